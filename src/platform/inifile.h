@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/textfile.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kestrum {
+
+// A profile file as Windows keeps them: sections and keys matched without regard to case, key order kept,
+// no escaping (a key may hold "/" or blanks), lines that are neither kept as they are.
+// Changes stay in memory until UpdateFile.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(const QString& fileName);
+
+    static IniFile fromText(const QString& text);
+    QString toText() const;
+
+    const QString& FileName() const { return fileName_; }
+
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString& section) const;       // the keys, in file order
+    QStringList ReadSectionValues(const QString& section) const; // "key=value" lines
+
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+    // Writes the whole file atomically; throws FileError.
+    void UpdateFile(textfile::Access access = textfile::Access::Normal) const;
+
+private:
+    struct Line {
+        QString raw;
+        QString key; // empty when the line holds no key
+        QString value;
+    };
+    struct Section {
+        QString name;
+        std::vector<Line> lines;
+    };
+
+    void parse(const QString& text);
+    const Section* findSection(const QString& name) const;
+    Section* findSection(const QString& name);
+    static const Line* findKey(const Section& section, const QString& key);
+
+    QString fileName_;
+    std::vector<Line> preamble_;
+    std::vector<Section> sections_;
+};
+
+} // namespace kestrum

@@ -1,0 +1,112 @@
+#include "platform/installer.h"
+
+#include "platform/error.h"
+#include "platform/registry.h"
+#include "platform/table.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kestrum::installer {
+
+namespace {
+
+FieldDef text(const char* name, int size) { return {QLatin1String(name), FieldType::ftString, size, {}, true}; }
+FieldDef memo(const char* name) { return {QLatin1String(name), FieldType::ftMemo, 0, {}, true}; }
+
+// Report rows put the company name, the report title and the date range into the first column, so it is wide.
+QList<FieldDef> reportColumns(std::initializer_list<const char*> names)
+{
+    QList<FieldDef> fields;
+    for (const char* name : names)
+        fields.append(text(name, fields.isEmpty() ? 100 : 60));
+    return fields;
+}
+
+QString dataHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : xdg;
+}
+
+void makeDir(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw KestrumError(QStringLiteral("Cannot create the directory %1.").arg(path));
+}
+
+} // namespace
+
+QList<FieldDef> EmployeeFields()
+{
+    return {text("Name", 60),       text("Passcode", 10),  text("Address", 60),    text("City", 40),
+            text("State", 20),      text("Zip", 10),       text("Wage", 12),       text("OWage", 12),
+            text("Title", 40),      text("SSN", 11),       text("Department", 40), text("Schedule", 70),
+            text("SchOn", 3),       text("Vacation", 10),  text("Sick", 10),       text("InOut", 13),
+            memo("Data"),           memo("VacSic")};
+}
+
+QList<TableLayout> Tables()
+{
+    return {
+        {QStringLiteral("trkddx.db"), EmployeeFields()},
+        {QStringLiteral("reportData.DB"),
+         reportColumns({"Weekday", "Date", "Time", "Action", "Breaks", "Notes", "Hours"})},
+        {QStringLiteral("reportDataS.DB"),
+         reportColumns({"Name", "SSN", "Vacation/Sick", "Overtime", "Regular", "-", "Total"})},
+        {QStringLiteral("reportDataAB.DB"),
+         reportColumns({"Weekday", "Date", "Action", "Scheduled Time", "Actual Time", "Notes", "Hours"})},
+        {QStringLiteral("reportDataVS.DB"), reportColumns({"Weekday", "Date", "Type", "Amount"})},
+        {QStringLiteral("reportDataOT.DB"), reportColumns({"Name", "SSN", "Overtime"})},
+    };
+}
+
+QStringList NewOpt32Lines()
+{
+    QStringList lines(14, QStringLiteral("0"));
+    lines[2].clear();
+    for (int i = 4; i <= 7; ++i)
+        lines[i] = QStringLiteral("1");
+    lines[11] = QStringLiteral("3243");
+    return lines;
+}
+
+QString LauncherPath() { return dataHome() + QStringLiteral("/applications/kestrum-desk.desktop"); }
+
+void Install(const Options& options)
+{
+    if (options.installDir.isEmpty())
+        throw KestrumError(QStringLiteral("Give the directory to install Kestrum in."));
+    const QString dir = QDir(options.installDir).absolutePath();
+    const QString employees = dir + QStringLiteral("/Employees");
+    if (QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) || QFileInfo::exists(employees))
+        throw KestrumError(
+            QStringLiteral("%1 already holds a Kestrum installation; it was left as it is.").arg(dir));
+
+    makeDir(employees);
+    makeDir(dir + QStringLiteral("/Archive"));
+    for (const TableLayout& table : Tables())
+        Table::Create(employees + QLatin1Char('/') + table.fileName, table.fields);
+
+    const QString exportTool = QDir(options.programDir).absoluteFilePath(QStringLiteral("KestrumExport"));
+    const QString exportLink = employees + QStringLiteral("/KestrumExport");
+    if (!QFile::link(exportTool, exportLink))
+        throw KestrumError(QStringLiteral("Cannot create %1.").arg(exportLink));
+
+    const QString desk = QDir(options.programDir).absoluteFilePath(QStringLiteral("KestrumDesk"));
+    const QString launcher = LauncherPath();
+    makeDir(QFileInfo(launcher).absolutePath());
+    textfile::writeBytes(launcher, QStringLiteral("[Desktop Entry]\nType=Application\nName=Kestrum\n"
+                                                  "Comment=Time clock\nExec=\"%1\"\nPath=%2\nTerminal=false\n"
+                                                  "Categories=Office;\n")
+                                       .arg(desk, dir)
+                                       .toUtf8());
+
+    // Written last: a start-up finds a complete installation or none.
+    textfile::writeLines(dir + QStringLiteral("/opt32.dll"), NewOpt32Lines(), textfile::Access::OwnerOnly);
+    Registry().WriteString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"), dir);
+}
+
+} // namespace kestrum::installer

@@ -1,0 +1,183 @@
+#include "platform/prompter.h"
+
+#include "platform/instanceslot.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kestrum {
+
+Prompter& Prompter::instance()
+{
+    if (Prompter* p = InstanceSlot<Prompter>::override())
+        return *p;
+    static QtPrompter qtPrompter;
+    return qtPrompter;
+}
+
+QString Prompter::applicationTitle()
+{
+    const QString display = QGuiApplication::applicationDisplayName();
+    return display.isEmpty() ? QCoreApplication::applicationName() : display;
+}
+
+void Prompter::ShowMessage(const QString& text) { Show(Icon::None, applicationTitle(), text, Buttons::Ok); }
+
+void Prompter::ShowError(const QString& text) { Show(Icon::Error, applicationTitle(), text, Buttons::Ok); }
+
+bool Prompter::AskYesNo(const QString& text, const QString& caption)
+{
+    return Show(Icon::Question, caption.isEmpty() ? applicationTitle() : caption, text, Buttons::YesNo) ==
+           Answer::Yes;
+}
+
+// ---- Qt dialogs
+
+Prompter::Answer QtPrompter::Show(Icon icon, const QString& caption, const QString& text, Buttons buttons)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::YesNo ? Answer::No : (buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel);
+    }
+}
+
+std::optional<QString> QtPrompter::InputText(const QString& caption, const QString& prompt, const QString& value,
+                                             bool password)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                               password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<QString> QtPrompter::OpenFileName(const QString& caption, const QString& directory,
+                                                const QString& filter)
+{
+    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, directory, filter);
+    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+std::optional<QString> QtPrompter::SaveFileName(const QString& caption, const QString& fileName,
+                                                const QString& filter)
+{
+    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, fileName, filter);
+    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+std::optional<QColor> QtPrompter::ChooseColor(const QColor& initial)
+{
+    const QColor color = QColorDialog::getColor(initial, QApplication::activeWindow());
+    return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
+std::optional<FontSpec> QtPrompter::ChooseFont(const FontSpec& initial)
+{
+    QFont font(initial.name, initial.size);
+    font.setBold(initial.bold);
+    font.setItalic(initial.italic);
+    font.setUnderline(initial.underline);
+    font.setStrikeOut(initial.strikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+    if (!ok)
+        return std::nullopt;
+    FontSpec spec = initial;
+    spec.name = chosen.family();
+    spec.size = chosen.pointSize();
+    spec.bold = chosen.bold();
+    spec.italic = chosen.italic();
+    spec.underline = chosen.underline();
+    spec.strikeOut = chosen.strikeOut();
+    return spec;
+}
+
+// ---- Scripted prompter
+
+ScriptedPrompter::ScriptedPrompter() : previous_(InstanceSlot<Prompter>::override())
+{
+    InstanceSlot<Prompter>::set(this);
+}
+
+ScriptedPrompter::~ScriptedPrompter() { InstanceSlot<Prompter>::set(previous_); }
+
+QStringList ScriptedPrompter::messages() const
+{
+    QStringList texts;
+    for (const Record& r : records_)
+        if (r.kind == Kind::Message)
+            texts.append(r.text);
+    return texts;
+}
+
+Prompter::Answer ScriptedPrompter::Show(Icon icon, const QString& caption, const QString& text, Buttons buttons)
+{
+    records_.append({Kind::Message, icon, caption, text, buttons});
+    if (onShow_)
+        onShow_(records_.back());
+    if (!answers_.isEmpty())
+        return answers_.takeFirst();
+    switch (buttons) {
+    case Buttons::Ok:
+    case Buttons::OkCancel: return Answer::Ok;
+    default: return Answer::Yes;
+    }
+}
+
+std::optional<QString> ScriptedPrompter::nextText() { return texts_.isEmpty() ? std::nullopt : texts_.takeFirst(); }
+
+std::optional<QString> ScriptedPrompter::InputText(const QString& caption, const QString& prompt, const QString&, bool)
+{
+    records_.append({Kind::Input, Icon::None, caption, prompt, Buttons::OkCancel});
+    return nextText();
+}
+
+std::optional<QString> ScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString& filter)
+{
+    records_.append({Kind::OpenFile, Icon::None, caption, filter, Buttons::OkCancel});
+    return nextText();
+}
+
+std::optional<QString> ScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString& filter)
+{
+    records_.append({Kind::SaveFile, Icon::None, caption, filter, Buttons::OkCancel});
+    return nextText();
+}
+
+std::optional<QColor> ScriptedPrompter::ChooseColor(const QColor&)
+{
+    records_.append({Kind::Color, Icon::None, {}, {}, Buttons::OkCancel});
+    return colors_.isEmpty() ? std::nullopt : colors_.takeFirst();
+}
+
+std::optional<FontSpec> ScriptedPrompter::ChooseFont(const FontSpec&)
+{
+    records_.append({Kind::Font, Icon::None, {}, {}, Buttons::OkCancel});
+    return fonts_.isEmpty() ? std::nullopt : fonts_.takeFirst();
+}
+
+} // namespace kestrum

@@ -1,0 +1,115 @@
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kestrum {
+
+namespace {
+
+QString configHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+}
+
+// A desktop-entry Exec argument in double quotes, with the characters the format reserves escaped.
+QString quoteExecArgument(const QString& argument)
+{
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""))
+        .replace(QLatin1Char('`'), QLatin1String("\\`"))
+        .replace(QLatin1Char('$'), QLatin1String("\\$"));
+    quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString Registry::filePath()
+{
+    const QString path = qEnvironmentVariable("KESTRUM_REGISTRY");
+    return path.isEmpty() ? configHome() + QStringLiteral("/kestrum/registry.ini") : path;
+}
+
+QString Registry::autostartEntryPath() { return configHome() + QStringLiteral("/autostart/kestrum.desktop"); }
+
+Registry::Registry() : file_(filePath()) {}
+
+QString Registry::normalKey(const QString& key)
+{
+    QString k = key;
+    while (k.startsWith(QLatin1Char('\\')))
+        k.remove(0, 1);
+    while (k.endsWith(QLatin1Char('\\')))
+        k.chop(1);
+    return k;
+}
+
+bool Registry::KeyExists(const QString& key) const { return file_.SectionExists(normalKey(key)); }
+
+bool Registry::ValueExists(const QString& key, const QString& name) const
+{
+    return file_.ValueExists(normalKey(key), name);
+}
+
+QString Registry::ReadString(const QString& key, const QString& name) const
+{
+    return file_.ReadString(normalKey(key), name);
+}
+
+void Registry::WriteString(const QString& key, const QString& name, const QString& value)
+{
+    file_.WriteString(normalKey(key), name, value);
+    QDir().mkpath(QFileInfo(file_.FileName()).absolutePath());
+    file_.UpdateFile();
+    if (isAutostartValue(key, name))
+        writeAutostartEntry(value);
+}
+
+void Registry::DeleteValue(const QString& key, const QString& name)
+{
+    file_.DeleteKey(normalKey(key), name);
+    if (QFileInfo::exists(file_.FileName()))
+        file_.UpdateFile();
+    if (isAutostartValue(key, name))
+        QFile::remove(autostartEntryPath());
+}
+
+bool Registry::isAutostartValue(const QString& key, const QString& name)
+{
+    return normalKey(key).compare(QLatin1String(RunKey), Qt::CaseInsensitive) == 0 &&
+           name.compare(QLatin1String(RunValue), Qt::CaseInsensitive) == 0;
+}
+
+// The Run value is "<program> autorun"; a program path in double quotes may hold blanks.
+void Registry::writeAutostartEntry(const QString& command)
+{
+    QString program = command.trimmed();
+    QString arguments;
+    if (program.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = program.indexOf(QLatin1Char('"'), 1);
+        arguments = close > 0 ? program.mid(close + 1).trimmed() : QString();
+        program = close > 0 ? program.mid(1, close - 1) : program.mid(1);
+    } else if (program.endsWith(QLatin1String(" autorun"))) {
+        program.chop(8);
+        arguments = QStringLiteral("autorun");
+    }
+    QString exec = quoteExecArgument(program);
+    for (const QString& argument : arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        exec += QLatin1Char(' ') + quoteExecArgument(argument);
+    const QStringList lines{
+        QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"), QStringLiteral("Name=Kestrum"),
+        QStringLiteral("Exec=") + exec,    QStringLiteral("X-GNOME-Autostart-enabled=true"),
+    };
+    const QString path = autostartEntryPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + '\n';
+    textfile::writeBytes(path, bytes);
+}
+
+} // namespace kestrum

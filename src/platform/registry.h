@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/inifile.h"
+
+namespace kestrum {
+
+// The machine registry as Kestrum uses it: an IniFile whose section names are key paths
+// ("software\KestrumDesk"), matched without regard to case and to leading or trailing backslashes.
+// The file is KESTRUM_REGISTRY, else ~/.config/kestrum/registry.ini. Every change is saved at once.
+class Registry {
+public:
+    static constexpr const char* KestrumKey = "software\\KestrumDesk";
+    static constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    static constexpr const char* RunValue = "Kestrum";
+
+    static QString filePath();
+    // Where the start-with-the-desktop entry for the Run value "Kestrum" lives.
+    static QString autostartEntryPath();
+
+    Registry();
+
+    bool KeyExists(const QString& key) const;
+    bool ValueExists(const QString& key, const QString& name) const;
+    QString ReadString(const QString& key, const QString& name) const;
+
+    // Writing the Run value "Kestrum" also writes the XDG autostart entry; deleting it removes the entry.
+    void WriteString(const QString& key, const QString& name, const QString& value);
+    void DeleteValue(const QString& key, const QString& name);
+
+private:
+    static QString normalKey(const QString& key);
+    static bool isAutostartValue(const QString& key, const QString& name);
+    static void writeAutostartEntry(const QString& command);
+
+    IniFile file_;
+};
+
+} // namespace kestrum

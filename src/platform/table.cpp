@@ -1,0 +1,669 @@
+#include "platform/table.h"
+
+#include "platform/error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <cerrno>
+#include <cstring>
+#include <variant>
+#include <fcntl.h>
+#include <map>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kestrum {
+
+namespace {
+
+constexpr const char* kDataTable = "data";
+
+QString quoted(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// One lock descriptor per table file and process. Closing any descriptor of a file drops every POSIX lock
+// the process holds on it, SQLite's included, so the descriptor stays open until the last Table on the file
+// in this process has closed; opens inside the process are checked here, across processes by flock.
+using LockKey = std::pair<quint64, quint64>;
+
+class FileLocks {
+public:
+    static FileLocks& instance()
+    {
+        static FileLocks locks;
+        return locks;
+    }
+
+    // Returns the key to release with, or an error text.
+    std::variant<LockKey, QString> acquire(const QString& fileName, bool exclusive)
+    {
+        const QByteArray path = QFile::encodeName(fileName);
+        struct stat st {};
+        if (::stat(path.constData(), &st) != 0)
+            return QStringLiteral("the file does not exist");
+        const LockKey key{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+        auto it = entries_.find(key);
+        if (it != entries_.end()) {
+            if (exclusive || it->second.exclusive)
+                return QStringLiteral("it is in use");
+            ++it->second.users;
+            return key;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            ::close(fd);
+            return QStringLiteral("it is in use by another program");
+        }
+        entries_[key] = {fd, 1, exclusive};
+        return key;
+    }
+
+    void release(LockKey key)
+    {
+        auto it = entries_.find(key);
+        if (it == entries_.end() || --it->second.users > 0)
+            return;
+        ::close(it->second.fd);
+        entries_.erase(it);
+    }
+
+private:
+    struct Entry {
+        int fd;
+        int users;
+        bool exclusive;
+    };
+    std::map<LockKey, Entry> entries_;
+};
+
+void bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(statement, position);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: sqlite3_bind_int64(statement, position, value.toLongLong()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(statement, position, value.toDouble()); return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(statement, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                            SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDate: {
+        const QByteArray text = value.toDate().toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text64(statement, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: {
+        const QByteArray text = value.typeId() == QMetaType::QTime
+                                    ? value.toTime().toString(Qt::ISODateWithMs).toUtf8()
+                                    : value.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+        sqlite3_bind_text64(statement, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text64(statement, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                          sqlite3_column_bytes(statement, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                   sqlite3_column_bytes(statement, column)));
+    default: return QVariant();
+    }
+}
+
+QString variantText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.toString();
+}
+
+} // namespace
+
+// ---- lifecycle
+
+Table::Table(const QString& fileName) : fileName_(fileName) {}
+
+Table::~Table() { Close(); }
+
+void Table::Create(const QString& fileName, const QList<FieldDef>& fields)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw TableError(QStringLiteral("Cannot create the table %1: %2")
+                             .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    sqlite3* db = nullptr;
+    auto failCreate = [&](const QString& why) {
+        sqlite3_close(db);
+        QFile::remove(fileName);
+        throw TableError(QStringLiteral("Cannot create the table %1: %2").arg(fileName, why));
+    };
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        failCreate(QString::fromUtf8(sqlite3_errmsg(db)));
+    QStringList columns;
+    for (const FieldDef& field : fields)
+        columns.append(quoted(field.name) + QLatin1Char(' ') + DeclaredType(field));
+    const QByteArray sql = QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE %1 (%2);")
+                               .arg(QLatin1String(kDataTable), columns.join(QStringLiteral(", ")))
+                               .toUtf8();
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(error);
+        sqlite3_free(error);
+        failCreate(why);
+    }
+    sqlite3_close(db);
+}
+
+void Table::SetFileName(const QString& fileName)
+{
+    if (Active())
+        fail(QStringLiteral("Cannot change the table of an open table component"));
+    fileName_ = fileName;
+}
+
+void Table::Open(OpenMode mode)
+{
+    if (Active())
+        return;
+    if (QFileInfo(fileName_).fileName().isEmpty())
+        throw TableError(QStringLiteral("No table name was given"));
+    if (!QFileInfo(fileName_).isFile())
+        throw TableError(QStringLiteral("Cannot open the table %1: the file does not exist").arg(fileName_));
+    auto lock = FileLocks::instance().acquire(fileName_, mode == OpenMode::Exclusive);
+    if (auto* why = std::get_if<QString>(&lock))
+        throw TableError(QStringLiteral("Cannot open the table %1: %2").arg(fileName_, *why));
+    lockKey_ = std::get<LockKey>(lock);
+
+    const QByteArray path = QFile::encodeName(fileName_);
+    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+        Close();
+        throw TableError(QStringLiteral("Cannot open the table %1: %2").arg(fileName_, why));
+    }
+    try {
+        // One sync of the write-ahead log per commit: the commit itself is the flush to disk.
+        exec("PRAGMA busy_timeout=5000; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        sqlite3_stmt* info = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2)));
+            fields_.append(FieldFromDeclaration(name, type));
+            quotedNames_.append(quoted(name));
+        }
+        sqlite3_reset(info);
+    } catch (const TableError&) {
+        Close();
+        throw;
+    }
+    if (fields_.isEmpty()) {
+        Close();
+        throw TableError(QStringLiteral("Cannot open the table %1: the file holds no table").arg(fileName_));
+    }
+    state_ = State::Browse;
+    First();
+}
+
+void Table::Close()
+{
+    if (db_) {
+        for (sqlite3_stmt* statement : std::as_const(statements_))
+            sqlite3_finalize(statement);
+        statements_.clear();
+        if (transactionDepth_ > 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    if (lockKey_) {
+        FileLocks::instance().release(*lockKey_);
+        lockKey_.reset();
+    }
+    fields_.clear();
+    quotedNames_.clear();
+    cache_.clear();
+    pending_.clear();
+    transactionDepth_ = 0;
+    state_ = State::Inactive;
+    rowId_ = -1;
+    eof_ = true;
+}
+
+// ---- helpers
+
+void Table::fail(const QString& what) const { throw TableError(QStringLiteral("%1: %2").arg(fileName_, what)); }
+
+void Table::requireActive() const
+{
+    if (!Active())
+        throw TableError(QStringLiteral("Cannot perform this operation on a closed table %1").arg(fileName_));
+}
+
+void Table::requireEditing() const
+{
+    requireActive();
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw TableError(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+int Table::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Table::requireField(const QString& name) const
+{
+    requireActive();
+    const int index = FieldIndex(name);
+    if (index < 0)
+        throw TableError(QStringLiteral("Field '%1' not found").arg(name));
+    return index;
+}
+
+sqlite3_stmt* Table::prepare(const QString& sql) const
+{
+    if (auto it = statements_.find(sql); it != statements_.end()) {
+        sqlite3_reset(it.value());
+        sqlite3_clear_bindings(it.value());
+        return it.value();
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &statement, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+    statements_.insert(sql, statement);
+    return statement;
+}
+
+void Table::exec(const char* sql) const
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
+        sqlite3_free(error);
+        fail(why);
+    }
+}
+
+void Table::moveTo(qint64 rowId)
+{
+    rowId_ = rowId;
+    eof_ = rowId < 0;
+    cache_.clear();
+}
+
+// ---- navigation
+
+void Table::First()
+{
+    requireActive();
+    if (state_ != State::Browse)
+        Post();
+    sqlite3_stmt* s = prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
+    moveTo(sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1);
+    sqlite3_reset(s);
+}
+
+void Table::Next()
+{
+    requireActive();
+    if (state_ != State::Browse)
+        Post();
+    if (eof_)
+        return;
+    sqlite3_stmt* s = prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
+    sqlite3_bind_int64(s, 1, rowId_);
+    if (sqlite3_step(s) == SQLITE_ROW)
+        moveTo(sqlite3_column_int64(s, 0));
+    else
+        eof_ = true;
+    sqlite3_reset(s);
+}
+
+int Table::RecordCount() const
+{
+    requireActive();
+    sqlite3_stmt* s = prepare(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(kDataTable)));
+    const int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_reset(s);
+    return count;
+}
+
+bool Table::Locate(const QString& field, const QString& value, Match match)
+{
+    const int index = requireField(field);
+    if (state_ != State::Browse)
+        Post();
+    const QString column = quotedNames_[index];
+    const QString sql =
+        match == Match::Prefix
+            ? QStringLiteral("SELECT rowid FROM %1 WHERE substr(CAST(%2 AS BLOB), 1, ?1) = ?2 ORDER BY rowid LIMIT 1")
+            : QStringLiteral("SELECT rowid FROM %1 WHERE CAST(%2 AS BLOB) = ?2 ORDER BY rowid LIMIT 1");
+    sqlite3_stmt* s = prepare(sql.arg(QLatin1String(kDataTable), column));
+    const QByteArray key = value.toUtf8();
+    if (match == Match::Prefix)
+        sqlite3_bind_int64(s, 1, key.size());
+    sqlite3_bind_blob64(s, 2, key.constData(), static_cast<sqlite3_uint64>(key.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    if (found)
+        moveTo(sqlite3_column_int64(s, 0));
+    sqlite3_reset(s);
+    return found;
+}
+
+bool Table::GotoRecord(qint64 id)
+{
+    requireActive();
+    if (state_ != State::Browse)
+        Post();
+    sqlite3_stmt* s = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(QLatin1String(kDataTable)));
+    sqlite3_bind_int64(s, 1, id);
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_reset(s);
+    if (found)
+        moveTo(id);
+    return found;
+}
+
+// ---- fields
+
+QVariant Table::loadColumn(int index) const
+{
+    if (auto it = cache_.find(index); it != cache_.end())
+        return it.value();
+    if (rowId_ < 0)
+        return {};
+    sqlite3_stmt* s = prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(quotedNames_[index], QLatin1String(kDataTable)));
+    sqlite3_bind_int64(s, 1, rowId_);
+    QVariant value;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        value = columnValue(s, 0);
+    sqlite3_reset(s);
+    cache_.insert(index, value);
+    return value;
+}
+
+QVariant Table::Value(const QString& name) const
+{
+    const int index = requireField(name);
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (auto it = pending_.find(index); it != pending_.end())
+            return it.value();
+        if (state_ == State::Insert)
+            return {};
+    }
+    return loadColumn(index);
+}
+
+QString Table::FieldByName(const QString& name) const { return variantText(Value(name)); }
+
+bool Table::IsNull(const QString& name) const
+{
+    const QVariant value = Value(name);
+    return !value.isValid() || value.isNull();
+}
+
+QVariant Table::normalised(int index, const QVariant& value) const
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const FieldDef& field = fields_[index];
+    switch (field.type) {
+    case FieldType::ftString:
+    case FieldType::ftFixedChar:
+    case FieldType::ftWideString: {
+        const QString text = variantText(value);
+        return field.size > 0 ? text.left(field.size) : text;
+    }
+    case FieldType::ftMemo:
+    case FieldType::ftFmtMemo: return variantText(value);
+    default: return value;
+    }
+}
+
+void Table::SetValue(const QString& name, const QVariant& value)
+{
+    const int index = requireField(name);
+    requireEditing();
+    pending_.insert(index, normalised(index, value));
+}
+
+void Table::SetFieldByName(const QString& name, const QString& value) { SetValue(name, QVariant(value)); }
+
+// ---- changes
+
+void Table::Edit()
+{
+    requireActive();
+    if (state_ == State::Edit)
+        return;
+    if (state_ == State::Insert)
+        Post();
+    if (rowId_ < 0)
+        throw TableError(QStringLiteral("Cannot edit: the table %1 has no current record").arg(fileName_));
+    pending_.clear();
+    state_ = State::Edit;
+}
+
+void Table::Append()
+{
+    requireActive();
+    if (state_ != State::Browse)
+        Post();
+    pending_.clear();
+    state_ = State::Insert;
+}
+
+void Table::Post()
+{
+    requireActive();
+    if (state_ == State::Browse)
+        return;
+
+    QStringList names;
+    QList<QVariant> values;
+    for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
+        names.append(quotedNames_[it.key()]);
+        values.append(it.value());
+    }
+    QString sql;
+    if (state_ == State::Insert) {
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QLatin1String(kDataTable));
+        } else {
+            QStringList marks;
+            for (int i = 1; i <= names.size(); ++i)
+                marks.append(QLatin1Char('?') + QString::number(i));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QLatin1String(kDataTable), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+    } else if (!names.isEmpty()) {
+        QStringList sets;
+        for (int i = 0; i < names.size(); ++i)
+            sets.append(names[i] + QStringLiteral(" = ?") + QString::number(i + 1));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                  .arg(QLatin1String(kDataTable), sets.join(QLatin1Char(',')))
+                  .arg(names.size() + 1);
+    }
+
+    if (!sql.isEmpty()) {
+        const bool ownTransaction = transactionDepth_ == 0;
+        if (ownTransaction)
+            exec("BEGIN IMMEDIATE");
+        sqlite3_stmt* s = prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            bindValue(s, i + 1, values[i]);
+        if (state_ == State::Edit)
+            sqlite3_bind_int64(s, static_cast<int>(values.size()) + 1, rowId_);
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE || (ownTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+            if (ownTransaction)
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            fail(why);
+        }
+        if (state_ == State::Insert) {
+            moveTo(sqlite3_last_insert_rowid(db_));
+        } else {
+            for (auto it = pending_.cbegin(); it != pending_.cend(); ++it)
+                cache_.insert(it.key(), it.value());
+        }
+    }
+    pending_.clear();
+    state_ = State::Browse;
+    if (afterPost_)
+        afterPost_(*this);
+}
+
+void Table::Cancel()
+{
+    requireActive();
+    pending_.clear();
+    state_ = State::Browse;
+}
+
+void Table::Delete()
+{
+    requireActive();
+    if (state_ == State::Insert) {
+        Cancel();
+        return;
+    }
+    if (rowId_ < 0 || eof_)
+        throw TableError(QStringLiteral("Cannot delete: the table %1 has no current record").arg(fileName_));
+    pending_.clear();
+    state_ = State::Browse;
+    sqlite3_stmt* s = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QLatin1String(kDataTable)));
+    sqlite3_bind_int64(s, 1, rowId_);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE)
+        fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+    const qint64 deleted = rowId_;
+    sqlite3_stmt* after = prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
+    sqlite3_bind_int64(after, 1, deleted);
+    if (sqlite3_step(after) == SQLITE_ROW) {
+        moveTo(sqlite3_column_int64(after, 0));
+        sqlite3_reset(after);
+        return;
+    }
+    sqlite3_reset(after);
+    sqlite3_stmt* before = prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1").arg(QLatin1String(kDataTable)));
+    sqlite3_bind_int64(before, 1, deleted);
+    moveTo(sqlite3_step(before) == SQLITE_ROW ? sqlite3_column_int64(before, 0) : -1);
+    sqlite3_reset(before);
+    eof_ = true;
+}
+
+void Table::EmptyTable()
+{
+    requireActive();
+    pending_.clear();
+    state_ = State::Browse;
+    exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kDataTable)).toUtf8().constData());
+    moveTo(-1);
+}
+
+std::vector<std::vector<QString>> Table::ReadColumns(const QStringList& fieldNames) const
+{
+    QStringList columns;
+    for (const QString& name : fieldNames)
+        columns.append(quotedNames_[requireField(name)]);
+    sqlite3_stmt* s = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                  .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable)));
+    std::vector<std::vector<QString>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        std::vector<QString> row;
+        row.reserve(static_cast<size_t>(columns.size()));
+        for (int i = 0; i < columns.size(); ++i)
+            row.push_back(variantText(columnValue(s, i)));
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(s);
+    return rows;
+}
+
+// ---- transactions
+
+Table::Transaction::Transaction(Table& table) : table_(table)
+{
+    table_.requireActive();
+    if (table_.transactionDepth_ > 0)
+        throw TableError(QStringLiteral("A transaction is already running on %1").arg(table_.fileName_));
+    table_.exec("BEGIN IMMEDIATE");
+    table_.transactionDepth_ = 1;
+}
+
+Table::Transaction::~Transaction()
+{
+    if (done_ || !table_.Active())
+        return;
+    sqlite3_exec(table_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    table_.transactionDepth_ = 0;
+    table_.pending_.clear();
+    table_.state_ = State::Browse;
+    if (!table_.GotoRecord(table_.rowId_))
+        table_.First();
+}
+
+void Table::Transaction::Commit()
+{
+    table_.transactionDepth_ = 0;
+    done_ = true;
+    if (sqlite3_exec(table_.db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    const QString why = QString::fromUtf8(sqlite3_errmsg(table_.db_));
+    sqlite3_exec(table_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    table_.cache_.clear();
+    table_.fail(why);
+}
+
+} // namespace kestrum

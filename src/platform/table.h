@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/fielddef.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kestrum {
+
+// One table in one file, used the way the program used its desktop database tables: a current record moved
+// by First/Next/Locate, fields read and set by name as text, and Edit/Append then Post.
+//
+// Every Post is one durable transaction. Opens are enforced across processes with a lock on the table file:
+// an exclusive open fails while anyone has the table open, a shared open fails while someone holds it
+// exclusively. Rows keep their insertion order.
+class Table {
+public:
+    enum class OpenMode { Shared, Exclusive };
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class Match { Prefix, Exact };
+
+    explicit Table(const QString& fileName = {});
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // Creates a new empty table file; fails when the file exists. Created readable by its owner only.
+    static void Create(const QString& fileName, const QList<FieldDef>& fields);
+
+    void SetFileName(const QString& fileName);
+    const QString& FileName() const { return fileName_; }
+
+    void Open(OpenMode mode = OpenMode::Shared);
+    void Close();
+    bool Active() const { return db_ != nullptr; }
+    State GetState() const { return state_; }
+
+    const QList<FieldDef>& Fields() const { return fields_; }
+    int FieldIndex(const QString& name) const; // -1 when the table has no such field
+
+    // Navigation. Eof is true on an empty table and after Next from the last record.
+    void First();
+    void Next();
+    bool Eof() const { return eof_; }
+    int RecordCount() const;
+
+    // Moves to the first record, in table order, whose field begins with (Prefix) or equals (Exact) the value;
+    // byte for byte, case-sensitive. Returns false, leaving the position unusable, when none does.
+    bool Locate(const QString& field, const QString& value, Match match = Match::Prefix);
+
+    // A stable id of the current record, to come back to it after something else moved the table.
+    qint64 RecordId() const { return rowId_; }
+    bool GotoRecord(qint64 id);
+
+    QString FieldByName(const QString& name) const; // the value as text; empty when null
+    QVariant Value(const QString& name) const;      // the stored value; invalid when null
+    bool IsNull(const QString& name) const;
+    void SetFieldByName(const QString& name, const QString& value);
+    void SetValue(const QString& name, const QVariant& value); // an invalid QVariant sets null
+
+    void Edit();
+    void Append();
+    void Post();   // throws TableError, leaving the edit in place for the caller to cancel
+    void Cancel();
+    void Delete(); // moves to the following record
+    void EmptyTable();
+
+    // Runs after every successful Post.
+    void SetAfterPost(std::function<void(Table&)> hook) { afterPost_ = std::move(hook); }
+
+    // Reads some fields of every record in one pass, in table order, without moving the current record.
+    std::vector<std::vector<QString>> ReadColumns(const QStringList& fieldNames) const;
+
+    // Groups several posts and deletes into one durable commit; rolls back unless committed.
+    class Transaction {
+    public:
+        explicit Transaction(Table& table);
+        ~Transaction();
+        void Commit();
+
+    private:
+        Table& table_;
+        bool done_ = false;
+    };
+
+private:
+    struct Statement;
+    int requireField(const QString& name) const;
+    void requireActive() const;
+    void requireEditing() const;
+    void moveTo(qint64 rowId);
+    QVariant loadColumn(int index) const;
+    sqlite3_stmt* prepare(const QString& sql) const;
+    void exec(const char* sql) const;
+    [[noreturn]] void fail(const QString& what) const;
+    QVariant normalised(int index, const QVariant& value) const;
+
+    QString fileName_;
+    sqlite3* db_ = nullptr;
+    std::optional<std::pair<quint64, quint64>> lockKey_; // the table file, locked while open
+    QList<FieldDef> fields_;
+    QStringList quotedNames_;
+    State state_ = State::Inactive;
+    qint64 rowId_ = -1;
+    bool eof_ = true;
+    int transactionDepth_ = 0;
+    mutable QHash<int, QVariant> cache_; // columns of the current record read so far
+    QHash<int, QVariant> pending_;       // columns set since Edit/Append
+    mutable QHash<QString, sqlite3_stmt*> statements_;
+    std::function<void(Table&)> afterPost_;
+};
+
+} // namespace kestrum

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kestrum::textfile {
+
+// Files holding passcodes, wages or social security numbers are readable by their owner only.
+enum class Access { Normal, OwnerOnly };
+
+// UTF-8 when the bytes are valid UTF-8 (a leading BOM is dropped), otherwise Windows-1252,
+// so files written by older installations still load.
+QString decode(const QByteArray& bytes);
+QByteArray encodeWindows1252(const QString& text);
+
+// Lines separated by CR LF or LF; a final line break does not add an empty line.
+QStringList splitLines(const QString& text);
+// Every line followed by CR LF; no lines give no bytes.
+QByteArray joinLines(const QStringList& lines);
+
+bool exists(const QString& path);
+// The file's lines, or nothing when it cannot be opened for reading.
+std::optional<QStringList> readLines(const QString& path);
+std::optional<QString> readText(const QString& path);
+
+// Replaces the file whole: a temporary file in the same directory, flushed to disk and renamed over the old
+// one, so a crash or a full disk never leaves half a file. Throws FileError.
+void writeBytes(const QString& path, const QByteArray& bytes, Access access = Access::Normal);
+void writeLines(const QString& path, const QStringList& lines, Access access = Access::Normal);
+
+} // namespace kestrum::textfile
