@@ -223,7 +223,8 @@ void Table::Open(OpenMode mode)
     }
     try {
         // One sync of the write-ahead log per commit: the commit itself is the flush to disk.
-        exec("PRAGMA busy_timeout=5000; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        exec("PRAGMA busy_timeout=5000; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+             "PRAGMA cache_size=-32768; PRAGMA mmap_size=1073741824;");
         sqlite3_stmt* info = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
         while (sqlite3_step(info) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));

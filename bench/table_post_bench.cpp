@@ -1,0 +1,63 @@
+// A Post that rewrites a 150 KB time card in a 1,000-employee table, against the bare durable UPDATE.
+#include "benchcommon.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kEmployees = 1000;
+constexpr int kCardBytes = 150 * 1024;
+
+QTemporaryDir* workDir;
+QString tablePath() { return workDir->path() + QStringLiteral("/trkddx.db"); }
+QString floorPath() { return workDir->path() + QStringLiteral("/floor.db"); }
+
+void BM_PostTimeCard(benchmark::State& state)
+{
+    kestrum::Table table(tablePath());
+    table.Open(kestrum::Table::OpenMode::Exclusive);
+    QString card = kestrum::bench::makeCard(kCardBytes);
+    int i = 0;
+    for (auto _ : state) {
+        const QString passcode = QStringLiteral("%1").arg(1000 + i % kEmployees, 4, 10, QLatin1Char('0'));
+        table.Locate(QStringLiteral("Passcode"), passcode);
+        table.Edit();
+        card[0] = (i % 2) ? QLatin1Char('i') : QLatin1Char('o');
+        table.SetFieldByName(QStringLiteral("Data"), card);
+        table.Post();
+        ++i;
+    }
+}
+
+void BM_BareDurableUpdate(benchmark::State& state)
+{
+    kestrum::bench::BareUpdate floor(floorPath());
+    QByteArray card = kestrum::bench::makeCard(kCardBytes).toUtf8();
+    int i = 0;
+    for (auto _ : state) {
+        card[0] = (i % 2) ? 'i' : 'o';
+        floor.run(card, 1 + i % kEmployees);
+        ++i;
+    }
+}
+
+BENCHMARK(BM_BareDurableUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PostTimeCard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir(QStringLiteral("kestrum-bench-XXXXXX")); // in the working directory: choose the disk
+    workDir = &dir;
+    kestrum::bench::fillEmployeeTable(tablePath(), kEmployees, kCardBytes);
+    kestrum::bench::fillEmployeeTable(floorPath(), kEmployees, kCardBytes);
+
+    benchmark::Initialize(&argc, argv);
+    kestrum::bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kestrum::bench::printRatio(reporter, "BM_PostTimeCard", "BM_BareDurableUpdate", 1.5);
+    return 0;
+}

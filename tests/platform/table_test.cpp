@@ -1,0 +1,299 @@
+#include "platform/error.h"
+#include "platform/installer.h"
+#include "platform/table.h"
+#include "tempinstallation.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using kestrum::FieldDef;
+using kestrum::FieldType;
+using kestrum::Table;
+using kestrum::TableError;
+
+namespace {
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.path() + QStringLiteral("/people.db");
+        Table::Create(path, {{QStringLiteral("Name"), FieldType::ftString, 8, {}, true},
+                             {QStringLiteral("Passcode"), FieldType::ftString, 10, {}, true},
+                             {QStringLiteral("Data"), FieldType::ftMemo, 0, {}, true}});
+        table.SetFileName(path);
+        table.Open(Table::OpenMode::Exclusive);
+    }
+
+    void add(const QString& name, const QString& passcode, const QString& data = {})
+    {
+        table.Append();
+        table.SetFieldByName(QStringLiteral("Name"), name);
+        table.SetFieldByName(QStringLiteral("Passcode"), passcode);
+        if (!data.isNull())
+            table.SetFieldByName(QStringLiteral("Data"), data);
+        table.Post();
+    }
+
+    QStringList names()
+    {
+        QStringList result;
+        for (table.First(); !table.Eof(); table.Next())
+            result.append(table.FieldByName(QStringLiteral("Name")));
+        return result;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Table table;
+};
+
+TEST_F(TableTest, KeepsValuesAsTextInInsertionOrder)
+{
+    add(QStringLiteral("Zed"), QStringLiteral("0123"), QStringLiteral("i08001201").repeated(20000));
+    add(QStringLiteral("Amy"), QStringLiteral("0042"));
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(names(), (QStringList{"Zed", "Amy"}));
+
+    table.First();
+    // Leading zeros survive: values are text, never numbers.
+    EXPECT_EQ(table.FieldByName(QStringLiteral("PASSCODE")), QStringLiteral("0123"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("data")).size(), 9 * 20000);
+    table.Next();
+    EXPECT_TRUE(table.IsNull(QStringLiteral("Data")));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Data")), QString());
+}
+
+TEST_F(TableTest, CutsStringsToTheirDeclaredSize)
+{
+    add(QStringLiteral("Bartholomew"), QStringLiteral("1"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Name")), QStringLiteral("Bartholo"));
+    EXPECT_EQ(table.Fields().at(0).size, 8);
+    EXPECT_EQ(table.Fields().at(2).type, FieldType::ftMemo);
+}
+
+TEST_F(TableTest, LocateMatchesBytePrefixesInTableOrder)
+{
+    add(QStringLiteral("Ann"), QStringLiteral("12345"));
+    add(QStringLiteral("Annabel"), QStringLiteral("1234"));
+    add(QStringLiteral("O'Neil"), QStringLiteral("5%_\""));
+    add(QStringLiteral("Zoë"), QStringLiteral("9999"));
+
+    struct Case {
+        const char* field;
+        const char* key;
+        Table::Match match;
+        const char* expected; // nullptr: not found
+    } cases[] = {
+        {"Passcode", "1234", Table::Match::Prefix, "Ann"}, // the first in table order, not the exact one
+        {"Passcode", "1234", Table::Match::Exact, "Annabel"},
+        {"Passcode", "123", Table::Match::Exact, nullptr},
+        {"Name", "Ann", Table::Match::Prefix, "Ann"},
+        {"Name", "Annab", Table::Match::Prefix, "Annabel"},
+        {"Name", "ann", Table::Match::Prefix, nullptr}, // case-sensitive
+        {"Name", "O'", Table::Match::Prefix, "O'Neil"},
+        {"Passcode", "5%", Table::Match::Prefix, "O'Neil"},
+        {"Passcode", "%", Table::Match::Prefix, nullptr}, // no wildcards
+        {"Passcode", "_", Table::Match::Prefix, nullptr},
+        {"Passcode", "5%_\"", Table::Match::Exact, "O'Neil"},
+        {"Name", "Zo", Table::Match::Prefix, "Zoë"},
+        {"Name", "Zoe", Table::Match::Prefix, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.key);
+        const bool found = table.Locate(QLatin1String(c.field), QString::fromUtf8(c.key), c.match);
+        ASSERT_EQ(found, c.expected != nullptr);
+        if (found) {
+            EXPECT_EQ(table.FieldByName(QStringLiteral("Name")), QString::fromUtf8(c.expected));
+        }
+    }
+}
+
+TEST_F(TableTest, EditPostCancelAndDelete)
+{
+    int posts = 0;
+    table.SetAfterPost([&](Table&) { ++posts; });
+    add(QStringLiteral("A"), QStringLiteral("1"));
+    add(QStringLiteral("B"), QStringLiteral("2"));
+    add(QStringLiteral("C"), QStringLiteral("3"));
+    EXPECT_EQ(posts, 3);
+
+    ASSERT_TRUE(table.Locate(QStringLiteral("Name"), QStringLiteral("B")));
+    table.Edit();
+    table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("22"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Passcode")), QStringLiteral("22"));
+    table.Cancel();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Passcode")), QStringLiteral("2"));
+    EXPECT_EQ(posts, 3);
+
+    const qint64 b = table.RecordId();
+    table.First();
+    ASSERT_TRUE(table.GotoRecord(b));
+    table.Edit();
+    table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("22"));
+    table.Post();
+    EXPECT_EQ(posts, 4);
+
+    table.Delete();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Name")), QStringLiteral("C"));
+    EXPECT_FALSE(table.GotoRecord(b));
+    EXPECT_EQ(names(), (QStringList{"A", "C"}));
+
+    table.EmptyTable();
+    EXPECT_EQ(table.RecordCount(), 0);
+    table.First();
+    EXPECT_TRUE(table.Eof());
+}
+
+TEST_F(TableTest, MisuseIsAClearError)
+{
+    add(QStringLiteral("A"), QStringLiteral("1"));
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        const char* message;
+    } cases[] = {
+        {"set outside edit", [&] { table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("x")); },
+         "Dataset not in edit or insert mode"},
+        {"unknown field", [&] { table.FieldByName(QStringLiteral("Wage")); }, "Field 'Wage' not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.action();
+            ADD_FAILURE() << "no error";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.message));
+        }
+    }
+}
+
+TEST_F(TableTest, UncommittedTransactionLeavesNothing)
+{
+    add(QStringLiteral("A"), QStringLiteral("1"));
+    {
+        Table::Transaction transaction(table);
+        table.EmptyTable();
+        add(QStringLiteral("B"), QStringLiteral("2"));
+        add(QStringLiteral("C"), QStringLiteral("3"));
+    }
+    EXPECT_EQ(names(), QStringList{"A"});
+    {
+        Table::Transaction transaction(table);
+        table.EmptyTable();
+        add(QStringLiteral("B"), QStringLiteral("2"));
+        transaction.Commit();
+    }
+    EXPECT_EQ(names(), QStringList{"B"});
+}
+
+TEST_F(TableTest, ReadColumnsReadsEveryRecordWithoutMoving)
+{
+    add(QStringLiteral("A"), QStringLiteral("1"));
+    add(QStringLiteral("B"), QStringLiteral("2"));
+    table.First();
+    const auto rows = table.ReadColumns({QStringLiteral("passcode"), QStringLiteral("Name")});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (std::vector<QString>{"2", "B"}));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Name")), QStringLiteral("A"));
+}
+
+TEST(TableOpen, ReportsMissingTablesClearly)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QString path;
+        QString message;
+    } cases[] = {
+        {dir.path() + QStringLiteral("/"), QStringLiteral("No table name was given")},
+        {dir.path() + QStringLiteral("/none.DB"),
+         QStringLiteral("Cannot open the table %1/none.DB: the file does not exist").arg(dir.path())},
+    };
+    for (const Case& c : cases) {
+        Table table(c.path);
+        try {
+            table.Open();
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_FALSE(table.Active());
+    }
+}
+
+// ---- across processes
+
+class HelperProcess {
+public:
+    explicit HelperProcess(const QStringList& arguments)
+    {
+        process.start(kestrum::testing::helperPath(), arguments);
+        process.waitForStarted();
+        process.waitForReadyRead(20000);
+        firstLine = QString::fromUtf8(process.readLine()).trimmed();
+    }
+    ~HelperProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.closeWriteChannel();
+            if (!process.waitForFinished(10000))
+                process.kill();
+        }
+    }
+    QProcess process;
+    QString firstLine;
+};
+
+TEST(TableLocks, ExclusiveAndSharedOpensHoldAcrossProcesses)
+{
+    kestrum::testing::TempInstallation install;
+    const QString path = install.employeesDir() + QStringLiteral("/reportData.DB");
+    {
+        HelperProcess other({QStringLiteral("open"), path, QStringLiteral("exclusive")});
+        ASSERT_EQ(other.firstLine, QStringLiteral("opened"));
+        Table mine(path);
+        EXPECT_THROW(mine.Open(Table::OpenMode::Shared), TableError);
+    }
+    {
+        HelperProcess other({QStringLiteral("open"), path, QStringLiteral("shared")});
+        ASSERT_EQ(other.firstLine, QStringLiteral("opened"));
+        Table exclusive(path);
+        try {
+            exclusive.Open(Table::OpenMode::Exclusive);
+            ADD_FAILURE() << "exclusive open succeeded";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Cannot open the table %1: it is in use by another program").arg(path));
+        }
+        Table shared(path);
+        EXPECT_NO_THROW(shared.Open(Table::OpenMode::Shared));
+    }
+    Table exclusive(path);
+    EXPECT_NO_THROW(exclusive.Open(Table::OpenMode::Exclusive));
+    // Inside one process the same rules hold.
+    Table second(path);
+    EXPECT_THROW(second.Open(Table::OpenMode::Shared), TableError);
+    exclusive.Close();
+    EXPECT_NO_THROW(second.Open(Table::OpenMode::Shared));
+}
+
+TEST(TableDurability, APostSurvivesAKillRightAfterIt)
+{
+    kestrum::testing::TempInstallation install;
+    const QString path = install.employeesDir() + QStringLiteral("/trkddx.db");
+    {
+        HelperProcess writer({QStringLiteral("post"), path, QStringLiteral("Kim Lee"), QStringLiteral("i080012142026")});
+        ASSERT_EQ(writer.firstLine, QStringLiteral("posted"));
+        ::kill(static_cast<pid_t>(writer.process.processId()), SIGKILL);
+        writer.process.waitForFinished(10000);
+    }
+    Table table(path);
+    table.Open(Table::OpenMode::Exclusive);
+    ASSERT_TRUE(table.Locate(QStringLiteral("Name"), QStringLiteral("Kim Lee"), Table::Match::Exact));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Data")), QStringLiteral("i080012142026"));
+}
+
+} // namespace
