@@ -1,0 +1,90 @@
+#include "export/exportstream.h"
+
+#include "platform/error.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <new>
+
+namespace kestrum {
+
+TVExportStream::TVExportStream(QIODevice& device) : device_(&device), name_(QStringLiteral("the output"))
+{
+    if (!device.isOpen() && !device.open(QIODevice::ReadWrite))
+        throw FileError(QStringLiteral("Cannot open the output: %1").arg(device.errorString()));
+}
+
+TVExportStream::TVExportStream(const QString& fileName) : name_(fileName)
+{
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file->errorString()));
+    owned_ = std::move(file);
+    device_ = owned_.get();
+}
+
+TVExportStream::~TVExportStream() = default;
+
+QByteArray TVExportStream::Encode(const QString& text) const
+{
+    return encoding_ == Encoding::Windows1252 ? textfile::encodeWindows1252(text) : text.toUtf8();
+}
+
+void TVExportStream::writeFailed() const
+{
+    throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name_, device_->errorString()));
+}
+
+void TVExportStream::Write(const QByteArray& bytes)
+{
+    if (device_->write(bytes) != bytes.size())
+        writeFailed();
+}
+
+void TVExportStream::StrWrite(const QString& text) { Write(Encode(text)); }
+
+void TVExportStream::StrWriteln(const QString& text) { Write(Encode(text) + "\r\n"); }
+
+void TVExportStream::NewLine() { Write(QByteArrayLiteral("\r\n")); }
+
+void TVExportStream::Insert(qint64 position, const char* buffer, qint64 count)
+{
+    const qint64 size = device_->size();
+    if (position < 0 || position > size)
+        throw FileError(QStringLiteral("Cannot insert at %1 into %2").arg(position).arg(name_));
+    QByteArray tail;
+    try {
+        tail.resize(size - position);
+    } catch (const std::bad_alloc&) {
+        throw KestrumError(QStringLiteral("VirtualAlloc failed! :-("));
+    }
+    if (!device_->seek(position) || device_->read(tail.data(), tail.size()) != tail.size())
+        throw FileError(QStringLiteral("Cannot read %1: %2").arg(name_, device_->errorString()));
+    if (!device_->seek(position))
+        writeFailed();
+    if (device_->write(buffer, count) != count)
+        writeFailed();
+    Write(tail);
+}
+
+qint64 TVExportStream::Position() const { return device_->pos(); }
+
+qint64 TVExportStream::Size() const { return device_->size(); }
+
+void TVExportStream::Seek(qint64 position)
+{
+    if (!device_->seek(position))
+        throw FileError(QStringLiteral("Cannot seek in %1").arg(name_));
+}
+
+void TVExportStream::Close()
+{
+    if (!owned_)
+        return;
+    auto* file = static_cast<QFile*>(owned_.get());
+    if (file->isOpen() && !file->flush())
+        writeFailed();
+    file->close();
+}
+
+} // namespace kestrum

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/fielddef.h"
+
+#include <QString>
+
+namespace kestrum {
+
+// The data type's name as the export formats write it ("ftString", "ftInteger"...).
+QString FieldTypeToStr(FieldType type);
+
+// Blob, memo, formatted memo, graphic, OLE and typed binary fields: not exported unless asked for by name.
+bool IsLargeObjectField(FieldType type);
+
+} // namespace kestrum

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "export/exportstream.h"
+#include "export/vformats.h"
+#include "platform/fielddef.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <bitset>
+#include <functional>
+#include <memory>
+
+namespace kestrum {
+
+class Table;
+
+// The base of every format writer: the settings of one export, their check, the column captions, a field's
+// value as text and the events of an export. A writer overrides Execute, calls the base first, and then
+// writes through CreateStream: to the output device when one is set, else to a new file named FileName.
+// Failures are exceptions (KestrumError and its family).
+class TVExport {
+public:
+    using TNotifyEvent = std::function<void(TVExport& sender)>;
+    using TRecordExportedEvent = std::function<void(TVExport& sender, int recNo)>;
+    using TGetExportTextEvent = std::function<void(TVExport& sender, const FieldDef& field, QString& text)>;
+
+    TVExport() = default;
+    virtual ~TVExport();
+    TVExport(const TVExport&) = delete;
+    TVExport& operator=(const TVExport&) = delete;
+
+    // Checks the settings, builds the column captions and goes to the first record. Returns true.
+    virtual bool Execute();
+    // The closing part a stopped export still owes; the base fires OnStopExport.
+    virtual void Abort();
+    // Makes a value safe for the writer's format; the base returns it unchanged.
+    virtual QString NormalString(const QString& text) const;
+    // The current record's value of the field as text: empty when null, else by the first user format
+    // naming the field, else by the format for its data type.
+    virtual QString GetDataStr(const FieldDef& field) const;
+    virtual void SetDataset(Table* dataset) { dataset_ = dataset; }
+    // After a completed export: opens the file when ShowFile, then prints it when PrintFile.
+    virtual void TryShowFile();
+
+    // By ExportedFields (name or label, any case) when it holds lines, else every visible non-blob field.
+    bool IsExported(const FieldDef& field) const;
+    // The writer stops after the record it is writing.
+    void Stop() { stop_ = true; }
+
+    TVFormats& Formats() { return formats_; }
+    const TVFormats& Formats() const { return formats_; }
+    const QString& FileName() const { return fileName_; }
+    void SetFileName(const QString& value) { fileName_ = value; }
+    Table* Dataset() const { return dataset_; }
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& value) { title_ = value; }
+
+    // NAME=format lines that override Formats for one field; the first line naming a field wins.
+    const QStringList& UserFormats() const { return userFormats_; }
+    void SetUserFormats(const QStringList& lines) { userFormats_ = lines; }
+    const QStringList& Header() const { return header_; }
+    void SetHeader(const QStringList& lines) { header_ = lines; }
+    QStringList& Header() { return header_; }
+    const QStringList& Footer() const { return footer_; }
+    void SetFooter(const QStringList& lines) { footer_ = lines; }
+    QStringList& Footer() { return footer_; }
+    // NAME=caption lines that rename columns; each line sees the caption the lines before it made.
+    const QStringList& Captions() const { return captions_; }
+    void SetCaptions(const QStringList& lines) { captions_ = lines; }
+    const QStringList& ExportedFields() const { return exportedFields_; }
+    void SetExportedFields(const QStringList& lines) { exportedFields_ = lines; }
+
+    bool ShowFile() const { return showFile_; }
+    void SetShowFile(bool value) { showFile_ = value; }
+    bool PrintFile() const { return printFile_; }
+    void SetPrintFile(bool value) { printFile_ = value; }
+    bool GoToFirstRecord() const { return goToFirstRecord_; }
+    void SetGoToFirstRecord(bool value) { goToFirstRecord_ = value; }
+    bool ColHeaders() const { return colHeaders_; }
+    void SetColHeaders(bool value) { colHeaders_ = value; }
+
+    // Entry i is the caption of the dataset's field i; built by Execute.
+    const QStringList& ColumnCaptions() const { return columnCaptions_; }
+
+    // Writes go here instead of a new file when set; the device is not owned.
+    void SetOutputDevice(QIODevice* device) { outputDevice_ = device; }
+    QIODevice* OutputDevice() const { return outputDevice_; }
+
+    TNotifyEvent OnBeginExport;
+    TRecordExportedEvent OnRecordExported;
+    TNotifyEvent OnEndExport;
+    TNotifyEvent OnStopExport;
+    TGetExportTextEvent OnGetExportText;
+
+    static constexpr const char* _Version = "1.98";
+
+protected:
+    virtual void BeginExport();
+    virtual void EndExport();
+    virtual void RecordExported(int recNo);
+    virtual void StopExport();
+    virtual void GetExportText(const FieldDef& field, QString& text);
+
+    std::unique_ptr<TVExportStream> CreateStream() const;
+    // The dataset's exported fields as indexes into its field list, in dataset order.
+    QList<int> ExportedFieldIndexes() const;
+    // True once after Stop: the writer that sees it clears it.
+    bool TakeStop();
+
+    // The characters the writer's NormalString replaces; empty in the base.
+    std::bitset<256> SpecialChars;
+
+private:
+    QString captionOf(const FieldDef& field) const;
+
+    TVFormats formats_;
+    QString fileName_;
+    Table* dataset_ = nullptr;
+    QStringList userFormats_;
+    QStringList footer_;
+    QStringList header_;
+    QString title_;
+    QStringList captions_;
+    QStringList columnCaptions_;
+    bool showFile_ = false;
+    bool goToFirstRecord_ = true;
+    bool stop_ = false;
+    QStringList exportedFields_;
+    bool colHeaders_ = true;
+    bool printFile_ = false;
+    QIODevice* outputDevice_ = nullptr;
+};
+
+} // namespace kestrum
