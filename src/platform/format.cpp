@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrum::format
-{
+namespace kestrum::format {
 
 QString ShortDateFormat()
 {
@@ -35,8 +34,7 @@ QString CurrencyString()
     return QStringLiteral("$");
 }
 
-namespace
-{
+namespace {
 
 // A value as decimal digits: 0.d1d2d3... x 10^exponent. No digits means zero.
 struct Decimal {
@@ -786,7 +784,12 @@ double StrToCurr(const QString& text)
     // The currency type holds four decimals within a signed 64-bit count of ten-thousandths.
     if (!v || std::fabs(*v) >= 922337203685477.5807)
         fail("floating point value", text);
-    return std::nearbyint(*v * 10000) / 10000;
+    // Ties go to the even count of ten-thousandths, as the currency conversion does.
+    const double scaled = *v * 10000;
+    double count = std::round(scaled);
+    if (std::fabs(scaled - std::trunc(scaled)) == 0.5)
+        count = 2 * std::round(scaled / 2);
+    return count / 10000;
 }
 
 int StrToInt(const QString& text)

@@ -38,6 +38,8 @@ QString DateTimeToStr(const QDateTime& value);
 // Parsing with the fixed locale; each throws ConvertError with the class library's message
 // ("'abc' is not a valid floating point value", "'x' is not a valid integer value",
 // "'x' is not a valid date", "'x' is not a valid time", "'x' is not a valid date and time").
+// Dates read month/day/year; a two-digit year falls within fifty years of SystemClock's year and a missing
+// year is that year. StrToDateTime also takes a time alone, on the day zero 12/30/1899.
 double StrToFloat(const QString& text);
 double StrToCurr(const QString& text);
 int StrToInt(const QString& text);

@@ -10,8 +10,7 @@
 using namespace kestrum;
 using namespace kestrum::format;
 
-namespace
-{
+namespace {
 
 struct NumberCase {
     const char* format;
@@ -264,6 +263,7 @@ TEST(FormatParse, Numbers)
 
     EXPECT_DOUBLE_EQ(StrToCurr("1.23456"), 1.2346);
     EXPECT_DOUBLE_EQ(StrToCurr(" 19.99"), 19.99);
+    EXPECT_DOUBLE_EQ(StrToCurr("0.00025"), 0.0002);
     EXPECT_THROW(StrToCurr("1e20"), ConvertError);
     try {
         StrToCurr("1,5");
