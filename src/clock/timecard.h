@@ -40,14 +40,15 @@ QString ElapsedBetweenPunches(const QString& tailA, const QString& tailB);
 QString AbsoluteElapsedBetweenPunches(const QString& tailA, const QString& tailB);
 
 // Rounds an unsigned duration to a multiple of step minutes. roundingMode is the option text: "0" down,
-// "1" to the nearest step (a half rounds up), "2" up. A step of 0 or less leaves the duration as it is.
+// "1" to the nearest step (a half rounds up), "2" up. A step of 0 or less, or any other mode, leaves the
+// duration as it is.
 QString RoundDuration(const QString& duration, int step, const QString& roundingMode);
 
 // Direction 0: clock minutes to hundredths ("0830" -> "08.50"); any other direction: hundredths to clock
 // minutes ("1250" -> "1230"). The text must end in two digits.
 QString ConvertHourFormat(int direction, const QString& text);
 
-// A number of minutes as a report duration: "08:30" or "08.50".
+// A number of minutes as a report duration: "08:30" or "08.50"; a negative number keeps a leading "-".
 QString FormatMinutes(int minutes, HourFormat format);
 
 // A 24-hour HHMM time as a report time: "1:45 PM", "12:00 AM".
