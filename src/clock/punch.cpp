@@ -1,0 +1,61 @@
+#include "clock/punch.h"
+
+#include "clock/punchline.h"
+#include "platform/error.h"
+#include "platform/table.h"
+
+namespace kestrum {
+
+PunchOutcome Punch(Table& employees, const QString& passcode, const QDateTime& now)
+{
+    PunchOutcome outcome;
+    outcome.listTime = punchline::FormatTime12(punchline::Make(QLatin1Char('i'), now).mid(1, 4));
+    if (!employees.Locate(QStringLiteral("Passcode"), passcode))
+        return outcome;
+    outcome.found = true;
+    employees.Edit();
+    try {
+        const QString card = employees.FieldByName(QStringLiteral("Data"));
+        outcome.name = employees.FieldByName(QStringLiteral("Name"));
+        outcome.kind = punchline::NextKind(card);
+        outcome.line = punchline::Make(outcome.kind, now);
+        employees.SetFieldByName(QStringLiteral("InOut"), outcome.line);
+        employees.SetFieldByName(QStringLiteral("Data"), punchline::AppendTo(card, outcome.line));
+        employees.Post();
+    } catch (...) {
+        employees.Cancel();
+        throw;
+    }
+    return outcome;
+}
+
+QString RemotePunchReply(const PunchOutcome& outcome)
+{
+    if (!outcome.found)
+        return QStringLiteral("5") + outcome.listTime + QLatin1Char('#');
+    const QChar code = outcome.kind == QLatin1Char('i') ? QLatin1Char('1') : QLatin1Char('2');
+    return QString(code) + outcome.listTime + QLatin1Char('#') + outcome.name;
+}
+
+QStringList ClockedInLines(const Table& employees)
+{
+    QStringList lines;
+    QStringList keys; // lower-case line texts, compared as the list is built
+    for (const auto& row : employees.ReadColumns({QStringLiteral("InOut"), QStringLiteral("Name")})) {
+        const QString& inOut = row[0];
+        const QString& name = row[1];
+        if (!inOut.startsWith(QLatin1Char('i')) || !punchline::IsValid(inOut))
+            continue;
+        const QString line = name + QStringLiteral(" (") + punchline::FormatTime12(inOut.mid(1, 4)) +
+                             QLatin1Char(')');
+        const QString lowerName = name.toLower();
+        qsizetype at = 0;
+        while (at < keys.size() && keys[at] < lowerName)
+            ++at;
+        lines.insert(at, line);
+        keys.insert(at, line.toLower());
+    }
+    return lines;
+}
+
+} // namespace kestrum

@@ -1,0 +1,100 @@
+#include "clock/punchline.h"
+
+#include "platform/error.h"
+
+namespace kestrum::punchline {
+
+namespace {
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+QString LastLine(const QString& card)
+{
+    QStringView text(card);
+    if (text.endsWith(u"\r\n"))
+        text.chop(2);
+    else if (text.endsWith(u'\n'))
+        text.chop(1);
+    const qsizetype lineBreak = text.lastIndexOf(u'\n');
+    QStringView last = lineBreak < 0 ? text : text.sliced(lineBreak + 1);
+    if (last.endsWith(u'\r'))
+        last.chop(1);
+    return last.toString();
+}
+
+QChar NextKind(const QString& card)
+{
+    return LastLine(card).startsWith(QLatin1Char('i')) ? QLatin1Char('o') : QLatin1Char('i');
+}
+
+QString Make(QChar kind, const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return QString(kind) + twoDigits(t.hour()) + twoDigits(t.minute()) + twoDigits(d.month()) + twoDigits(d.day()) +
+           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString AppendTo(const QString& card, const QString& line)
+{
+    if (card.isEmpty() || card.endsWith(QLatin1Char('\n')))
+        return card + line + QStringLiteral("\r\n");
+    return card + QStringLiteral("\r\n") + line;
+}
+
+bool IsValid(const QString& line)
+{
+    if (line.size() != 13 || (line[0] != QLatin1Char('i') && line[0] != QLatin1Char('o')))
+        return false;
+    for (qsizetype i = 1; i < line.size(); ++i)
+        if (line[i] < QLatin1Char('0') || line[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString FormatTime12(const QString& hhmm)
+{
+    bool ok = false;
+    const int hour = hhmm.left(2).trimmed().toInt(&ok);
+    if (!ok)
+        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(hhmm.left(2)));
+    const QString minute = hhmm.mid(2, 2);
+    if (hour == 0)
+        return QStringLiteral("12:") + minute + QStringLiteral("am");
+    if (hour == 12)
+        return QStringLiteral("12:") + minute + QStringLiteral("pm");
+    if (hour > 12)
+        return QString::number(hour - 12) + QLatin1Char(':') + minute + QStringLiteral("pm");
+    return QString::number(hour) + QLatin1Char(':') + minute + QStringLiteral("am");
+}
+
+bool IsDigitChar(const QString& text)
+{
+    return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+}
+
+QString MainClockText(const QTime& time)
+{
+    const int hour = time.hour();
+    const QString minute = twoDigits(time.minute());
+    if (hour == 0)
+        return QStringLiteral("12:") + minute + QStringLiteral("am");
+    if (hour == 12)
+        return QStringLiteral("12:") + minute + QStringLiteral("pm");
+    if (hour > 12)
+        return twoDigits(hour - 12) + QLatin1Char(':') + minute + QStringLiteral("pm");
+    return twoDigits(hour) + QLatin1Char(':') + minute + QStringLiteral("am");
+}
+
+QString SnapshotText(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return twoDigits(d.month()) + QLatin1Char('/') + twoDigits(d.day()) + QLatin1Char('/') +
+           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') + twoDigits(t.hour()) +
+           QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second());
+}
+
+} // namespace kestrum::punchline
