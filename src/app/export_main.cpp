@@ -1,13 +1,12 @@
+#include "export/exportshell.h"
 #include "platform/application.h"
-
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     kestrum::KestrumApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrum Export"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Exporting Data..."));
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QLatin1String(kestrum::ExportApplicationTitle));
+    kestrum::TForm1 form(QApplication::arguments().mid(1));
+    form.show();
+    app.exec();
+    return 0;
 }

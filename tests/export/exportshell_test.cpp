@@ -1,0 +1,224 @@
+#include "export/exportshell.h"
+#include "export/tablepath.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/table.h"
+#include "tempinstallation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kestrum {
+namespace {
+
+TEST(TablePath, SplitsAtTheLastSeparator)
+{
+    struct Case {
+        const char* argument;
+        const char* databaseName;
+        const char* tableName;
+        const char* fileName;
+    } cases[] = {
+        {"/opt/Kestrum/Employees/reportData.DB", "/opt/Kestrum/Employees/", "reportData.DB",
+         "/opt/Kestrum/Employees/reportData.DB"},
+        {"C:\\App\\Employees\\reportData.DB", "C:\\App\\Employees\\", "reportData.DB", "C:/App/Employees/reportData.DB"},
+        {"C:\\reportDataOT.DB", "C:\\", "reportDataOT.DB", "C:/reportDataOT.DB"},
+        {"/srv/a\\b/report Data.DB", "/srv/a\\b/", "report Data.DB", "/srv/a/b/report Data.DB"},
+        {"/srv/a/b\\reportDataS.DB", "/srv/a/b\\", "reportDataS.DB", "/srv/a/b/reportDataS.DB"},
+        {"/reportDataVS.DB", "/", "reportDataVS.DB", "/reportDataVS.DB"},
+        {"reportData.DB", "reportData.DB", "", ""},
+        {"/opt/Kestrum/Employees/", "/opt/Kestrum/Employees/", "", ""},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const TablePath path = TablePath::Split(QString::fromUtf8(c.argument));
+        EXPECT_EQ(path.databaseName, QString::fromUtf8(c.databaseName));
+        EXPECT_EQ(path.tableName, QString::fromUtf8(c.tableName));
+        EXPECT_EQ(path.FileName(), QString::fromUtf8(c.fileName));
+    }
+}
+
+// The shell form run in this process, its dialog replaced by a recorder.
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedTitle = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(QLatin1String(ExportApplicationTitle));
+        reportDir = dir.filePath(QStringLiteral("Report tables"));
+        QDir().mkpath(reportDir);
+        tablePath = reportDir + QStringLiteral("/report Data S.DB");
+        Table::Create(tablePath, {{QStringLiteral("Name"), FieldType::ftString, 100, {}, true},
+                                  {QStringLiteral("Vacation/Sick"), FieldType::ftString, 60, {}, true}});
+        Table table(tablePath);
+        table.Open(Table::OpenMode::Exclusive);
+        for (const char* name : {"Summary Payroll", "Berg, Anna"}) {
+            table.Append();
+            table.SetFieldByName(QStringLiteral("Name"), QLatin1String(name));
+            table.Post();
+        }
+    }
+
+    void TearDown() override { QGuiApplication::setApplicationDisplayName(savedTitle); }
+
+    // Shows the form as the program does and lets its queued close run.
+    void run(TForm1& form)
+    {
+        form.ExecuteDialog = [this](Table& table, const ExportDialogSettings& settings) {
+            ++dialogRuns;
+            dialogTable = table.FileName();
+            dialogTableActive = table.Active();
+            dialogRecords = table.RecordCount();
+            dialogTitle = settings.Title;
+            dialogCurrency = settings.DefaultFormats.CurrencyFormat();
+            // Opened shared: a second shared open goes, an exclusive one does not.
+            Table other(table.FileName());
+            other.Open(Table::OpenMode::Shared);
+            Table exclusive(table.FileName());
+            EXPECT_THROW(exclusive.Open(Table::OpenMode::Exclusive), TableError);
+        };
+        form.show();
+        QCoreApplication::processEvents();
+    }
+
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    QString reportDir;
+    QString tablePath;
+    QString savedTitle;
+    int dialogRuns = 0;
+    QString dialogTable;
+    bool dialogTableActive = false;
+    int dialogRecords = -1;
+    QString dialogTitle;
+    QString dialogCurrency;
+};
+
+TEST_F(Shell, OpensTheNamedTableRunsTheDialogAndCloses)
+{
+    TForm1 form({tablePath, QStringLiteral("ignored")});
+    run(form);
+    EXPECT_TRUE(prompter.records().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(dialogTable, tablePath);
+    EXPECT_TRUE(dialogTableActive);
+    EXPECT_EQ(dialogRecords, 2);
+    EXPECT_EQ(dialogTitle, QStringLiteral("Export data"));
+    EXPECT_EQ(dialogCurrency, QStringLiteral("00.00$"));
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
+{
+    Table locked(tablePath);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString message;
+        bool lock = false;
+    } cases[] = {
+        {"no argument", {}, QStringLiteral("No table name was given.")},
+        {"no separator", {QStringLiteral("reportData.DB")}, QStringLiteral("No table name was given.")},
+        {"directory only", {reportDir + QLatin1Char('/')}, QStringLiteral("No table name was given.")},
+        {"missing table", {reportDir + QStringLiteral("/reportData.DB")},
+         QStringLiteral("Cannot open the table %1/reportData.DB: the file does not exist.").arg(reportDir)},
+        {"table in use", {tablePath}, QStringLiteral("Cannot open the table %1: it is in use.").arg(tablePath), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lock)
+            locked.Open(Table::OpenMode::Exclusive);
+        prompter.clear();
+        TForm1 form(c.arguments);
+        run(form);
+        ASSERT_EQ(prompter.records().size(), 1);
+        const ScriptedPrompter::Record& shown = prompter.records().first();
+        EXPECT_EQ(shown.icon, Prompter::Icon::Error);
+        EXPECT_EQ(shown.caption, QStringLiteral("Kestrum Export"));
+        EXPECT_EQ(shown.text, c.message);
+        EXPECT_EQ(dialogRuns, 0);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.Table1.Active());
+    }
+}
+
+TEST_F(Shell, AnErrorInTheDialogIsShownAndTheFormStays)
+{
+    TForm1 form({tablePath});
+    form.ExecuteDialog = [](Table&, const ExportDialogSettings&) { throw KestrumError(QStringLiteral("Broken")); };
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Broken.")});
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(Shell, TheFormIsTheSmallBorderlessWindow)
+{
+    TForm1 form({});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Exporting Data..."));
+    EXPECT_EQ(form.size(), QSize(298, 45));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Exporting Kestrum Data"));
+    const CircleShape* shapes[] = {form.Shape1, form.Shape2, form.Shape3, form.Shape4, form.Shape5, form.Shape6};
+    const int diameters[] = {10, 7, 4, 10, 7, 4};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(shapes[i]->width(), diameters[i]) << i;
+    EXPECT_LT(form.Shape3->x(), form.Shape2->x());
+    EXPECT_LT(form.Shape2->x(), form.Shape1->x());
+    EXPECT_GT(form.Shape6->x(), form.Shape5->x());
+    EXPECT_GT(form.Shape5->x(), form.Shape4->x());
+}
+
+// The real program on a report table of a real installation, as KestrumDesk starts it. Until the export
+// dialog is built its step returns at once, so a clean exit shows that the table was opened: a failure
+// would leave the error box and the form open.
+TEST(ExportTool, OpensAReportTableAndEnds)
+{
+    testing::TempInstallation installation;
+    const QString path = installation.employeesDir() + QStringLiteral("/reportDataS.DB");
+    {
+        Table table(path);
+        table.Open(Table::OpenMode::Exclusive);
+        const QStringList rows[] = {{"Summary Payroll Report", "", "", "", "", "", ""},
+                                    {"Berg, Anna", "123-45-6789", "08:00", "02:30", "40:00", "", "50:30"}};
+        const QList<FieldDef>& fields = table.Fields();
+        for (const QStringList& row : rows) {
+            table.Append();
+            for (int i = 0; i < fields.size(); ++i)
+                table.SetFieldByName(fields[i].name, row[i]);
+            table.Post();
+        }
+    }
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    tool.setProcessEnvironment(environment);
+    tool.start(testing::binDir() + QStringLiteral("/KestrumExport"), {path});
+    ASSERT_TRUE(tool.waitForStarted());
+    const bool finished = tool.waitForFinished(60000);
+    if (!finished) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << "KestrumExport did not end; it may be showing an error box or waiting in a dialog";
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    // The tool only read the table and let it go.
+    Table table(path);
+    table.Open(Table::OpenMode::Exclusive);
+    EXPECT_EQ(table.RecordCount(), 2);
+    table.First();
+    table.Next();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Vacation/Sick")), QStringLiteral("08:00"));
+}
+
+} // namespace
+} // namespace kestrum
