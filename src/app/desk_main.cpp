@@ -1,13 +1,36 @@
+#include "clock/mainform.h"
+#include "clock/splashform.h"
 #include "platform/application.h"
 
-#include <QMainWindow>
+#include <QEventLoop>
+#include <QTimer>
+#include <exception>
 
 int main(int argc, char** argv)
 {
     kestrum::KestrumApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kestrum"));
-    window.show();
-    return app.exec();
+    try {
+        kestrum::SplashForm = new kestrum::TSplashForm;
+        kestrum::SplashForm->show();
+        kestrum::SplashForm->repaint();
+        QEventLoop pause;
+        QTimer::singleShot(500, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+
+        kestrum::TForm1 form1;
+        kestrum::Form1 = &form1;
+        form1.show(); // runs the start-up
+        if (form1.StartupEnded()) {
+            delete kestrum::SplashForm;
+            kestrum::SplashForm = nullptr;
+            return 0;
+        }
+        app.exec();
+    } catch (const std::exception& error) {
+        kestrum::ReportException(error);
+    }
+    delete kestrum::SplashForm;
+    kestrum::SplashForm = nullptr;
+    return 0;
 }

@@ -1,0 +1,41 @@
+// The main form's calls into administration and the serial device. Each does only what can be done before
+// those parts exist; their own work replaces these bodies.
+#include "clock/mainform.h"
+#include "platform/prompter.h"
+
+namespace kestrum {
+
+// The desktop cover belongs to administration; the start-up has already set DesktopLocked.
+void TForm1::SetDesktopLock(bool) {}
+
+// No first-run form yet: no password is asked for, nothing is written and the start-up goes on.
+bool TForm1::ShowFirstRunForm() { return false; }
+
+// No archive form yet: nothing is archived; the countdown still starts its next period.
+void TForm1::ShowArchiveForm(const QString& mode) { ArchiveMode = mode; }
+
+// No getting-started screen yet.
+void TForm1::ShowGettingStartedScreen() {}
+
+// No serial device support yet: the port stays closed.
+void TForm1::OpenCommPort(const QString&) {}
+
+void TForm1::CloseCommPort() {}
+
+bool TForm1::FormCloseQuery()
+{
+    const QString locked =
+        QStringLiteral("Kestrum is locked, an administrator must unlock\nKestrum before you can close it.");
+    bool canClose = true;
+    if (DesktopLocked) {
+        Prompter::instance().ShowMessage(locked);
+        canClose = false;
+    }
+    if (LockExit == QLatin1String("1")) {
+        Prompter::instance().ShowMessage(locked);
+        canClose = false;
+    }
+    return canClose;
+}
+
+} // namespace kestrum

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/instancelock.h"
+#include "platform/table.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kestrum {
+
+// Links the employee table to the data-aware memos of other forms; they choose the field themselves.
+struct DataSource {
+    Table* DataSet = nullptr;
+};
+
+// The program-wide settings and hand-over values every form reads and writes directly, and the main form's
+// plain (non-widget) components. TForm1 carries them; the start-up and shut-down work on them without a widget.
+struct MainFormState {
+    MainFormState() { DataSource1.DataSet = &Table1; }
+    MainFormState(const MainFormState&) = delete;
+    MainFormState& operator=(const MainFormState&) = delete;
+
+    bool DateTimeRequest = false;
+    bool EmployeeEditMode = false;
+    QString ProtectAddEmployee;
+    QString HidePasscodes;
+    QString ProtectEditEmployee;
+    QString LockSystemTime;
+    QString ReportType;
+    QString OvertimeBasis;
+    QString ProtectRemoveEmployee;
+    QString CurrentDateTime;
+    QString ArchiveMode;
+    QString LockExit;
+    QString ServerPort;
+    QString ProtectReports;
+    QString ProtectImport;
+    QString CommPortName;
+    QString Opt32Path;
+    QString Opt64Path;
+    QString AdminLogPath;
+    QString DepartmentsPath;
+    QString CompanyInfoPath;
+    QString CompanyName;
+    QString ReportOptionsPath;
+    QString RoundingMode;
+    QString AppDir;
+    QString PasswordResult;
+    QString ExternalDevice;
+    bool DesktopLocked = false;
+    bool StartWithWindows = false;
+    bool ShowGettingStarted = false;
+    QString EmployeesDir;
+    QString CountedVacSickDates;
+    int EmployeeCount = 0;
+    int RoundingMinutes = 0;
+    int ArchiveDaysLeft = 0;
+    QString ArchiveFromDate;
+    QString StartDate;
+    bool RemoteNoData = false;
+
+    // Components without a widget of their own.
+    Table Table1;
+    DataSource DataSource1;
+    QStringList RichEdit1; // scratch copy of a time card
+    QStringList RichEdit2; // the option buffer
+    QStringList AdminLog;  // the activity log
+    QStringList Memo1;     // the company file at start-up
+
+    // The single-instance lock, held from the start-up until the process ends.
+    std::unique_ptr<InstanceLock> InstanceMutex;
+};
+
+} // namespace kestrum

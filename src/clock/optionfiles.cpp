@@ -1,0 +1,226 @@
+#include "clock/optionfiles.h"
+
+#include "clock/mainformstate.h"
+#include "platform/error.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <limits>
+
+namespace kestrum {
+
+namespace keyvalue {
+
+int IndexOfName(const QStringList& lines, const QString& key)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(lines[i]).left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString Value(const QStringList& lines, const QString& key)
+{
+    const int i = IndexOfName(lines, key);
+    if (i < 0)
+        return {};
+    return lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1);
+}
+
+void SetValue(QStringList& lines, const QString& key, const QString& value)
+{
+    const QString line = key + QLatin1Char('=') + value;
+    const int i = IndexOfName(lines, key);
+    if (i < 0)
+        lines.append(line);
+    else
+        lines[i] = line;
+}
+
+} // namespace keyvalue
+
+std::optional<int> TryWholeNumber(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int ParseWholeNumber(const QString& text)
+{
+    if (auto value = TryWholeNumber(text))
+        return *value;
+    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+void ClearFileAttributes(const QString& path)
+{
+    QFile file(path);
+    if (file.exists())
+        file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool DirectoryPresent(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+bool FilePresent(const QString& path) { return !path.isEmpty() && textfile::exists(path); }
+
+void CreateEmptyIfMissing(const QString& path)
+{
+    if (!FilePresent(path))
+        textfile::writeLines(path, {});
+}
+
+void SetInstallPaths(MainFormState& state, const QString& appDir)
+{
+    state.AppDir = appDir;
+    state.EmployeesDir = appDir + QStringLiteral("/Employees");
+    state.Opt32Path = appDir + QStringLiteral("/opt32.dll");
+    state.Opt64Path = appDir + QStringLiteral("/opt64.dll");
+    state.DepartmentsPath = appDir + QStringLiteral("/dept.dll");
+    state.ReportOptionsPath = appDir + QStringLiteral("/rpMem.dll");
+    state.CompanyInfoPath = appDir + QStringLiteral("/compinf.dll");
+    state.AdminLogPath = appDir + QStringLiteral("/admin.txt");
+}
+
+namespace {
+
+QStringList readOrFail(const QString& path)
+{
+    auto lines = textfile::readLines(path);
+    if (!lines)
+        throw FileError(QStringLiteral("Cannot open the file %1").arg(path));
+    return *lines;
+}
+
+QString flag(const QString& value) { return value == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"); }
+
+} // namespace
+
+QList<Opt64File::Key> Opt64File::Keys(const QString& startDate)
+{
+    return {
+        {QStringLiteral("alcked"), QStringLiteral("0")},   {QStringLiteral("hdpscd"), QStringLiteral("0")},
+        {QStringLiteral("editemp"), QStringLiteral("1")},  {QStringLiteral("lcktime"), QStringLiteral("0")},
+        {QStringLiteral("hrrnd"), QStringLiteral("0")},    {QStringLiteral("dirrnd"), QStringLiteral("0")},
+        {QStringLiteral("otthresh"), QStringLiteral("40")}, {QStringLiteral("extdev"), QStringLiteral("0")},
+        {QStringLiteral("fdte"), startDate},               {QStringLiteral("trkday"), startDate},
+        {QStringLiteral("dysleft"), QStringLiteral("-180")}, {QStringLiteral("lckexit"), QStringLiteral("0")},
+    };
+}
+
+QStringList Opt64File::Complete(const QString& path, const QString& startDate)
+{
+    const QList<Key> keys = Keys(startDate);
+    if (!textfile::readLines(path)) {
+        QStringList first;
+        for (int i = 0; i < 8; ++i)
+            first.append(keys[i].name + QLatin1Char('=') + keys[i].defaultValue);
+        textfile::writeLines(path, first);
+    }
+    QStringList lines = readOrFail(path);
+    for (const Key& key : keys) {
+        if (keyvalue::IndexOfName(lines, key.name) < 0)
+            lines.append(key.name + QLatin1Char('=') + key.defaultValue);
+    }
+    textfile::writeLines(path, lines);
+    return lines;
+}
+
+void Opt64File::Read(const QStringList& lines, MainFormState& state)
+{
+    auto value = [&](const char* key) { return keyvalue::Value(lines, QLatin1String(key)); };
+    if (value("alcked") == QLatin1String("1"))
+        state.DesktopLocked = true;
+    state.HidePasscodes = flag(value("hdpscd"));
+    state.ProtectEditEmployee = flag(value("editemp"));
+    state.LockSystemTime = flag(value("lcktime"));
+    state.RoundingMode = value("dirrnd");
+    const QString rounding = value("hrrnd");
+    state.RoundingMinutes = rounding == QLatin1String("0") ? 0 : ParseWholeNumber(rounding);
+    state.OvertimeBasis = value("otthresh") == QLatin1String("40") ? QStringLiteral("40") : QStringLiteral("8");
+    state.LockExit = flag(value("lckexit"));
+    state.ExternalDevice = value("extdev");
+    state.ArchiveFromDate = value("fdte");
+    state.ArchiveDaysLeft = ParseWholeNumber(value("dysleft"));
+}
+
+QStringList Opt32File::Padded(QStringList lines)
+{
+    while (lines.size() < LineCount)
+        lines.append(lines.size() == PasswordLine ? QString() : QStringLiteral("0"));
+    return lines;
+}
+
+bool Opt32File::FirstRunDue(const QStringList& linesAsRead)
+{
+    return linesAsRead.size() <= PasswordLine || linesAsRead[PasswordLine].isEmpty();
+}
+
+void Opt32File::Read(const QStringList& padded, MainFormState& state)
+{
+    state.ProtectAddEmployee = padded[4];
+    state.ProtectRemoveEmployee = padded[5];
+    state.ProtectReports = padded[6];
+    state.ProtectImport = padded[7];
+    state.CommPortName = padded[8];
+    state.ServerPort = padded[ServerPortLine];
+    state.ShowGettingStarted = ParseWholeNumber(padded[13]) == 0;
+}
+
+void Opt32File::Write(const QString& path, const QStringList& lines)
+{
+    // It holds the administrator password.
+    textfile::writeLines(path, lines, textfile::Access::OwnerOnly);
+}
+
+void Opt32File::WriteLine(const QString& path, int index, const QString& value)
+{
+    QStringList lines = Padded(readOrFail(path));
+    while (lines.size() <= index)
+        lines.append(QStringLiteral("0"));
+    lines[index] = value;
+    Write(path, lines);
+}
+
+QString CompanyNameOf(const QStringList& companyLines) { return keyvalue::Value(companyLines, QStringLiteral("name")); }
+
+std::optional<quint16> ListenPortOf(const QString& serverPort)
+{
+    const auto port = TryWholeNumber(serverPort);
+    if (!port || *port < 1 || *port > 65535)
+        return std::nullopt;
+    return static_cast<quint16>(*port);
+}
+
+} // namespace kestrum

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace kestrum {
+
+struct MainFormState;
+
+// Lines of the form key=value, looked up by the text before the first "=" without regard to case; the first
+// matching line wins. A line without "=" has no key.
+namespace keyvalue {
+int IndexOfName(const QStringList& lines, const QString& key); // -1 when no line has the key
+QString Value(const QStringList& lines, const QString& key);   // empty when no line has the key
+// Replaces the first line with the key by key=value, or appends key=value.
+void SetValue(QStringList& lines, const QString& key, const QString& value);
+} // namespace keyvalue
+
+// A whole number as the option files hold it: optional leading blanks, an optional sign, decimal digits,
+// within 32 bits. Throws ConvertError "'x' is not a valid integer value".
+int ParseWholeNumber(const QString& text);
+std::optional<int> TryWholeNumber(const QString& text);
+
+// Files restored from a read-only medium must still be writable; failures, a missing file included, are ignored.
+void ClearFileAttributes(const QString& path);
+// A directory counts as present when it can be listed, a file when it can be opened for reading.
+bool DirectoryPresent(const QString& path);
+bool FilePresent(const QString& path);
+// Creates an empty file unless one can be read; throws FileError when it cannot be written.
+void CreateEmptyIfMissing(const QString& path);
+
+// The installation directory and the paths of its files, as main-form members.
+void SetInstallPaths(MainFormState& state, const QString& appDir);
+
+// opt64.dll: twelve key=value settings.
+class Opt64File {
+public:
+    struct Key {
+        QString name;
+        QString defaultValue; // for fdte and trkday, the start date
+    };
+    // The twelve keys in the order missing ones are appended, with their defaults for a start on startDate.
+    static QList<Key> Keys(const QString& startDate);
+
+    // Creates the file with its first eight keys when it cannot be read, appends each missing key and writes
+    // the file back whole. Returns the completed lines. Throws FileError.
+    static QStringList Complete(const QString& path, const QString& startDate);
+
+    // Sets the members the file decides, from completed lines. Switches no lock on. Throws ConvertError for a
+    // hrrnd (other than "0") or dysleft that is not a whole number.
+    static void Read(const QStringList& lines, MainFormState& state);
+};
+
+// opt32.dll: lines addressed by number.
+class Opt32File {
+public:
+    static constexpr int LineCount = 14;
+    static constexpr int PasswordLine = 2;
+    static constexpr int ServerPortLine = 11;
+
+    // Pads to 14 lines with "0", except a missing password line, which stays empty: a padded "0" must never
+    // become a password nobody can type.
+    static QStringList Padded(QStringList lines);
+    // The first run is due when the password line is missing or empty in the lines as read.
+    static bool FirstRunDue(const QStringList& linesAsRead);
+    // Sets the protect flags, CommPortName, ServerPort and ShowGettingStarted from padded lines. Throws
+    // ConvertError when line 13 is not a whole number.
+    static void Read(const QStringList& padded, MainFormState& state);
+
+    // What every writer does: load, pad, set one line, write all lines back. Throws FileError.
+    static void WriteLine(const QString& path, int index, const QString& value);
+    static void Write(const QString& path, const QStringList& lines);
+};
+
+// The company name from the lines of compinf.dll: the value of "name", empty when missing.
+QString CompanyNameOf(const QStringList& companyLines);
+
+// The TCP port the clock server listens on: ServerPort as a whole number from 1 to 65535, else nothing.
+std::optional<quint16> ListenPortOf(const QString& serverPort);
+
+} // namespace kestrum

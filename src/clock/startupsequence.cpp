@@ -1,0 +1,162 @@
+#include "clock/startupsequence.h"
+
+#include "clock/activitylog.h"
+#include "clock/archivecountdown.h"
+#include "clock/installation.h"
+#include "clock/mainformstate.h"
+#include "clock/optionfiles.h"
+#include "clock/startuptime.h"
+#include "platform/application.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/systemclock.h"
+#include "platform/textfile.h"
+
+namespace kestrum {
+
+QString startupmessages::PortConflict(const QString& port)
+{
+    return QStringLiteral("Kestrum has experienced a conflict on port ") + port +
+           QStringLiteral(".\nPlease try changing ports under EDIT.");
+}
+
+StartupSequence::Result StartupSequence::Run()
+{
+    try {
+        if (steps())
+            return Result::Running;
+    } catch (const std::exception& error) {
+        // Never run half-started: the error is shown and the program ends.
+        host_.SetBusyCursor(false);
+        host_.HideSplash();
+        ReportException(error);
+    }
+    host_.SetBusyCursor(false);
+    return Result::Ended;
+}
+
+bool StartupSequence::fatal(const QString& message, bool hideSplash)
+{
+    host_.SetBusyCursor(false);
+    if (hideSplash)
+        host_.HideSplash();
+    Prompter::instance().ShowMessage(message);
+    return false;
+}
+
+bool StartupSequence::steps()
+{
+    using namespace startupmessages;
+    MainFormState& s = state_;
+
+    host_.SetBusyCursor(true);
+    host_.ShowStartupStatus(QStringLiteral("Loading time module..."), 200);
+    s.DesktopLocked = false;
+    s.DateTimeRequest = false;
+    s.ShowGettingStarted = false;
+    const StartupTime started(SystemClock::Now());
+    host_.SetClockCaption(started.ClockCaption());
+
+    s.InstanceMutex = std::make_unique<InstanceLock>(QStringLiteral("Kestrum"));
+    if (!s.InstanceMutex->tryLock()) {
+        s.InstanceMutex.reset();
+        return fatal(AlreadyRunning, false);
+    }
+    host_.FocusPasscodeBox();
+
+    const auto installDir = Installation::ReadInstallDir();
+    if (!installDir)
+        return fatal(NotInstalled, false);
+    SetInstallPaths(s, *installDir);
+
+    host_.ShowStartupStatus(QStringLiteral("Loading directory structure..."), 200);
+    if (!DirectoryPresent(s.AppDir))
+        return fatal(MissingFilesA, true);
+    if (!DirectoryPresent(s.EmployeesDir))
+        return fatal(MissingFilesB, true);
+    ClearFileAttributes(s.Opt32Path);
+    if (!FilePresent(s.Opt32Path))
+        return fatal(MissingFilesA, true);
+
+    host_.ShowStartupStatus(QStringLiteral("Loading user options"), 150);
+    s.StartDate = started.StartDate();
+    ClearFileAttributes(s.Opt64Path);
+    s.RichEdit2 = Opt64File::Complete(s.Opt64Path, s.StartDate);
+    Opt64File::Read(s.RichEdit2, s);
+    if (s.DesktopLocked)
+        host_.SetDesktopLock(true);
+    host_.ApplyPasscodeMask();
+
+    for (const QString& path : {s.DepartmentsPath, s.ReportOptionsPath, s.CompanyInfoPath}) {
+        ClearFileAttributes(path);
+        CreateEmptyIfMissing(path);
+    }
+    s.Memo1 = textfile::readLines(s.CompanyInfoPath).value_or(QStringList());
+    s.CompanyName = CompanyNameOf(s.Memo1);
+
+    host_.ShowStartupStatus(QStringLiteral("Setting system logs..."), 150);
+    ClearFileAttributes(s.AdminLogPath);
+    ActivityLog::Append(s.AdminLogPath, s.AdminLog, ActivityLog::OpenedLine(started.LogText()));
+    s.StartWithWindows = Installation::ReadStartWithWindows();
+
+    const auto opt32 = textfile::readLines(s.Opt32Path);
+    if (!opt32)
+        throw FileError(QStringLiteral("Cannot open the file %1").arg(s.Opt32Path));
+    s.RichEdit2 = Opt32File::Padded(*opt32);
+    if (Opt32File::FirstRunDue(*opt32)) {
+        host_.SetBusyCursor(false);
+        host_.HideSplash();
+        if (host_.ShowFirstRunForm()) {
+            if (s.PasswordResult.isEmpty())
+                return false;
+            host_.SetBusyCursor(true);
+            s.RichEdit2[Opt32File::PasswordLine] = s.PasswordResult;
+            Opt32File::Write(s.Opt32Path, s.RichEdit2);
+        } else {
+            host_.SetBusyCursor(true);
+        }
+        host_.ShowSplashAgain();
+    }
+    Opt32File::Read(s.RichEdit2, s);
+
+    host_.ShowStartupStatus(QStringLiteral("Loading system database..."), 300);
+    ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.db"));
+    ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.MB"));
+    s.Table1.SetFileName(s.EmployeesDir + QStringLiteral("/trkddx.db"));
+    s.Table1.Open(Table::OpenMode::Exclusive);
+
+    host_.ShowStartupStatus(QStringLiteral("Restructuring link files..."), 300);
+    ArchiveCountdown::Advance(s.Opt64Path, s.RichEdit2, s.StartDate, s.ArchiveDaysLeft,
+                              [&] { host_.ShowArchiveForm(QStringLiteral("AUTO")); });
+
+    s.EmployeeCount = s.Table1.RecordCount();
+    if (s.EmployeeCount > 0)
+        host_.RefreshClockedInList();
+    host_.SetBusyCursor(false);
+
+    if (!s.CommPortName.isEmpty() && s.CommPortName != QLatin1String("0"))
+        host_.OpenCommPort(s.CommPortName);
+
+    if (TryWholeNumber(s.ServerPort) == 0)
+        s.ServerPort = QStringLiteral("3243");
+    if (!host_.OpenClockServer())
+        Prompter::instance().ShowMessage(PortConflict(s.ServerPort));
+
+    host_.ShowStartupStatus(QStringLiteral("Loading final variables..."), 1300);
+    host_.HideSplash();
+    host_.FreeSplash();
+    if (s.ShowGettingStarted)
+        host_.ShowGettingStartedScreen();
+    return true;
+}
+
+void RunShutdown(MainFormState& state, StartupHost& host)
+{
+    host.CloseCommPort();
+    host.CloseClockServer();
+    state.Table1.Close();
+    const StartupTime closed(SystemClock::Now());
+    ActivityLog::Append(state.AdminLogPath, state.AdminLog, ActivityLog::ClosedLine(closed.LogText()));
+}
+
+} // namespace kestrum

@@ -1,0 +1,368 @@
+#include "clock/mainformstate.h"
+#include "clock/startupsequence.h"
+#include "filesnapshot.h"
+#include "qtprint.h"
+#include "platform/error.h"
+#include "platform/installer.h"
+#include "platform/prompter.h"
+#include "platform/registry.h"
+#include "platform/systemclock.h"
+#include "platform/table.h"
+#include "platform/textfile.h"
+#include "recordinghost.h"
+#include "tempinstallation.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using kestrum::testing::fileBytes;
+using kestrum::testing::putBytes;
+using kestrum::testing::RecordingHost;
+using kestrum::testing::snapshot;
+using kestrum::testing::TempInstallation;
+
+namespace {
+
+const QString MessageA = QStringLiteral(
+    "Error!  Kestrum was not installed correctly.\nImportant directories and files are missing, please\n"
+    "try re-installing Kestrum.");
+const QString MessageB = QStringLiteral(
+    "Error!  Kestrum was not installed correctly\n.Important directories and files are missing, please\n"
+    "try re-installing Kestrum.");
+
+class Startup : public ::testing::Test {
+protected:
+    StartupSequence::Result start() { return StartupSequence(state, host).Run(); }
+    QString path(const char* name) const { return install.path(QLatin1String(name)); }
+    void setOpt32Line(int index, const QString& value)
+    {
+        QStringList lines = *textfile::readLines(path("opt32.dll"));
+        lines[index] = value;
+        textfile::writeLines(path("opt32.dll"), lines);
+    }
+    // An installation whose first run is over, so the road goes straight through.
+    void givePassword() { setOpt32Line(2, QStringLiteral("SCRAMBLED")); }
+
+    TempInstallation install;
+    ManualClock clock{QDateTime(QDate(2005, 3, 7), QTime(17, 4, 9))};
+    ScriptedPrompter prompter;
+    MainFormState state;
+    RecordingHost host{state};
+};
+
+TEST_F(Startup, AFreshInstallationStartsInOrderAndCompletesItsFiles)
+{
+    setOpt32Line(13, QStringLiteral("0"));
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+
+    EXPECT_EQ(host.road(), (QStringList{
+                               "status Loading time module... 200",
+                               "caption 05:04pm",
+                               "focus",
+                               "status Loading directory structure... 200",
+                               "status Loading user options 150",
+                               "mask 0",
+                               "status Setting system logs... 150",
+                               "hide splash",
+                               "first run",
+                               "show splash",
+                               "status Loading system database... 300",
+                               "status Restructuring link files... 300",
+                               "server 3243",
+                               "status Loading final variables... 1300",
+                               "hide splash",
+                               "free splash",
+                               "getting started",
+                           }));
+    EXPECT_EQ(prompter.messages(), QStringList());
+
+    EXPECT_EQ(fileBytes(path("opt64.dll")),
+              QByteArray("alcked=0\r\nhdpscd=0\r\neditemp=1\r\nlcktime=0\r\nhrrnd=0\r\ndirrnd=0\r\notthresh=40\r\n"
+                         "extdev=0\r\nfdte=03072005\r\ntrkday=03072005\r\ndysleft=-180\r\nlckexit=0\r\n"));
+    EXPECT_EQ(fileBytes(path("admin.txt")), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"));
+    for (const char* empty : {"dept.dll", "rpMem.dll", "compinf.dll"})
+        EXPECT_EQ(fileBytes(path(empty)), QByteArray()) << empty;
+    // Without a first-run form nothing is written to opt32.dll.
+    EXPECT_EQ(textfile::readLines(path("opt32.dll"))->value(2), QString());
+
+    EXPECT_EQ(state.AppDir, install.dir());
+    EXPECT_EQ(state.EmployeesDir, install.dir() + QStringLiteral("/Employees"));
+    EXPECT_EQ(state.Opt32Path, path("opt32.dll"));
+    EXPECT_EQ(state.AdminLogPath, path("admin.txt"));
+    EXPECT_EQ(state.StartDate, QStringLiteral("03072005"));
+    EXPECT_EQ(state.ArchiveDaysLeft, -180);
+    EXPECT_EQ(state.ProtectAddEmployee, QStringLiteral("1"));
+    EXPECT_EQ(state.ServerPort, QStringLiteral("3243"));
+    EXPECT_EQ(state.CommPortName, QStringLiteral("0"));
+    EXPECT_TRUE(state.ShowGettingStarted);
+    EXPECT_FALSE(state.StartWithWindows);
+    EXPECT_EQ(state.EmployeeCount, 0);
+    EXPECT_TRUE(state.Table1.Active());
+    EXPECT_EQ(state.Table1.FileName(), install.employeesDir() + QStringLiteral("/trkddx.db"));
+}
+
+TEST_F(Startup, TheEmployeeTableIsHeldExclusively)
+{
+    givePassword();
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    Table other(install.employeesDir() + QStringLiteral("/trkddx.db"));
+    EXPECT_THROW(other.Open(Table::OpenMode::Shared), TableError);
+}
+
+TEST_F(Startup, OptionsReachTheMembersAndTheDevices)
+{
+    givePassword();
+    setOpt32Line(8, QStringLiteral("COM2"));
+    setOpt32Line(13, QStringLiteral("1"));
+    putBytes(path("opt64.dll"), "ALCKED=1\r\nhdpscd=1\r\ntrkday=03072005\r\n");
+    putBytes(path("compinf.dll"), "Name=Acme Tools\r\n");
+    Registry().WriteString(QLatin1String(Registry::RunKey), QLatin1String(Registry::RunValue),
+                           QStringLiteral("/opt/kestrum/KestrumDesk autorun"));
+    {
+        Table employees(install.employeesDir() + QStringLiteral("/trkddx.db"));
+        employees.Open(Table::OpenMode::Exclusive);
+        employees.Append();
+        employees.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
+        employees.Post();
+    }
+
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_TRUE(state.DesktopLocked);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("desktop lock 1")));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("mask 1")));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("refresh list")));
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("open port COM2")));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("first run")));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("getting started")));
+    EXPECT_EQ(state.CompanyName, QStringLiteral("Acme Tools"));
+    EXPECT_TRUE(state.StartWithWindows);
+    EXPECT_EQ(state.EmployeeCount, 1);
+    EXPECT_EQ(fileBytes(path("compinf.dll")), QByteArray("Name=Acme Tools\r\n"));
+}
+
+TEST_F(Startup, AServerPortOfZeroListensOn3243AndTheFileKeepsIt)
+{
+    givePassword();
+    setOpt32Line(11, QStringLiteral("0"));
+    const QByteArray opt32 = fileBytes(path("opt32.dll"));
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("server 3243")));
+    EXPECT_EQ(fileBytes(path("opt32.dll")), opt32);
+}
+
+TEST_F(Startup, APortThatCannotBeOpenedIsReportedAndTheStartGoesOn)
+{
+    struct Case {
+        const char* line11;
+        bool listens;
+    } cases[] = {{"port", true}, {"70000", true}, {"-5", true}, {"4000", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line11);
+        TempInstallation fresh;
+        MainFormState s;
+        RecordingHost h(s);
+        h.serverListens = c.listens;
+        QStringList lines = *textfile::readLines(fresh.path(QStringLiteral("opt32.dll")));
+        lines[2] = QStringLiteral("SCRAMBLED");
+        lines[11] = QLatin1String(c.line11);
+        textfile::writeLines(fresh.path(QStringLiteral("opt32.dll")), lines);
+        prompter.clear();
+
+        EXPECT_EQ(StartupSequence(s, h).Run(), StartupSequence::Result::Running);
+        EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") +
+                                                   QLatin1String(c.line11) +
+                                                   QStringLiteral(".\nPlease try changing ports under EDIT.")});
+        EXPECT_EQ(h.calls.mid(h.calls.size() - 4), (QStringList{"status Loading final variables... 1300",
+                                                                 "hide splash", "free splash", "getting started"}));
+    }
+}
+
+TEST_F(Startup, TheFirstRunStoresThePasswordInTheWholePaddedFile)
+{
+    putBytes(path("opt32.dll"), "x\r\ny\r\n\r\n0\r\n1\r\n");
+    host.firstRunFormExists = true;
+    host.firstRunPassword = QStringLiteral("QWERTY");
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_EQ(fileBytes(path("opt32.dll")),
+              QByteArray("x\r\ny\r\nQWERTY\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"));
+    const int firstRun = host.calls.indexOf(QStringLiteral("first run"));
+    EXPECT_EQ(host.calls.mid(firstRun - 2, 5),
+              (QStringList{"cursor arrow", "hide splash", "first run", "cursor busy", "show splash"}));
+}
+
+TEST_F(Startup, AShortOpt32MeansAFirstRunNotAPaddedPassword)
+{
+    putBytes(path("opt32.dll"), "0\r\n0\r\n");
+    host.firstRunFormExists = true;
+    host.firstRunPassword = QStringLiteral("PW");
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("first run")));
+    EXPECT_EQ(textfile::readLines(path("opt32.dll"))->value(2), QStringLiteral("PW"));
+}
+
+TEST_F(Startup, AFirstRunClosedWithoutAPasswordEndsQuietly)
+{
+    const QByteArray opt32 = fileBytes(path("opt32.dll"));
+    host.firstRunFormExists = true;
+    EXPECT_EQ(start(), StartupSequence::Result::Ended);
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(fileBytes(path("opt32.dll")), opt32);
+    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_EQ(host.calls.last(), QStringLiteral("cursor arrow"));
+}
+
+TEST_F(Startup, TheCountdownRunsTheArchiveWhenDue)
+{
+    givePassword();
+    putBytes(path("opt64.dll"), "fdte=01012005\r\ntrkday=02252005\r\ndysleft=-5\r\n");
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("archive AUTO from 01012005")));
+    EXPECT_EQ(state.ArchiveMode, QStringLiteral("AUTO"));
+    EXPECT_EQ(state.ArchiveDaysLeft, -90);
+    EXPECT_EQ(state.ArchiveFromDate, QStringLiteral("01012005"));
+    const QStringList opt64 = *textfile::readLines(path("opt64.dll"));
+    EXPECT_EQ(opt64.mid(0, 3), (QStringList{"fdte=12072004", "trkday=03072005", "dysleft=-90"}));
+}
+
+TEST_F(Startup, StartingTwiceOnOneDayAdvancesTheCountdownOnce)
+{
+    givePassword();
+    putBytes(path("opt64.dll"), "fdte=01012005\r\ntrkday=03012005\r\ndysleft=-100\r\n");
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_EQ(state.ArchiveDaysLeft, -94);
+    state.Table1.Close();
+    state.InstanceMutex.reset();
+    const QByteArray afterFirst = fileBytes(path("opt64.dll"));
+
+    MainFormState again;
+    RecordingHost host2(again);
+    ASSERT_EQ(StartupSequence(again, host2).Run(), StartupSequence::Result::Running);
+    EXPECT_EQ(again.ArchiveDaysLeft, -94);
+    EXPECT_EQ(fileBytes(path("opt64.dll")), afterFirst);
+    EXPECT_EQ(fileBytes(path("admin.txt")), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"
+                                                       "Kestrum opened at: 17:04:09 on 03/07/2005\r\n"));
+}
+
+struct FatalCase {
+    const char* name;
+    std::function<void(TempInstallation&)> breakIt;
+    QString message;
+    bool splashHidden;
+};
+
+class FatalChecks : public Startup, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(FatalChecks, EndTheStartWithTheirMessageAndTouchNoFile)
+{
+    const FatalCase& c = GetParam();
+    c.breakIt(install);
+    const auto before = snapshot(install.root());
+
+    EXPECT_EQ(start(), StartupSequence::Result::Ended);
+    EXPECT_EQ(prompter.messages(), QStringList{c.message});
+    EXPECT_EQ(snapshot(install.root()), before);
+    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_EQ(host.calls.contains(QStringLiteral("hide splash")), c.splashHidden);
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("free splash")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installation, FatalChecks,
+    ::testing::Values(
+        FatalCase{"NoRegistryKey",
+                  [](TempInstallation& i) { QFile::remove(i.registryPath()); },
+                  QStringLiteral("Kestrum was not installed properly!"), false},
+        FatalCase{"NoInstallPath",
+                  [](TempInstallation&) {
+                      Registry().WriteString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"),
+                                             QString());
+                  },
+                  MessageA, true},
+        FatalCase{"NoInstallationDirectory",
+                  [](TempInstallation& i) { QDir(i.dir()).rename(i.dir(), i.root() + QStringLiteral("/moved")); },
+                  MessageA, true},
+        FatalCase{"NoEmployeesDirectory",
+                  [](TempInstallation& i) {
+                      QDir().rename(i.employeesDir(), i.dir() + QStringLiteral("/Employees.old"));
+                  },
+                  MessageB, true},
+        FatalCase{"NoOpt32",
+                  [](TempInstallation& i) { QFile::remove(i.path(QStringLiteral("opt32.dll"))); }, MessageA,
+                  true}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Startup, ASecondCopyIsRefusedBeforeAnyFileIsTouched)
+{
+    QProcess other;
+    other.start(kestrum::testing::helperPath(), {QStringLiteral("lock"), QStringLiteral("Kestrum")});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    ASSERT_EQ(other.readLine().trimmed(), QByteArray("locked"));
+    const auto before = snapshot(install.root());
+
+    EXPECT_EQ(start(), StartupSequence::Result::Ended);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum is already running!")});
+    EXPECT_EQ(snapshot(install.root()), before);
+    EXPECT_FALSE(QFile::exists(path("admin.txt")));
+    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("hide splash")));
+
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
+}
+
+TEST_F(Startup, TheRunningCopyHoldsTheInstanceLock)
+{
+    givePassword();
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    QProcess other;
+    other.start(kestrum::testing::helperPath(), {QStringLiteral("lock"), QStringLiteral("Kestrum")});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    EXPECT_EQ(other.readLine().trimmed(), QByteArray("busy"));
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
+}
+
+TEST_F(Startup, AnUnexpectedErrorIsShownAndEndsTheProgram)
+{
+    struct Case {
+        const char* name;
+        const char* opt64;
+        const char* message;
+    } cases[] = {
+        {"rounding", "hrrnd=ten\r\n", "'ten' is not a valid integer value."},
+        {"countdown", "dysleft=soon\r\n", "'soon' is not a valid integer value."},
+        {"last start", "trkday=2005-03-01\r\n", "'2005-03-01' is not a valid date."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempInstallation fresh;
+        MainFormState s;
+        RecordingHost h(s);
+        putBytes(fresh.path(QStringLiteral("opt64.dll")), c.opt64);
+        prompter.clear();
+        EXPECT_EQ(StartupSequence(s, h).Run(), StartupSequence::Result::Ended);
+        ASSERT_EQ(prompter.records().size(), 1);
+        EXPECT_EQ(prompter.records()[0].text, QLatin1String(c.message));
+        EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Error);
+        EXPECT_FALSE(h.calls.contains(QStringLiteral("free splash")));
+        EXPECT_FALSE(h.calls.contains(QStringLiteral("getting started")));
+    }
+}
+
+TEST_F(Startup, TheShutDownClosesEverythingAndWritesTheClosedLine)
+{
+    givePassword();
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    host.calls.clear();
+    clock.setNow(QDateTime(QDate(2005, 3, 8), QTime(6, 0, 1)));
+
+    RunShutdown(state, host);
+    EXPECT_EQ(host.calls, (QStringList{"close port", "close server"}));
+    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_EQ(fileBytes(path("admin.txt")), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"
+                                                       "Kestrum closed at: 06:00:01 on 03/08/2005\r\n"));
+}
+
+} // namespace
