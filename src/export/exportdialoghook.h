@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/exportkinds.h"
 #include "export/vformats.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ struct ExportDialogSettings {
     QString CloseCaption = QStringLiteral("Close");
     QString CancelCaption = QStringLiteral("Cancel");
     TVFormats DefaultFormats;
+    TSaveOptions SaveOptions; // empty: an options file saved from the dialog holds no settings
 };
 
 // Runs the export dialog modally on the open table and returns when the user closes it. Until the dialog

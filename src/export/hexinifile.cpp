@@ -4,7 +4,8 @@ namespace kestrum {
 
 QString THexIniFile::HexText(int value)
 {
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(static_cast<quint32>(value), 6, 16, QLatin1Char('0')).toUpper();
+    const QString digits = QStringLiteral("%1").arg(static_cast<quint32>(value), 6, 16, QLatin1Char('0'));
+    return QStringLiteral("0x") + digits.toUpper();
 }
 
 void THexIniFile::WriteHex(const QString& section, const QString& ident, int value)

@@ -93,8 +93,6 @@ public:
     TNotifyEvent OnStopExport;
     TGetExportTextEvent OnGetExportText;
 
-    static constexpr const char* _Version = "1.98";
-
 protected:
     virtual void BeginExport();
     virtual void EndExport();

@@ -61,8 +61,14 @@ void TVFormats::SetCurrencyFormat(const QString& value)
     currencyFormat_ = value.isEmpty() ? DefaultCurrencyFormat() : value;
 }
 
-void TVFormats::SetDateFormat(const QString& value) { dateFormat_ = value.isEmpty() ? format::ShortDateFormat() : value; }
+void TVFormats::SetDateFormat(const QString& value)
+{
+    dateFormat_ = value.isEmpty() ? format::ShortDateFormat() : value;
+}
 
-void TVFormats::SetTimeFormat(const QString& value) { timeFormat_ = value.isEmpty() ? format::ShortTimeFormat() : value; }
+void TVFormats::SetTimeFormat(const QString& value)
+{
+    timeFormat_ = value.isEmpty() ? format::ShortTimeFormat() : value;
+}
 
 } // namespace kestrum

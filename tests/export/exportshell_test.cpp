@@ -25,7 +25,8 @@ TEST(TablePath, SplitsAtTheLastSeparator)
     } cases[] = {
         {"/opt/Kestrum/Employees/reportData.DB", "/opt/Kestrum/Employees/", "reportData.DB",
          "/opt/Kestrum/Employees/reportData.DB"},
-        {"C:\\App\\Employees\\reportData.DB", "C:\\App\\Employees\\", "reportData.DB", "C:/App/Employees/reportData.DB"},
+        {"C:\\App\\Employees\\reportData.DB", "C:\\App\\Employees\\", "reportData.DB",
+         "C:/App/Employees/reportData.DB"},
         {"C:\\reportDataOT.DB", "C:\\", "reportDataOT.DB", "C:/reportDataOT.DB"},
         {"/srv/a\\b/report Data.DB", "/srv/a\\b/", "report Data.DB", "/srv/a/b/report Data.DB"},
         {"/srv/a/b\\reportDataS.DB", "/srv/a/b\\", "reportDataS.DB", "/srv/a/b/reportDataS.DB"},

@@ -131,6 +131,28 @@ TEST_F(TypedTable, ANullValueIsEmptyWhateverTheFormats)
     }
 }
 
+TEST_F(TypedTable, AValueThatCannotBeReadAsItsTypeIsAnError)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Count", "'many' is not a valid integer value"},
+        {"Price", "'many' is not a valid floating point value"},
+        {"Day", "'many' is not a valid date"},
+    };
+    Plain exporter;
+    exporter.SetDataset(&table);
+    for (const auto& [name, message] : cases) {
+        table.Edit();
+        table.SetFieldByName(QLatin1String(name), QStringLiteral("many"));
+        table.Post();
+        try {
+            exporter.GetDataStr(def(QLatin1String(name)));
+            ADD_FAILURE() << name;
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.message(), QLatin1String(message));
+        }
+    }
+}
+
 TEST_F(TypedTable, ExecuteChecksItsSettingsInOrder)
 {
     struct Case {
@@ -314,7 +336,9 @@ protected:
             sender.SetHeader({QStringLiteral("top")});
             sender.SetFooter({QStringLiteral("bottom")});
         };
-        writer.OnRecordExported = [this](TVExport&, int recNo) { events.append(QStringLiteral("record %1").arg(recNo)); };
+        writer.OnRecordExported = [this](TVExport&, int recNo) {
+            events.append(QStringLiteral("record %1").arg(recNo));
+        };
         writer.OnEndExport = [this](TVExport&) { events.append(QStringLiteral("end")); };
         writer.OnStopExport = [this](TVExport&) { events.append(QStringLiteral("stop")); };
         writer.OnGetExportText = [](TVExport&, const FieldDef& f, QString& text) {
