@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace kestrum {
 
