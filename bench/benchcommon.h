@@ -32,7 +32,8 @@ inline QString makeCard(int bytes)
 // An employee table with the installer's layout holding `employees` records, each with a card of cardBytes.
 inline void fillEmployeeTable(const QString& path, int employees, int cardBytes)
 {
-    Table::Create(path, installer::EmployeeFields());
+    const installer::TableLayout layout = installer::Tables().first();
+    Table::Create(path, layout.fields, layout.indexed);
     Table table(path);
     table.Open(Table::OpenMode::Exclusive);
     const QString card = makeCard(cardBytes);

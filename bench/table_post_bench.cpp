@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace {
 
@@ -17,14 +18,14 @@ void BM_PostTimeCard(benchmark::State& state)
 {
     kestrum::Table table(tablePath());
     table.Open(kestrum::Table::OpenMode::Exclusive);
-    QString card = kestrum::bench::makeCard(kCardBytes);
+    std::vector<QString> cards(kEmployees, kestrum::bench::makeCard(kCardBytes));
     int i = 0;
     for (auto _ : state) {
-        const QString passcode = QStringLiteral("%1").arg(1000 + i % kEmployees, 4, 10, QLatin1Char('0'));
-        table.Locate(QStringLiteral("Passcode"), passcode);
+        const int employee = (i * 7) % kEmployees;
+        cards[employee] += QStringLiteral("i080012142026\r\n"); // each post writes a card it has not seen
+        table.Locate(QStringLiteral("Passcode"), QStringLiteral("%1").arg(1000 + employee));
         table.Edit();
-        card[0] = (i % 2) ? QLatin1Char('i') : QLatin1Char('o');
-        table.SetFieldByName(QStringLiteral("Data"), card);
+        table.SetFieldByName(QStringLiteral("Data"), cards[employee]);
         table.Post();
         ++i;
     }
@@ -33,11 +34,12 @@ void BM_PostTimeCard(benchmark::State& state)
 void BM_BareDurableUpdate(benchmark::State& state)
 {
     kestrum::bench::BareUpdate floor(floorPath());
-    QByteArray card = kestrum::bench::makeCard(kCardBytes).toUtf8();
+    std::vector<QByteArray> cards(kEmployees, kestrum::bench::makeCard(kCardBytes).toUtf8());
     int i = 0;
     for (auto _ : state) {
-        card[0] = (i % 2) ? 'i' : 'o';
-        floor.run(card, 1 + i % kEmployees);
+        const int employee = (i * 7) % kEmployees;
+        cards[employee] += "i080012142026\r\n";
+        floor.run(cards[employee], 1 + employee);
         ++i;
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/error.h"
 #include "platform/table.h"
 
+#include <algorithm>
+
 namespace kestrum {
 
 PunchOutcome Punch(Table& employees, const QString& passcode, const QDateTime& now)
@@ -39,22 +41,32 @@ QString RemotePunchReply(const PunchOutcome& outcome)
 
 QStringList ClockedInLines(const Table& employees)
 {
-    QStringList lines;
-    QStringList keys; // lower-case line texts, compared as the list is built
-    for (const auto& row : employees.ReadColumns({QStringLiteral("InOut"), QStringLiteral("Name")})) {
+    struct Entry {
+        QString key; // the line in lower case
+        QString line;
+        qsizetype order;
+    };
+    std::vector<Entry> entries;
+    const auto clockedIn = employees.ReadColumns({QStringLiteral("InOut"), QStringLiteral("Name")},
+                                                 QStringLiteral("InOut"), QStringLiteral("i"));
+    entries.reserve(clockedIn.size());
+    for (const auto& row : clockedIn) {
         const QString& inOut = row[0];
-        const QString& name = row[1];
-        if (!inOut.startsWith(QLatin1Char('i')) || !punchline::IsValid(inOut))
+        if (!punchline::IsValid(inOut))
             continue;
-        const QString line = name + QStringLiteral(" (") + punchline::FormatTime12(inOut.mid(1, 4)) +
-                             QLatin1Char(')');
-        const QString lowerName = name.toLower();
-        qsizetype at = 0;
-        while (at < keys.size() && keys[at] < lowerName)
-            ++at;
-        lines.insert(at, line);
-        keys.insert(at, line.toLower());
+        QString line = row[1] + QStringLiteral(" (") + punchline::FormatTime12(inOut.mid(1, 4)) + QLatin1Char(')');
+        entries.push_back({line.toLower(), std::move(line), static_cast<qsizetype>(entries.size())});
     }
+    // Each employee goes before the first listed line that is not less than the lower-case name, so the list
+    // ends up ordered by lower-case line, a later record before an earlier one with the same line.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.order > b.order;
+    });
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(entries.size()));
+    for (Entry& e : entries)
+        lines.append(std::move(e.line));
     return lines;
 }
 

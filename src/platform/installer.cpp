@@ -51,15 +51,17 @@ QList<FieldDef> EmployeeFields()
 QList<TableLayout> Tables()
 {
     return {
-        {QStringLiteral("trkddx.db"), EmployeeFields()},
+        // Punches look employees up by passcode, reports by name, and the clocked-in list reads the in-punches.
+        {QStringLiteral("trkddx.db"), EmployeeFields(),
+         {QStringLiteral("Passcode"), QStringLiteral("Name"), QStringLiteral("InOut,Name")}},
         {QStringLiteral("reportData.DB"),
-         reportColumns({"Weekday", "Date", "Time", "Action", "Breaks", "Notes", "Hours"})},
+         reportColumns({"Weekday", "Date", "Time", "Action", "Breaks", "Notes", "Hours"}), {}},
         {QStringLiteral("reportDataS.DB"),
-         reportColumns({"Name", "SSN", "Vacation/Sick", "Overtime", "Regular", "-", "Total"})},
+         reportColumns({"Name", "SSN", "Vacation/Sick", "Overtime", "Regular", "-", "Total"}), {}},
         {QStringLiteral("reportDataAB.DB"),
-         reportColumns({"Weekday", "Date", "Action", "Scheduled Time", "Actual Time", "Notes", "Hours"})},
-        {QStringLiteral("reportDataVS.DB"), reportColumns({"Weekday", "Date", "Type", "Amount"})},
-        {QStringLiteral("reportDataOT.DB"), reportColumns({"Name", "SSN", "Overtime"})},
+         reportColumns({"Weekday", "Date", "Action", "Scheduled Time", "Actual Time", "Notes", "Hours"}), {}},
+        {QStringLiteral("reportDataVS.DB"), reportColumns({"Weekday", "Date", "Type", "Amount"}), {}},
+        {QStringLiteral("reportDataOT.DB"), reportColumns({"Name", "SSN", "Overtime"}), {}},
     };
 }
 
@@ -88,7 +90,7 @@ void Install(const Options& options)
     makeDir(employees);
     makeDir(dir + QStringLiteral("/Archive"));
     for (const TableLayout& table : Tables())
-        Table::Create(employees + QLatin1Char('/') + table.fileName, table.fields);
+        Table::Create(employees + QLatin1Char('/') + table.fileName, table.fields, table.indexed);
 
     const QString exportTool = QDir(options.programDir).absoluteFilePath(QStringLiteral("KestrumExport"));
     const QString exportLink = employees + QStringLiteral("/KestrumExport");

@@ -10,6 +10,7 @@ namespace kestrum::installer {
 struct TableLayout {
     QString fileName; // inside the Employees directory
     QList<FieldDef> fields;
+    QStringList indexed;
 };
 
 QList<FieldDef> EmployeeFields();

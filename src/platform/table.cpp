@@ -164,7 +164,7 @@ Table::Table(const QString& fileName) : fileName_(fileName) {}
 
 Table::~Table() { Close(); }
 
-void Table::Create(const QString& fileName, const QList<FieldDef>& fields)
+void Table::Create(const QString& fileName, const QList<FieldDef>& fields, const QStringList& indexed)
 {
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -183,9 +183,17 @@ void Table::Create(const QString& fileName, const QList<FieldDef>& fields)
     QStringList columns;
     for (const FieldDef& field : fields)
         columns.append(quoted(field.name) + QLatin1Char(' ') + DeclaredType(field));
-    const QByteArray sql = QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE %1 (%2);")
-                               .arg(QLatin1String(kDataTable), columns.join(QStringLiteral(", ")))
-                               .toUtf8();
+    QString statements = QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE %1 (%2);")
+                             .arg(QLatin1String(kDataTable), columns.join(QStringLiteral(", ")));
+    for (const QString& index : indexed) {
+        QStringList indexColumns;
+        for (const QString& field : index.split(QLatin1Char(',')))
+            indexColumns.append(quoted(field.trimmed()));
+        statements += QStringLiteral(" CREATE INDEX %1 ON %2 (%3);")
+                          .arg(quoted(index.section(QLatin1Char(','), 0, 0).trimmed() + QStringLiteral("Index")),
+                               QLatin1String(kDataTable), indexColumns.join(QLatin1Char(',')));
+    }
+    const QByteArray sql = statements.toUtf8();
     char* error = nullptr;
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString why = QString::fromUtf8(error);
@@ -374,22 +382,65 @@ int Table::RecordCount() const
     return count;
 }
 
+bool Table::isText(int index) const
+{
+    switch (fields_[index].type) {
+    case FieldType::ftString:
+    case FieldType::ftFixedChar:
+    case FieldType::ftWideString:
+    case FieldType::ftMemo:
+    case FieldType::ftFmtMemo: return true;
+    default: return false;
+    }
+}
+
+// Text columns compare byte by byte, so the values beginning with a key are exactly those from the key up to the
+// key with its last byte raised by one; an index on the column then finds them without a scan. (A UTF-8 text
+// never holds the byte 0xFF, so the raised byte cannot overflow.)
+QString Table::prefixCondition(int index, const QByteArray& key) const
+{
+    const QString column = quotedNames_[index];
+    if (key.isEmpty())
+        return column + QStringLiteral(" IS NOT NULL");
+    if (isText(index))
+        return QStringLiteral("%1 >= ?1 AND %1 < ?2").arg(column);
+    return QStringLiteral("substr(CAST(%1 AS BLOB), 1, length(CAST(?1 AS BLOB))) = CAST(?1 AS BLOB)").arg(column);
+}
+
+void Table::bindPrefix(sqlite3_stmt* statement, const QByteArray& key) const
+{
+    if (key.isEmpty())
+        return;
+    sqlite3_bind_text64(statement, 1, key.constData(), static_cast<sqlite3_uint64>(key.size()), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+    QByteArray upper = key;
+    upper[upper.size() - 1] = static_cast<char>(static_cast<unsigned char>(upper.back()) + 1);
+    if (sqlite3_bind_parameter_count(statement) >= 2)
+        sqlite3_bind_text64(statement, 2, upper.constData(), static_cast<sqlite3_uint64>(upper.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 bool Table::Locate(const QString& field, const QString& value, Match match)
 {
     const int index = requireField(field);
     if (state_ != State::Browse)
         Post();
-    const QString column = quotedNames_[index];
-    const QString sql =
-        match == Match::Prefix
-            ? QStringLiteral("SELECT rowid FROM %1 WHERE substr(CAST(%2 AS BLOB), 1, ?1) = ?2 ORDER BY rowid LIMIT 1")
-            : QStringLiteral("SELECT rowid FROM %1 WHERE CAST(%2 AS BLOB) = ?2 ORDER BY rowid LIMIT 1");
-    sqlite3_stmt* s = prepare(sql.arg(QLatin1String(kDataTable), column));
     const QByteArray key = value.toUtf8();
+    const QString column = quotedNames_[index];
+    QString condition;
     if (match == Match::Prefix)
-        sqlite3_bind_int64(s, 1, key.size());
-    sqlite3_bind_blob64(s, 2, key.constData(), static_cast<sqlite3_uint64>(key.size()), SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(s) == SQLITE_ROW;
+        condition = prefixCondition(index, key);
+    else if (isText(index))
+        condition = column + QStringLiteral(" = ?1");
+    else
+        condition = QStringLiteral("CAST(%1 AS BLOB) = CAST(?1 AS BLOB)").arg(column);
+    sqlite3_stmt* s = prepare(QStringLiteral("SELECT min(rowid) FROM %1 WHERE %2").arg(QLatin1String(kDataTable), condition));
+    if (match == Match::Prefix)
+        bindPrefix(s, key);
+    else
+        sqlite3_bind_text64(s, 1, key.constData(), static_cast<sqlite3_uint64>(key.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
+    const bool found = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL;
     if (found)
         moveTo(sqlite3_column_int64(s, 0));
     sqlite3_reset(s);
@@ -613,6 +664,29 @@ void Table::EmptyTable()
     moveTo(-1);
 }
 
+namespace {
+
+std::vector<std::vector<QString>> readRows(sqlite3_stmt* s, int columns)
+{
+    std::vector<std::vector<QString>> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        std::vector<QString> row;
+        row.reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) {
+            if (sqlite3_column_type(s, i) == SQLITE_TEXT)
+                row.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                                sqlite3_column_bytes(s, i)));
+            else
+                row.push_back(variantText(columnValue(s, i)));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(s);
+    return rows;
+}
+
+} // namespace
+
 std::vector<std::vector<QString>> Table::ReadColumns(const QStringList& fieldNames) const
 {
     QStringList columns;
@@ -620,16 +694,21 @@ std::vector<std::vector<QString>> Table::ReadColumns(const QStringList& fieldNam
         columns.append(quotedNames_[requireField(name)]);
     sqlite3_stmt* s = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                   .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable)));
-    std::vector<std::vector<QString>> rows;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        std::vector<QString> row;
-        row.reserve(static_cast<size_t>(columns.size()));
-        for (int i = 0; i < columns.size(); ++i)
-            row.push_back(variantText(columnValue(s, i)));
-        rows.push_back(std::move(row));
-    }
-    sqlite3_reset(s);
-    return rows;
+    return readRows(s, static_cast<int>(columns.size()));
+}
+
+std::vector<std::vector<QString>> Table::ReadColumns(const QStringList& fieldNames, const QString& whereField,
+                                                     const QString& prefix) const
+{
+    QStringList columns;
+    for (const QString& name : fieldNames)
+        columns.append(quotedNames_[requireField(name)]);
+    const QByteArray key = prefix.toUtf8();
+    sqlite3_stmt* s = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                  .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable),
+                                       prefixCondition(requireField(whereField), key)));
+    bindPrefix(s, key);
+    return readRows(s, static_cast<int>(columns.size()));
 }
 
 // ---- transactions

@@ -34,7 +34,9 @@ public:
     Table& operator=(const Table&) = delete;
 
     // Creates a new empty table file; fails when the file exists. Created readable by its owner only.
-    static void Create(const QString& fileName, const QList<FieldDef>& fields);
+    // Each entry of `indexed` names the fields of one index, separated by commas; the first is what it looks up
+    // by, the rest are carried so a read of them needs no visit to the record. Indexes change nothing else.
+    static void Create(const QString& fileName, const QList<FieldDef>& fields, const QStringList& indexed = {});
 
     void SetFileName(const QString& fileName);
     const QString& FileName() const { return fileName_; }
@@ -79,6 +81,9 @@ public:
 
     // Reads some fields of every record in one pass, in table order, without moving the current record.
     std::vector<std::vector<QString>> ReadColumns(const QStringList& fieldNames) const;
+    // The same for the records whose field `whereField` begins with `prefix` (byte for byte, case-sensitive).
+    std::vector<std::vector<QString>> ReadColumns(const QStringList& fieldNames, const QString& whereField,
+                                                  const QString& prefix) const;
 
     // Groups several posts and deletes into one durable commit; rolls back unless committed.
     class Transaction {
@@ -103,6 +108,10 @@ private:
     void exec(const char* sql) const;
     [[noreturn]] void fail(const QString& what) const;
     QVariant normalised(int index, const QVariant& value) const;
+    bool isText(int index) const;
+    // A WHERE condition on the column, bound at ?1 (and ?2), that holds for the values beginning with `key`.
+    QString prefixCondition(int index, const QByteArray& key) const;
+    void bindPrefix(sqlite3_stmt* statement, const QByteArray& key) const;
 
     QString fileName_;
     sqlite3* db_ = nullptr;

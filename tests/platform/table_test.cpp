@@ -201,6 +201,31 @@ TEST_F(TableTest, ReadColumnsReadsEveryRecordWithoutMoving)
     EXPECT_EQ(table.FieldByName(QStringLiteral("Name")), QStringLiteral("A"));
 }
 
+TEST(TableIndexes, PrefixReadsAndLookUpsGiveTheSameRecordsWithAnIndex)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/people.db");
+    Table::Create(path,
+                  {{QStringLiteral("Name"), FieldType::ftString, 20, {}, true},
+                   {QStringLiteral("InOut"), FieldType::ftString, 13, {}, true}},
+                  {QStringLiteral("InOut,Name")});
+    Table table(path);
+    table.Open();
+    const char* rows[][2] = {{"b", "i0800"}, {"c", "I0800"}, {"d", "o0800"}, {"e", ""},
+                             {"f", "ix"},    {"g", "h999"},  {"a", "i0900"}, {"h", "j"}};
+    for (const auto& row : rows) {
+        table.Append();
+        table.SetFieldByName(QStringLiteral("Name"), QLatin1String(row[0]));
+        table.SetFieldByName(QStringLiteral("InOut"), QLatin1String(row[1]));
+        table.Post();
+    }
+    const auto clockedIn = table.ReadColumns({QStringLiteral("Name")}, QStringLiteral("InOut"), QStringLiteral("i"));
+    std::vector<std::vector<QString>> expected{{"b"}, {"f"}, {"a"}}; // table order, "I" and "j" left out
+    EXPECT_EQ(clockedIn, expected);
+    ASSERT_TRUE(table.Locate(QStringLiteral("InOut"), QStringLiteral("i0")));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Name")), QStringLiteral("b"));
+}
+
 TEST(TableOpen, ReportsMissingTablesClearly)
 {
     QTemporaryDir dir;

@@ -1,0 +1,80 @@
+// One punch (look-up, card rewritten and committed, list of employees clocked in rebuilt) on tables of 1,000 and
+// of 10 employees with five years of punches each, against the bare durable UPDATE of the same card.
+#include "benchcommon.h"
+#include "clock/punch.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace {
+
+constexpr int kFiveYearsOfPunches = 5 * 365 * 2 * 15; // two 13-character lines and their line breaks a day
+
+QTemporaryDir* workDir;
+QString tablePath(int employees) { return workDir->path() + QStringLiteral("/trkddx%1.db").arg(employees); }
+
+void BM_Punch(benchmark::State& state)
+{
+    const int employees = static_cast<int>(state.range(0));
+    kestrum::Table table(tablePath(employees));
+    table.Open(kestrum::Table::OpenMode::Exclusive);
+    QDateTime when(QDate(2027, 1, 1), QTime(8, 0));
+    int i = 0;
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        const QString passcode = QStringLiteral("%1").arg(1000 + (i * 7) % employees, 4, 10, QLatin1Char('0'));
+        kestrum::Punch(table, passcode, when);
+        listed += kestrum::ClockedInLines(table).size();
+        when = when.addSecs(60);
+        ++i;
+    }
+    benchmark::DoNotOptimize(listed);
+}
+
+void BM_BareDurableUpdate(benchmark::State& state)
+{
+    kestrum::bench::BareUpdate floor(workDir->path() + QStringLiteral("/floor.db"));
+    // The same bytes a punch writes: the card with one more line.
+    std::vector<QByteArray> cards(1000, kestrum::bench::makeCard(kFiveYearsOfPunches).toUtf8());
+    int i = 0;
+    for (auto _ : state) {
+        const int employee = (i * 7) % 1000;
+        cards[employee] += "i080012142026\r\n";
+        floor.run(cards[employee], 1 + employee);
+        ++i;
+    }
+}
+
+// The rebuild of the list alone, to see where a punch's time goes.
+void BM_ClockedInList(benchmark::State& state)
+{
+    kestrum::Table table(tablePath(static_cast<int>(state.range(0))));
+    table.Open(kestrum::Table::OpenMode::Exclusive);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kestrum::ClockedInLines(table));
+}
+
+BENCHMARK(BM_ClockedInList)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareDurableUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Punch)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir(QStringLiteral("kestrum-bench-XXXXXX"));
+    workDir = &dir;
+    kestrum::bench::fillEmployeeTable(tablePath(1000), 1000, kFiveYearsOfPunches);
+    kestrum::bench::fillEmployeeTable(tablePath(10), 10, kFiveYearsOfPunches);
+    kestrum::bench::fillEmployeeTable(dir.path() + QStringLiteral("/floor.db"), 1000, kFiveYearsOfPunches);
+
+    benchmark::Initialize(&argc, argv);
+    kestrum::bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    kestrum::bench::printRatio(reporter, "BM_Punch/1000", "BM_BareDurableUpdate", 1.5);
+    kestrum::bench::printRatio(reporter, "BM_Punch/1000", "BM_Punch/10", 1.2);
+    return 0;
+}
