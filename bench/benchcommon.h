@@ -22,7 +22,10 @@ inline QString makeCard(int bytes)
         const int month = 1 + (day / 28) % 12;
         const int dayOfMonth = 1 + day % 28;
         const int year = 2020 + day / 336;
-        const QString date = QStringLiteral("%1%2%3").arg(month, 2, 10, QLatin1Char('0')).arg(dayOfMonth, 2, 10, QLatin1Char('0')).arg(year);
+        const QString date = QStringLiteral("%1%2%3")
+                                 .arg(month, 2, 10, QLatin1Char('0'))
+                                 .arg(dayOfMonth, 2, 10, QLatin1Char('0'))
+                                 .arg(year);
         card += QStringLiteral("i0800") + date + QStringLiteral("\r\no1700") + date + QStringLiteral("\r\n");
         ++day;
     }
@@ -42,7 +45,8 @@ inline void fillEmployeeTable(const QString& path, int employees, int cardBytes)
         table.Append();
         table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Employee %1").arg(i));
         table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("%1").arg(1000 + i, 4, 10, QLatin1Char('0')));
-        table.SetFieldByName(QStringLiteral("InOut"), i % 2 ? QStringLiteral("i080012142026") : QStringLiteral("o170012142026"));
+        table.SetFieldByName(QStringLiteral("InOut"),
+                             i % 2 ? QStringLiteral("i080012142026") : QStringLiteral("o170012142026"));
         table.SetFieldByName(QStringLiteral("Data"), card);
         table.Post();
     }

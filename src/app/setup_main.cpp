@@ -2,8 +2,8 @@
 #include "platform/installer.h"
 #include "platform/registry.h"
 
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -13,8 +13,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     // --installed: succeeds, printing the directory, when an installation is registered and present.
     if (args.size() == 2 && args.at(1) == QLatin1String("--installed")) {
-        const QString dir = kestrum::Registry().ReadString(QLatin1String(kestrum::Registry::KestrumKey),
-                                                           QStringLiteral("InstallPath"));
+        const QString dir =
+            kestrum::Registry().ReadString(QLatin1String(kestrum::Registry::KestrumKey), QStringLiteral("InstallPath"));
         if (dir.isEmpty() || !QFileInfo::exists(dir + QStringLiteral("/opt32.dll")))
             return 1;
         QTextStream(stdout) << dir << '\n';

@@ -1,16 +1,11 @@
 #include "calendar/calendargrid.h"
 
-namespace kestrum::calendar
-{
+namespace kestrum::calendar {
 
-namespace
-{
+namespace {
 
 // Floor division for the few places a point may lie left of or above the grid.
-int FloorDiv(int a, int b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 } // namespace
 
@@ -22,10 +17,7 @@ void CalendarGrid::fitCellsTo(int controlWidth, int controlHeight)
     cellHeight = (controlHeight - 2 * border) / 8;
 }
 
-QPoint CalendarGrid::autoSize() const
-{
-    return {columns() * cellWidth + 2 * border, 8 * cellHeight + 2 * border};
-}
+QPoint CalendarGrid::autoSize() const { return {columns() * cellWidth + 2 * border, 8 * cellHeight + 2 * border}; }
 
 QRect CalendarGrid::cellRect(int col, int row) const
 {
@@ -74,20 +66,11 @@ QRect CalendarGrid::rowsRect(int firstRow, int lastRow) const
     return {top.left(), top.top(), columns() * cellWidth, (lastRow - firstRow + 1) * cellHeight};
 }
 
-int CalendarGrid::columnOfIndex(int index) const
-{
-    return (firstDayOffset + index - 1) % 7;
-}
+int CalendarGrid::columnOfIndex(int index) const { return (firstDayOffset + index - 1) % 7; }
 
-int CalendarGrid::rowOfIndex(int index) const
-{
-    return (firstDayOffset + index - 1) / 7 + 2;
-}
+int CalendarGrid::rowOfIndex(int index) const { return (firstDayOffset + index - 1) / 7 + 2; }
 
-QRect CalendarGrid::indexRect(int index) const
-{
-    return cellRect(columnOfIndex(index), rowOfIndex(index));
-}
+QRect CalendarGrid::indexRect(int index) const { return cellRect(columnOfIndex(index), rowOfIndex(index)); }
 
 int CalendarGrid::indexAt(const QPoint& point) const
 {
@@ -97,9 +80,6 @@ int CalendarGrid::indexAt(const QPoint& point) const
            firstDayOffset + 1;
 }
 
-bool CalendarGrid::inDayArea(const QPoint& point) const
-{
-    return dayArea().contains(point);
-}
+bool CalendarGrid::inDayArea(const QPoint& point) const { return dayArea().contains(point); }
 
 } // namespace kestrum::calendar

@@ -3,8 +3,7 @@
 #include <QPoint>
 #include <QRect>
 
-namespace kestrum::calendar
-{
+namespace kestrum::calendar {
 
 // Where everything of the month calendar lies: row 0 the title, row 1 the weekday names, rows 2-7 the six
 // weeks, an optional week-number column on the left. Cell indices count the shown month's days from 1;

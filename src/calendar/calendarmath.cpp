@@ -4,23 +4,15 @@
 
 #include <array>
 
-namespace kestrum::calendar
-{
+namespace kestrum::calendar {
 
-namespace
-{
+namespace {
 
-[[noreturn]] void ThrowEncodeError()
-{
-    throw ConvertError(QStringLiteral("Invalid argument to date encode"));
-}
+[[noreturn]] void ThrowEncodeError() { throw ConvertError(QStringLiteral("Invalid argument to date encode")); }
 
 } // namespace
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int CalendarDaysInMonth(int year, int month)
 {
@@ -48,10 +40,7 @@ QDate EncodeDate(int year, int month, int day)
     return QDate(year, month, day);
 }
 
-int WeekdayOf(const QDate& date)
-{
-    return date.dayOfWeek() % 7;
-}
+int WeekdayOf(const QDate& date) { return date.dayOfWeek() % 7; }
 
 QDate ShiftDate(const QDate& date, int kind, int delta)
 {
@@ -59,9 +48,7 @@ QDate ShiftDate(const QDate& date, int kind, int delta)
     int month = date.month();
     int day = date.day();
     switch (kind) {
-    case 1:
-        year += delta;
-        break;
+    case 1: year += delta; break;
     case 2: {
         const YearMonth ym = AddMonths(year, month, delta);
         year = ym.year;
@@ -82,8 +69,7 @@ QDate ShiftDate(const QDate& date, int kind, int delta)
             month = ym.month;
         }
         break;
-    default:
-        return date;
+    default: return date;
     }
     if (year < MinYear || year > MaxYear)
         ThrowEncodeError();

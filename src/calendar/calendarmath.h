@@ -7,8 +7,7 @@
 // Date arithmetic of the month calendar: Gregorian months, month and day steps that keep the day inside
 // the month, and week numbers that run Sunday to Saturday. Dates exist for the years 1 to 9999 only;
 // anything that would leave them throws ConvertError.
-namespace kestrum::calendar
-{
+namespace kestrum::calendar {
 
 inline constexpr int MinYear = 1;
 inline constexpr int MaxYear = 9999;

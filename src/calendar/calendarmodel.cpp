@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-namespace kestrum::calendar
-{
+namespace kestrum::calendar {
 
 CalendarModel::CalendarModel()
 {
@@ -33,14 +32,10 @@ void CalendarModel::SetDate(const CalDateTime& value)
 int CalendarModel::GetDateElement(int index) const
 {
     switch (index) {
-    case 1:
-        return date_.date.year();
-    case 2:
-        return date_.date.month();
-    case 3:
-        return date_.date.day();
-    default:
-        return 0;
+    case 1: return date_.date.year();
+    case 2: return date_.date.month();
+    case 3: return date_.date.day();
+    default: return 0;
     }
 }
 
@@ -68,8 +63,7 @@ void CalendarModel::SetDateElement(int index, int value)
             return;
         day = value;
         break;
-    default:
-        return;
+    default: return;
     }
     if (year > MaxYear)
         throw ConvertError(QStringLiteral("Invalid argument to date encode"));
@@ -147,12 +141,9 @@ bool CalendarModel::IsSelected(const QDate& day) const
         return SelectionStart() <= cell && cell <= SelectionEnd();
     const int weekday = WeekdayOf(date_.date);
     switch (selectType_) {
-    case stOneDay:
-        return cell == date_;
-    case stWeek:
-        return date_.plusDays(-weekday) <= cell && cell <= date_.plusDays(6 - weekday);
-    case stWorkWeek:
-        return date_.plusDays(1 - weekday) <= cell && cell <= date_.plusDays(5 - weekday);
+    case stOneDay: return cell == date_;
+    case stWeek: return date_.plusDays(-weekday) <= cell && cell <= date_.plusDays(6 - weekday);
+    case stWorkWeek: return date_.plusDays(1 - weekday) <= cell && cell <= date_.plusDays(5 - weekday);
     }
     return false;
 }
@@ -281,19 +272,12 @@ KeyOutcome CalendarModel::KeyDown(int key, Qt::KeyboardModifiers modifiers)
             case Qt::Key_Up:
             case Qt::Key_Down:
             case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                action = KeyAction::SelectorKey;
-                break;
+            case Qt::Key_PageDown: action = KeyAction::SelectorKey; break;
             case Qt::Key_Return:
-            case Qt::Key_Enter:
-                action = KeyAction::SelectorAccept;
-                break;
+            case Qt::Key_Enter: action = KeyAction::SelectorAccept; break;
             case Qt::Key_Escape:
-            case Qt::Key_F2:
-                action = KeyAction::SelectorCancel;
-                break;
-            default:
-                break;
+            case Qt::Key_F2: action = KeyAction::SelectorCancel; break;
+            default: break;
             }
         }
         return {true, action};
@@ -304,39 +288,19 @@ KeyOutcome CalendarModel::KeyDown(int key, Qt::KeyboardModifiers modifiers)
     const QTime time = date_.time;
     if (!ctrl && !alt) {
         switch (key) {
-        case Qt::Key_Left:
-            SetDate({ShiftDate(3, -1), time});
-            return {true};
-        case Qt::Key_Right:
-            SetDate({ShiftDate(3, 1), time});
-            return {true};
-        case Qt::Key_Up:
-            SetDate({ShiftDate(3, -7), time});
-            return {true};
-        case Qt::Key_Down:
-            SetDate({ShiftDate(3, 7), time});
-            return {true};
-        case Qt::Key_PageUp:
-            SetDate({ShiftDate(2, -1), time});
-            return {true};
-        case Qt::Key_PageDown:
-            SetDate({ShiftDate(2, 1), time});
-            return {true};
-        case Qt::Key_Home:
-            SetDate({date_.date.addDays(1 - date_.date.day()), time});
-            return {true};
-        case Qt::Key_End:
-            SetDate({date_.date.addDays(grid_.daysInMonth - date_.date.day()), time});
-            return {true};
-        case Qt::Key_F2:
-            return {false, KeyAction::OpenSelector};
+        case Qt::Key_Left: SetDate({ShiftDate(3, -1), time}); return {true};
+        case Qt::Key_Right: SetDate({ShiftDate(3, 1), time}); return {true};
+        case Qt::Key_Up: SetDate({ShiftDate(3, -7), time}); return {true};
+        case Qt::Key_Down: SetDate({ShiftDate(3, 7), time}); return {true};
+        case Qt::Key_PageUp: SetDate({ShiftDate(2, -1), time}); return {true};
+        case Qt::Key_PageDown: SetDate({ShiftDate(2, 1), time}); return {true};
+        case Qt::Key_Home: SetDate({date_.date.addDays(1 - date_.date.day()), time}); return {true};
+        case Qt::Key_End: SetDate({date_.date.addDays(grid_.daysInMonth - date_.date.day()), time}); return {true};
+        case Qt::Key_F2: return {false, KeyAction::OpenSelector};
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return {false, dropDownMode_ ? KeyAction::DropDownOk : KeyAction::None};
-        case Qt::Key_Escape:
-            return {false, dropDownMode_ ? KeyAction::DropDownCancel : KeyAction::None};
-        default:
-            return {false};
+        case Qt::Key_Enter: return {false, dropDownMode_ ? KeyAction::DropDownOk : KeyAction::None};
+        case Qt::Key_Escape: return {false, dropDownMode_ ? KeyAction::DropDownCancel : KeyAction::None};
+        default: return {false};
         }
     }
     if (ctrl && !alt) {

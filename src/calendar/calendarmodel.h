@@ -11,8 +11,7 @@
 #include <functional>
 #include <optional>
 
-namespace kestrum
-{
+namespace kestrum {
 
 enum TCaOption : unsigned {
     caDrawFocus = 1u << 0,
@@ -28,8 +27,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TCaOptions)
 
 enum TCaSelectType { stOneDay, stWeek, stWorkWeek };
 
-namespace calendar
-{
+namespace calendar {
 
 // How one cell of the day grid is to be painted.
 struct CellLook {
@@ -58,8 +56,7 @@ enum class PressAction { None, OpenSelector, CloseSelector };
 
 // The month calendar without a widget: the date and its selection, the shown month, the focus cell, and
 // what keys and mouse presses do to them. The widget paints from it and forwards its events.
-class CalendarModel
-{
+class CalendarModel {
 public:
     static constexpr int NoCell = -1000;
 

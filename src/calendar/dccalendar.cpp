@@ -16,16 +16,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace kestrum
-{
+namespace kestrum {
 
-namespace
-{
+namespace {
 
 // Clicks outside the calendar and its selector close the selector. One selector is open at a time, so
 // one filter serves the whole program.
-class CalendarMouseHook : public QObject
-{
+class CalendarMouseHook : public QObject {
 public:
     explicit CalendarMouseHook(TDCCalendar* calendar) : calendar_(calendar) {}
 
@@ -35,10 +32,8 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-            break;
-        default:
-            return false;
+        case QEvent::NonClientAreaMouseButtonRelease: break;
+        default: return false;
         }
         const auto* mouse = static_cast<QMouseEvent*>(event);
         // Every widget of a propagation chain sees the event; the first window-level delivery decides.
@@ -80,8 +75,7 @@ void RemoveMouseHook()
 }
 
 // The drop-down window: the calendar alone inside a thin border.
-class DropDownForm : public QDialog
-{
+class DropDownForm : public QDialog {
 public:
     DropDownForm() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint)
     {
@@ -128,20 +122,11 @@ TDCCalendar::~TDCCalendar()
     popup_->OnCloseUp = nullptr;
 }
 
-QDateTime TDCCalendar::Date() const
-{
-    return QDateTime(model_.Date().date, model_.Date().time);
-}
+QDateTime TDCCalendar::Date() const { return QDateTime(model_.Date().date, model_.Date().time); }
 
-void TDCCalendar::SetDate(const QDateTime& value)
-{
-    model_.SetDate({value.date(), value.time()});
-}
+void TDCCalendar::SetDate(const QDateTime& value) { model_.SetDate({value.date(), value.time()}); }
 
-void TDCCalendar::SetDateElement(int index, int value)
-{
-    model_.SetDateElement(index, value);
-}
+void TDCCalendar::SetDateElement(int index, int value) { model_.SetDateElement(index, value); }
 
 QColor TDCCalendar::GetColor(int index) const
 {
@@ -164,9 +149,7 @@ void TDCCalendar::SetColor(int index, const QColor& color)
             popup_->InvalidateItems();
         break;
     case 3:
-    case 4:
-        update(grid.titleRect());
-        break;
+    case 4: update(grid.titleRect()); break;
     case 5:
         update(grid.leadingArea());
         update(grid.trailingArea());
@@ -178,8 +161,7 @@ void TDCCalendar::SetColor(int index, const QColor& color)
             update(grid.indexRect(today.day()));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -312,18 +294,10 @@ void TDCCalendar::keyPressEvent(QKeyEvent* event)
     calendar::KeyOutcome outcome{true};
     Guarded([&] { outcome = model_.KeyDown(event->key(), event->modifiers()); });
     switch (outcome.action) {
-    case calendar::KeyAction::SelectorKey:
-        Guarded([&] { popup_->KeyDown(event->key(), Qt::NoModifier); });
-        break;
-    case calendar::KeyAction::SelectorAccept:
-        ClosePopupSelector(true);
-        break;
-    case calendar::KeyAction::SelectorCancel:
-        ClosePopupSelector(false);
-        break;
-    case calendar::KeyAction::OpenSelector:
-        ShowPopupSelector();
-        break;
+    case calendar::KeyAction::SelectorKey: Guarded([&] { popup_->KeyDown(event->key(), Qt::NoModifier); }); break;
+    case calendar::KeyAction::SelectorAccept: ClosePopupSelector(true); break;
+    case calendar::KeyAction::SelectorCancel: ClosePopupSelector(false); break;
+    case calendar::KeyAction::OpenSelector: ShowPopupSelector(); break;
     case calendar::KeyAction::DropDownOk:
         EndDropDown(true);
         outcome.consumed = true;
@@ -332,8 +306,7 @@ void TDCCalendar::keyPressEvent(QKeyEvent* event)
         EndDropDown(false);
         outcome.consumed = true;
         break;
-    case calendar::KeyAction::None:
-        break;
+    case calendar::KeyAction::None: break;
     }
     if (outcome.consumed)
         event->accept();

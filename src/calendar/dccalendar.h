@@ -12,8 +12,7 @@
 
 class QPainter;
 
-namespace kestrum
-{
+namespace kestrum {
 
 class TPopupSelector;
 class TDCCalendar;
@@ -23,8 +22,7 @@ using TChangeDateEvent = std::function<void(TDCCalendar* sender, const QDateTime
 // A month calendar drawn entirely by itself: a title that opens the month selector, the weekday names
 // and six weeks of days, optionally with week numbers. Forms keep it hidden and drop it down under a
 // date box with DropDownAt.
-class TDCCalendar : public QWidget
-{
+class TDCCalendar : public QWidget {
     Q_OBJECT
 
 public:

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace kestrum::calendar
-{
+namespace kestrum::calendar {
 
 bool MonthSelector::SetDate(const QDate& date)
 {
@@ -24,10 +23,7 @@ bool MonthSelector::SetMonth(int month)
     return true;
 }
 
-YearMonth MonthSelector::RowMonth(int k) const
-{
-    return AddMonths(date_.year(), date_.month(), k);
-}
+YearMonth MonthSelector::RowMonth(int k) const { return AddMonths(date_.year(), date_.month(), k); }
 
 QString MonthSelector::RowText(int k) const
 {
@@ -47,16 +43,11 @@ MonthSelector::Repeat MonthSelector::RepeatFor(int position)
 int MonthSelector::MonthsFor(int code)
 {
     switch (code) {
-    case 0:
-        return -1;
-    case 1:
-        return 1;
-    case 2:
-        return -4;
-    case 3:
-        return 4;
-    default:
-        return 0;
+    case 0: return -1;
+    case 1: return 1;
+    case 2: return -4;
+    case 3: return 4;
+    default: return 0;
     }
 }
 

@@ -5,13 +5,11 @@
 #include <QDate>
 #include <QString>
 
-namespace kestrum::calendar
-{
+namespace kestrum::calendar {
 
 // The month selector without its window: the month in the middle row, the months of the seven rows,
 // which row lies under a point, and what each scroll-bar code does.
-class MonthSelector
-{
+class MonthSelector {
 public:
     static constexpr int Rows = 7;
 

@@ -9,11 +9,9 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace kestrum
-{
+namespace kestrum {
 
-namespace
-{
+namespace {
 constexpr int Middle = 3;
 constexpr int FrameWidth = 1;
 } // namespace
@@ -29,20 +27,11 @@ TDCMSelScrollBar::TDCMSelScrollBar(TPopupSelector* selector) : QScrollBar(Qt::Ve
     setTracking(false);
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
         switch (action) {
-        case SliderSingleStepSub:
-            Scrolled(0, Middle);
-            break;
-        case SliderSingleStepAdd:
-            Scrolled(1, Middle);
-            break;
-        case SliderPageStepSub:
-            Scrolled(2, Middle);
-            break;
-        case SliderPageStepAdd:
-            Scrolled(3, Middle);
-            break;
-        default:
-            break;
+        case SliderSingleStepSub: Scrolled(0, Middle); break;
+        case SliderSingleStepAdd: Scrolled(1, Middle); break;
+        case SliderPageStepSub: Scrolled(2, Middle); break;
+        case SliderPageStepAdd: Scrolled(3, Middle); break;
+        default: break;
         }
     });
     connect(this, &QAbstractSlider::sliderMoved, this, [this](int position) { Scrolled(5, position); });
@@ -53,10 +42,7 @@ TDCMSelScrollBar::TDCMSelScrollBar(TPopupSelector* selector) : QScrollBar(Qt::Ve
     });
 }
 
-void TDCMSelScrollBar::Scrolled(int code, int position)
-{
-    selector_->ScrollMonths(code, position);
-}
+void TDCMSelScrollBar::Scrolled(int code, int position) { selector_->ScrollMonths(code, position); }
 
 TPopupSelector::TPopupSelector(TDCCalendar* calendar)
     : QWidget(calendar, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), calendar_(calendar),
@@ -71,10 +57,7 @@ TPopupSelector::TPopupSelector(TDCCalendar* calendar)
     ApplyBounds();
 }
 
-TPopupSelector::~TPopupSelector()
-{
-    timer_.stop();
-}
+TPopupSelector::~TPopupSelector() { timer_.stop(); }
 
 void TPopupSelector::SetDate(const QDate& date)
 {
@@ -130,20 +113,11 @@ void TPopupSelector::KeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return;
     switch (key) {
-    case Qt::Key_Up:
-        SetMonth(model_.Month() - 1);
-        break;
-    case Qt::Key_Down:
-        SetMonth(model_.Month() + 1);
-        break;
-    case Qt::Key_PageUp:
-        SetMonth(model_.Month() - 4);
-        break;
-    case Qt::Key_PageDown:
-        SetMonth(model_.Month() + 4);
-        break;
-    default:
-        break;
+    case Qt::Key_Up: SetMonth(model_.Month() - 1); break;
+    case Qt::Key_Down: SetMonth(model_.Month() + 1); break;
+    case Qt::Key_PageUp: SetMonth(model_.Month() - 4); break;
+    case Qt::Key_PageDown: SetMonth(model_.Month() + 4); break;
+    default: break;
     }
 }
 
@@ -171,10 +145,7 @@ void TPopupSelector::PlacePopup()
     raise();
 }
 
-void TPopupSelector::HidePopup()
-{
-    hide();
-}
+void TPopupSelector::HidePopup() { hide(); }
 
 void TPopupSelector::CloseUp(bool accept)
 {
@@ -203,10 +174,7 @@ QRect TPopupSelector::RowRect(int k) const
     return {FrameWidth, FrameWidth + (k + Middle) * itemHeight_, itemWidth_, itemHeight_};
 }
 
-void TPopupSelector::InvalidateItems()
-{
-    update(RowsRect());
-}
+void TPopupSelector::InvalidateItems() { update(RowsRect()); }
 
 void TPopupSelector::paintEvent(QPaintEvent* event)
 {

@@ -7,16 +7,14 @@
 #include <QWidget>
 #include <functional>
 
-namespace kestrum
-{
+namespace kestrum {
 
 class TDCCalendar;
 class TPopupSelector;
 
 // The selector's scroll bar: every action reaches the selector as a scroll code and the thumb springs
 // back to the middle, so it works as a jog control.
-class TDCMSelScrollBar : public QScrollBar
-{
+class TDCMSelScrollBar : public QScrollBar {
     Q_OBJECT
 
 public:
@@ -29,8 +27,7 @@ private:
 
 // Seven months with a scroll bar, opened over the calendar's title. A tool window that never takes
 // activation or focus, so the form that holds the calendar stays active while it is open.
-class TPopupSelector : public QWidget
-{
+class TPopupSelector : public QWidget {
     Q_OBJECT
 
 public:

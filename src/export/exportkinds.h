@@ -6,7 +6,19 @@ namespace kestrum {
 
 // The export kinds the dialog offers, in the order whose values an options file stores.
 enum class TAllowedExport {
-    aeExcel, aeWord, aeRTF, aeHTML, aeText, aeXML, aeDBF, aeCSV, aeDIFF, aeSylk, aeLaTeX, aeSQL, aeClipboard
+    aeExcel,
+    aeWord,
+    aeRTF,
+    aeHTML,
+    aeText,
+    aeXML,
+    aeDBF,
+    aeCSV,
+    aeDIFF,
+    aeSylk,
+    aeLaTeX,
+    aeSQL,
+    aeClipboard
 };
 inline constexpr int AllowedExportCount = 13;
 

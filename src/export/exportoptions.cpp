@@ -46,8 +46,8 @@ void WriteExportOptions(IniFile& file, TSaveOptions options, const ExportOptions
             file.WriteBool(kFields, label, listed(state.exportedFields, label));
 }
 
-void ReadExportOptions(const IniFile& file, TSaveOptions options, ExportOptionsState& state,
-                       const TVFormats& defaults, const QStringList& offeredFields)
+void ReadExportOptions(const IniFile& file, TSaveOptions options, ExportOptionsState& state, const TVFormats& defaults,
+                       const QStringList& offeredFields)
 {
     if (options.contains(TSaveOption::soExportType))
         state.exportType = file.ReadInteger(kGeneral, QStringLiteral("ExportType"), 0);

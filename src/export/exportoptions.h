@@ -35,8 +35,8 @@ void WriteExportOptions(IniFile& file, TSaveOptions options, const ExportOptions
 // Reads the groups the options hold into state; other members stay. A missing key reads as its default:
 // kind 0, the current file name, not opened, the default formats, not exported. An empty format reads as
 // its default. For [Fields] only the offered fields are read; exportedFields comes out in their order.
-void ReadExportOptions(const IniFile& file, TSaveOptions options, ExportOptionsState& state,
-                       const TVFormats& defaults, const QStringList& offeredFields);
+void ReadExportOptions(const IniFile& file, TSaveOptions options, ExportOptionsState& state, const TVFormats& defaults,
+                       const QStringList& offeredFields);
 
 // The same on a file. Saving with no options leaves the file untouched; a file that cannot be written
 // throws FileError "Unable to write to <name>". A missing file reads as an empty one.

@@ -7,12 +7,12 @@ namespace kestrum {
 namespace {
 
 constexpr std::array<const char*, 36> kNames{
-    "ftUnknown",   "ftString",      "ftSmallint",    "ftInteger", "ftWord",      "ftBoolean",  "ftFloat",
-    "ftCurrency",  "ftBCD",         "ftDate",        "ftTime",    "ftDateTime",  "ftBytes",    "ftVarBytes",
-    "ftAutoInc",   "ftBlob",        "ftMemo",        "ftGraphic", "ftFmtMemo",   "ftParadoxOle", "ftDBaseOle",
-    "ftTypedBinary", "ftCursor",    "ftFixedChar",   "ftWideString", "ftLargeint", "ftADT",    "ftArray",
-    "ftReference", "ftDataSet",     "ftOraBlob",     "ftOraClob", "ftVariant",   "ftInterface", "ftIDispatch",
-    "ftGuid"};
+    "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
+    "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
+    "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
+    "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
+    "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
+    "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid"};
 
 static_assert(static_cast<int>(FieldType::ftGuid) == kNames.size() - 1);
 

@@ -42,8 +42,8 @@ void TVFormats::Assign(const TVFormats& source)
 void TVFormats::SetIntegerFormat(const QString& value)
 {
     const QChar thousands(format::ThousandSeparator);
-    integerFormat_ = value.isEmpty() ? u'#' + thousands + QStringLiteral("###") + thousands + QStringLiteral("##0")
-                                     : value;
+    integerFormat_ =
+        value.isEmpty() ? u'#' + thousands + QStringLiteral("###") + thousands + QStringLiteral("##0") : value;
 }
 
 void TVFormats::SetFloatFormat(const QString& value)

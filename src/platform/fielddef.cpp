@@ -13,13 +13,17 @@ struct TypeName {
     const char* declared;
 };
 constexpr TypeName kTypeNames[] = {
-    {FieldType::ftString, "VARCHAR"},    {FieldType::ftFixedChar, "CHAR"},    {FieldType::ftWideString, "NVARCHAR"},
-    {FieldType::ftMemo, "TEXT"},         {FieldType::ftFmtMemo, "FMTTEXT"},   {FieldType::ftSmallint, "SMALLINT"},
-    {FieldType::ftInteger, "INTEGER"},   {FieldType::ftWord, "WORDINT"},      {FieldType::ftAutoInc, "AUTOINCINT"},
-    {FieldType::ftLargeint, "BIGINT"},   {FieldType::ftBoolean, "BOOLEANINT"}, {FieldType::ftFloat, "FLOAT"},
-    {FieldType::ftCurrency, "MONEYREAL"}, {FieldType::ftBCD, "BCDREAL"},       {FieldType::ftDate, "DATETEXT"},
-    {FieldType::ftTime, "TIMETEXT"},     {FieldType::ftDateTime, "DATETIMETEXT"}, {FieldType::ftBlob, "BLOB"},
-    {FieldType::ftGraphic, "GRAPHICBLOB"}, {FieldType::ftBytes, "BYTESBLOB"},   {FieldType::ftVarBytes, "VARBYTESBLOB"},
+    {FieldType::ftString, "VARCHAR"},        {FieldType::ftFixedChar, "CHAR"},
+    {FieldType::ftWideString, "NVARCHAR"},   {FieldType::ftMemo, "TEXT"},
+    {FieldType::ftFmtMemo, "FMTTEXT"},       {FieldType::ftSmallint, "SMALLINT"},
+    {FieldType::ftInteger, "INTEGER"},       {FieldType::ftWord, "WORDINT"},
+    {FieldType::ftAutoInc, "AUTOINCINT"},    {FieldType::ftLargeint, "BIGINT"},
+    {FieldType::ftBoolean, "BOOLEANINT"},    {FieldType::ftFloat, "FLOAT"},
+    {FieldType::ftCurrency, "MONEYREAL"},    {FieldType::ftBCD, "BCDREAL"},
+    {FieldType::ftDate, "DATETEXT"},         {FieldType::ftTime, "TIMETEXT"},
+    {FieldType::ftDateTime, "DATETIMETEXT"}, {FieldType::ftBlob, "BLOB"},
+    {FieldType::ftGraphic, "GRAPHICBLOB"},   {FieldType::ftBytes, "BYTESBLOB"},
+    {FieldType::ftVarBytes, "VARBYTESBLOB"},
 };
 
 bool hasSize(FieldType type)

@@ -13,26 +13,11 @@
 
 namespace kestrum::format {
 
-QString ShortDateFormat()
-{
-    return QStringLiteral("M/d/yyyy");
-}
-QString LongDateFormat()
-{
-    return QStringLiteral("dddd, MMMM dd, yyyy");
-}
-QString ShortTimeFormat()
-{
-    return QStringLiteral("h:mm AMPM");
-}
-QString LongTimeFormat()
-{
-    return QStringLiteral("h:mm:ss AMPM");
-}
-QString CurrencyString()
-{
-    return QStringLiteral("$");
-}
+QString ShortDateFormat() { return QStringLiteral("M/d/yyyy"); }
+QString LongDateFormat() { return QStringLiteral("dddd, MMMM dd, yyyy"); }
+QString ShortTimeFormat() { return QStringLiteral("h:mm AMPM"); }
+QString LongTimeFormat() { return QStringLiteral("h:mm:ss AMPM"); }
+QString CurrencyString() { return QStringLiteral("$"); }
 
 namespace {
 
@@ -81,10 +66,7 @@ void roundAt(Decimal& d, int keep)
     stripTrailingZeros(d);
 }
 
-void roundToDecimals(Decimal& d, int decimals)
-{
-    roundAt(d, d.exponent + decimals);
-}
+void roundToDecimals(Decimal& d, int decimals) { roundAt(d, d.exponent + decimals); }
 
 // A binary double carries noise below its 15th significant digit (2.675 is 2.67499999...); the class library
 // rounds the 15-digit decimal form, so every format starts from that.
@@ -306,12 +288,8 @@ QString applySection(const NumberSection& sec, Decimal d, bool minus)
             }
             ++place;
             break;
-        case NumberToken::Point:
-            pointPending = true;
-            break;
-        case NumberToken::Literal:
-            out += t.text;
-            break;
+        case NumberToken::Point: pointPending = true; break;
+        case NumberToken::Literal: out += t.text; break;
         case NumberToken::Exponent: {
             out += t.text[0];
             if (exponentValue < 0)
@@ -385,10 +363,7 @@ bool twelveHourAhead(const QString& f, int from)
     return false;
 }
 
-QString number(int value, int width)
-{
-    return QString::number(value).rightJustified(width, u'0');
-}
+QString number(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
 
 void appendDateTime(QString& out, const QString& f, const QDate& date, const QTime& time, int level)
 {
@@ -454,18 +429,10 @@ void appendDateTime(QString& out, const QString& f, const QDate& date, const QTi
             out += number(hour, std::min(run, 2));
             break;
         }
-        case u'N':
-            out += number(time.minute(), std::min(count(), 2));
-            break;
-        case u'S':
-            out += number(time.second(), std::min(count(), 2));
-            break;
-        case u'Z':
-            out += number(time.msec(), count() >= 3 ? 3 : 1);
-            break;
-        case u'T':
-            nested(count() == 1 ? ShortTimeFormat() : LongTimeFormat());
-            break;
+        case u'N': out += number(time.minute(), std::min(count(), 2)); break;
+        case u'S': out += number(time.second(), std::min(count(), 2)); break;
+        case u'Z': out += number(time.msec(), count() >= 3 ? 3 : 1); break;
+        case u'T': nested(count() == 1 ? ShortTimeFormat() : LongTimeFormat()); break;
         case u'C':
             count();
             nested(ShortDateFormat());
@@ -517,8 +484,7 @@ void appendDateTime(QString& out, const QString& f, const QDate& date, const QTi
 
 // ---- parsing: the class library's scanners, with the fixed month/day/year order ----
 
-class Scanner
-{
+class Scanner {
 public:
     explicit Scanner(const QString& text) : s_(text) {}
 
@@ -755,20 +721,11 @@ QString CurrToStr(double value)
     return fixedText(toCurrencyDecimal(value));
 }
 
-QString DateToStr(const QDate& date)
-{
-    return FormatDateTime(ShortDateFormat(), QDateTime(date, QTime(0, 0)));
-}
+QString DateToStr(const QDate& date) { return FormatDateTime(ShortDateFormat(), QDateTime(date, QTime(0, 0))); }
 
-QString TimeToStr(const QTime& time)
-{
-    return FormatDateTime(LongTimeFormat(), QDateTime(kDayZero, time));
-}
+QString TimeToStr(const QTime& time) { return FormatDateTime(LongTimeFormat(), QDateTime(kDayZero, time)); }
 
-QString DateTimeToStr(const QDateTime& value)
-{
-    return FormatDateTime(QStringLiteral("c"), value);
-}
+QString DateTimeToStr(const QDateTime& value) { return FormatDateTime(QStringLiteral("c"), value); }
 
 double StrToFloat(const QString& text)
 {

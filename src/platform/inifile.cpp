@@ -173,9 +173,6 @@ void IniFile::DeleteKey(const QString& section, const QString& key)
         std::erase_if(s->lines, [&](const Line& line) { return !line.key.isEmpty() && sameName(line.key, key); });
 }
 
-void IniFile::UpdateFile(textfile::Access access) const
-{
-    textfile::writeBytes(fileName_, toText().toUtf8(), access);
-}
+void IniFile::UpdateFile(textfile::Access access) const { textfile::writeBytes(fileName_, toText().toUtf8(), access); }
 
 } // namespace kestrum

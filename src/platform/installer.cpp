@@ -41,25 +41,28 @@ void makeDir(const QString& path)
 
 QList<FieldDef> EmployeeFields()
 {
-    return {text("Name", 60),       text("Passcode", 10),  text("Address", 60),    text("City", 40),
-            text("State", 20),      text("Zip", 10),       text("Wage", 12),       text("OWage", 12),
-            text("Title", 40),      text("SSN", 11),       text("Department", 40), text("Schedule", 70),
-            text("SchOn", 3),       text("Vacation", 10),  text("Sick", 10),       text("InOut", 13),
-            memo("Data"),           memo("VacSic")};
+    return {text("Name", 60),       text("Passcode", 10), text("Address", 60), text("City", 40),     text("State", 20),
+            text("Zip", 10),        text("Wage", 12),     text("OWage", 12),   text("Title", 40),    text("SSN", 11),
+            text("Department", 40), text("Schedule", 70), text("SchOn", 3),    text("Vacation", 10), text("Sick", 10),
+            text("InOut", 13),      memo("Data"),         memo("VacSic")};
 }
 
 QList<TableLayout> Tables()
 {
     return {
         // Punches look employees up by passcode, reports by name, and the clocked-in list reads the in-punches.
-        {QStringLiteral("trkddx.db"), EmployeeFields(),
+        {QStringLiteral("trkddx.db"),
+         EmployeeFields(),
          {QStringLiteral("Passcode"), QStringLiteral("Name"), QStringLiteral("InOut,Name")}},
         {QStringLiteral("reportData.DB"),
-         reportColumns({"Weekday", "Date", "Time", "Action", "Breaks", "Notes", "Hours"}), {}},
+         reportColumns({"Weekday", "Date", "Time", "Action", "Breaks", "Notes", "Hours"}),
+         {}},
         {QStringLiteral("reportDataS.DB"),
-         reportColumns({"Name", "SSN", "Vacation/Sick", "Overtime", "Regular", "-", "Total"}), {}},
+         reportColumns({"Name", "SSN", "Vacation/Sick", "Overtime", "Regular", "-", "Total"}),
+         {}},
         {QStringLiteral("reportDataAB.DB"),
-         reportColumns({"Weekday", "Date", "Action", "Scheduled Time", "Actual Time", "Notes", "Hours"}), {}},
+         reportColumns({"Weekday", "Date", "Action", "Scheduled Time", "Actual Time", "Notes", "Hours"}),
+         {}},
         {QStringLiteral("reportDataVS.DB"), reportColumns({"Weekday", "Date", "Type", "Amount"}), {}},
         {QStringLiteral("reportDataOT.DB"), reportColumns({"Name", "SSN", "Overtime"}), {}},
     };
@@ -84,8 +87,7 @@ void Install(const Options& options)
     const QString dir = QDir(options.installDir).absolutePath();
     const QString employees = dir + QStringLiteral("/Employees");
     if (QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) || QFileInfo::exists(employees))
-        throw KestrumError(
-            QStringLiteral("%1 already holds a Kestrum installation; it was left as it is.").arg(dir));
+        throw KestrumError(QStringLiteral("%1 already holds a Kestrum installation; it was left as it is.").arg(dir));
 
     makeDir(employees);
     makeDir(dir + QStringLiteral("/Archive"));

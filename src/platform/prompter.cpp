@@ -31,8 +31,7 @@ void Prompter::ShowError(const QString& text) { Show(Icon::Error, applicationTit
 
 bool Prompter::AskYesNo(const QString& text, const QString& caption)
 {
-    return Show(Icon::Question, caption.isEmpty() ? applicationTitle() : caption, text, Buttons::YesNo) ==
-           Answer::Yes;
+    return Show(Icon::Question, caption.isEmpty() ? applicationTitle() : caption, text, Buttons::YesNo) == Answer::Yes;
 }
 
 // ---- Qt dialogs
@@ -54,9 +53,7 @@ Prompter::Answer QtPrompter::Show(Icon icon, const QString& caption, const QStri
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    case Buttons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
+    case Buttons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
@@ -75,15 +72,13 @@ std::optional<QString> QtPrompter::InputText(const QString& caption, const QStri
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
-std::optional<QString> QtPrompter::OpenFileName(const QString& caption, const QString& directory,
-                                                const QString& filter)
+std::optional<QString> QtPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
 {
     const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, directory, filter);
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
-std::optional<QString> QtPrompter::SaveFileName(const QString& caption, const QString& fileName,
-                                                const QString& filter)
+std::optional<QString> QtPrompter::SaveFileName(const QString& caption, const QString& fileName, const QString& filter)
 {
     const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, fileName, filter);
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);

@@ -101,8 +101,11 @@ void Registry::writeAutostartEntry(const QString& command)
     for (const QString& argument : arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         exec += QLatin1Char(' ') + quoteExecArgument(argument);
     const QStringList lines{
-        QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"), QStringLiteral("Name=Kestrum"),
-        QStringLiteral("Exec=") + exec,    QStringLiteral("X-GNOME-Autostart-enabled=true"),
+        QStringLiteral("[Desktop Entry]"),
+        QStringLiteral("Type=Application"),
+        QStringLiteral("Name=Kestrum"),
+        QStringLiteral("Exec=") + exec,
+        QStringLiteral("X-GNOME-Autostart-enabled=true"),
     };
     const QString path = autostartEntryPath();
     QDir().mkpath(QFileInfo(path).absolutePath());

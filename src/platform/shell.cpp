@@ -20,8 +20,8 @@ Shell& Shell::instance()
 
 bool DesktopShell::Open(const QString& fileOrAddress)
 {
-    const QUrl url = QFileInfo::exists(fileOrAddress) ? QUrl::fromLocalFile(fileOrAddress)
-                                                      : QUrl::fromUserInput(fileOrAddress);
+    const QUrl url =
+        QFileInfo::exists(fileOrAddress) ? QUrl::fromLocalFile(fileOrAddress) : QUrl::fromUserInput(fileOrAddress);
     return QDesktopServices::openUrl(url);
 }
 

@@ -10,13 +10,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <variant>
 #include <fcntl.h>
 #include <map>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <variant>
 
 namespace kestrum {
 
@@ -351,7 +351,8 @@ void Table::First()
     requireActive();
     if (state_ != State::Browse)
         Post();
-    sqlite3_stmt* s = prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
+    sqlite3_stmt* s =
+        prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
     moveTo(sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1);
     sqlite3_reset(s);
 }
@@ -434,7 +435,8 @@ bool Table::Locate(const QString& field, const QString& value, Match match)
         condition = column + QStringLiteral(" = ?1");
     else
         condition = QStringLiteral("CAST(%1 AS BLOB) = CAST(?1 AS BLOB)").arg(column);
-    sqlite3_stmt* s = prepare(QStringLiteral("SELECT min(rowid) FROM %1 WHERE %2").arg(QLatin1String(kDataTable), condition));
+    sqlite3_stmt* s =
+        prepare(QStringLiteral("SELECT min(rowid) FROM %1 WHERE %2").arg(QLatin1String(kDataTable), condition));
     if (match == Match::Prefix)
         bindPrefix(s, key);
     else
@@ -594,7 +596,8 @@ void Table::Post()
             sqlite3_bind_int64(s, static_cast<int>(values.size()) + 1, rowId_);
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
-        if (rc != SQLITE_DONE || (ownTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+        if (rc != SQLITE_DONE ||
+            (ownTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
             const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
             if (ownTransaction)
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -647,8 +650,8 @@ void Table::Delete()
         return;
     }
     sqlite3_reset(after);
-    sqlite3_stmt* before = prepare(
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1").arg(QLatin1String(kDataTable)));
+    sqlite3_stmt* before = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1")
+                                       .arg(QLatin1String(kDataTable)));
     sqlite3_bind_int64(before, 1, deleted);
     moveTo(sqlite3_step(before) == SQLITE_ROW ? sqlite3_column_int64(before, 0) : -1);
     sqlite3_reset(before);

@@ -71,7 +71,7 @@ public:
 
     void Edit();
     void Append();
-    void Post();   // throws TableError, leaving the edit in place for the caller to cancel
+    void Post(); // throws TableError, leaving the edit in place for the caller to cancel
     void Cancel();
     void Delete(); // moves to the following record
     void EmptyTable();

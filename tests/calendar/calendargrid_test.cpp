@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrum::calendar
-{
-namespace
-{
+namespace kestrum::calendar {
+namespace {
 
 CalendarGrid MakeGrid(int border, int w, int h, bool weekNumbers, int offset, int days)
 {

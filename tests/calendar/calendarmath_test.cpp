@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrum::calendar
-{
-namespace
-{
+namespace kestrum::calendar {
+namespace {
 
 TEST(CalendarMath, MonthLengthsFollowTheGregorianRule)
 {

@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-namespace kestrum::calendar
-{
-namespace
-{
+namespace kestrum::calendar {
+namespace {
 
 // A model with 30 x 20 cells and hooks that record what it asks the widget to do.
-class CalendarModelTest : public ::testing::Test
-{
+class CalendarModelTest : public ::testing::Test {
 protected:
     CalendarModelTest() : clock_(QDateTime(QDate(2024, 3, 15), QTime(14, 30))) { Rebuild(); }
 

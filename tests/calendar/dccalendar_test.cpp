@@ -13,14 +13,11 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-namespace kestrum
-{
-namespace
-{
+namespace kestrum {
+namespace {
 
 // A form holding a date box and a hidden calendar, as the system's date forms do.
-class CalendarWidgetTest : public ::testing::Test
-{
+class CalendarWidgetTest : public ::testing::Test {
 protected:
     CalendarWidgetTest() : clock_(QDateTime(QDate(2024, 3, 15), QTime(10, 0)))
     {

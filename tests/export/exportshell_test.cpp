@@ -126,7 +126,8 @@ TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
         {"no argument", {}, QStringLiteral("No table name was given.")},
         {"no separator", {QStringLiteral("reportData.DB")}, QStringLiteral("No table name was given.")},
         {"directory only", {reportDir + QLatin1Char('/')}, QStringLiteral("No table name was given.")},
-        {"missing table", {reportDir + QStringLiteral("/reportData.DB")},
+        {"missing table",
+         {reportDir + QStringLiteral("/reportData.DB")},
          QStringLiteral("Cannot open the table %1/reportData.DB: the file does not exist.").arg(reportDir)},
         {"table in use", {tablePath}, QStringLiteral("Cannot open the table %1: it is in use.").arg(tablePath), true},
     };

@@ -12,12 +12,12 @@ namespace {
 TEST(FieldTypeToStr, NamesEveryTypeInOrder)
 {
     const char* expected[] = {
-        "ftUnknown",  "ftString",    "ftSmallint",  "ftInteger",     "ftWord",      "ftBoolean",    "ftFloat",
-        "ftCurrency", "ftBCD",       "ftDate",      "ftTime",        "ftDateTime",  "ftBytes",      "ftVarBytes",
-        "ftAutoInc",  "ftBlob",      "ftMemo",      "ftGraphic",     "ftFmtMemo",   "ftParadoxOle", "ftDBaseOle",
-        "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString",  "ftLargeint",  "ftADT",        "ftArray",
-        "ftReference", "ftDataSet",  "ftOraBlob",   "ftOraClob",     "ftVariant",   "ftInterface",  "ftIDispatch",
-        "ftGuid"};
+        "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
+        "ftFloat",      "ftCurrency",   "ftBCD",      "ftDate",        "ftTime",      "ftDateTime",
+        "ftBytes",      "ftVarBytes",   "ftAutoInc",  "ftBlob",        "ftMemo",      "ftGraphic",
+        "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor",    "ftFixedChar",
+        "ftWideString", "ftLargeint",   "ftADT",      "ftArray",       "ftReference", "ftDataSet",
+        "ftOraBlob",    "ftOraClob",    "ftVariant",  "ftInterface",   "ftIDispatch", "ftGuid"};
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(FieldTypeToStr(static_cast<FieldType>(i)), QLatin1String(expected[i])) << i;
 }
@@ -28,8 +28,8 @@ TEST(THexIniFile, WritesAtLeastSixUpperCaseDigits)
         int value;
         const char* text;
     } cases[] = {
-        {0, "0x000000"},         {255, "0x0000FF"},     {0xC0C0C0, "0xC0C0C0"},
-        {0x1ABCDEF, "0x1ABCDEF"}, {-1, "0xFFFFFFFF"},  {0x00FF8000, "0xFF8000"},
+        {0, "0x000000"},          {255, "0x0000FF"},  {0xC0C0C0, "0xC0C0C0"},
+        {0x1ABCDEF, "0x1ABCDEF"}, {-1, "0xFFFFFFFF"}, {0x00FF8000, "0xFF8000"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("colours.htf"));

@@ -11,10 +11,7 @@
 namespace kestrum {
 namespace {
 
-FieldDef field(const char* name, FieldType type, int size = 0)
-{
-    return {QLatin1String(name), type, size, {}, true};
-}
+FieldDef field(const char* name, FieldType type, int size = 0) { return {QLatin1String(name), type, size, {}, true}; }
 
 // One table with a field of each type the export formats, a full record and a record of nulls.
 class TypedTable : public ::testing::Test {
@@ -112,8 +109,8 @@ TEST_F(TypedTable, GetDataStrUsesTheFormatsOfTheExport)
     exporter.Formats().SetDateTimeFormat(QStringLiteral("yyyymmddhhnn"));
     exporter.Formats().SetBooleanTrue(QStringLiteral("Yes"));
     const std::pair<const char*, const char*> expected[] = {
-        {"Count", "1234567"}, {"Small", "-42"},      {"Price", "1234.5"},          {"Wage", "12.500"},
-        {"Day", "05/03/24"},  {"Start", "14:07"},    {"Stamp", "202403051407"},    {"Active", "Yes"},
+        {"Count", "1234567"}, {"Small", "-42"},   {"Price", "1234.5"},       {"Wage", "12.500"},
+        {"Day", "05/03/24"},  {"Start", "14:07"}, {"Stamp", "202403051407"}, {"Active", "Yes"},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(exporter.GetDataStr(def(QLatin1String(name))), QLatin1String(text)) << name;
@@ -227,7 +224,8 @@ TEST(TVExport, IsExportedByNameOrLabel)
         {"empty list: visible non-blob fields", {}, {true, true, false, false, false, false}},
         {"by label", {QStringLiteral("vacation/SICK")}, {true, false, false, false, false, false}},
         {"by name", {QStringLiteral("VACSICK"), QStringLiteral("name")}, {true, true, false, false, false, false}},
-        {"hidden and blob when named", {QStringLiteral("hidden"), QStringLiteral("Notes"), QStringLiteral("Data")},
+        {"hidden and blob when named",
+         {QStringLiteral("hidden"), QStringLiteral("Notes"), QStringLiteral("Data")},
          {false, false, true, true, false, true}},
         {"unknown name", {QStringLiteral("Nobody")}, {false, false, false, false, false, false}},
     };

@@ -89,18 +89,13 @@ TEST_F(TableTest, LocateMatchesBytePrefixesInTableOrder)
         const char* expected; // nullptr: not found
     } cases[] = {
         {"Passcode", "1234", Table::Match::Prefix, "Ann"}, // the first in table order, not the exact one
-        {"Passcode", "1234", Table::Match::Exact, "Annabel"},
-        {"Passcode", "123", Table::Match::Exact, nullptr},
-        {"Name", "Ann", Table::Match::Prefix, "Ann"},
-        {"Name", "Annab", Table::Match::Prefix, "Annabel"},
+        {"Passcode", "1234", Table::Match::Exact, "Annabel"}, {"Passcode", "123", Table::Match::Exact, nullptr},
+        {"Name", "Ann", Table::Match::Prefix, "Ann"},         {"Name", "Annab", Table::Match::Prefix, "Annabel"},
         {"Name", "ann", Table::Match::Prefix, nullptr}, // case-sensitive
-        {"Name", "O'", Table::Match::Prefix, "O'Neil"},
-        {"Passcode", "5%", Table::Match::Prefix, "O'Neil"},
+        {"Name", "O'", Table::Match::Prefix, "O'Neil"},       {"Passcode", "5%", Table::Match::Prefix, "O'Neil"},
         {"Passcode", "%", Table::Match::Prefix, nullptr}, // no wildcards
-        {"Passcode", "_", Table::Match::Prefix, nullptr},
-        {"Passcode", "5%_\"", Table::Match::Exact, "O'Neil"},
-        {"Name", "Zo", Table::Match::Prefix, "Zoë"},
-        {"Name", "Zoe", Table::Match::Prefix, nullptr},
+        {"Passcode", "_", Table::Match::Prefix, nullptr},     {"Passcode", "5%_\"", Table::Match::Exact, "O'Neil"},
+        {"Name", "Zo", Table::Match::Prefix, "Zoë"},          {"Name", "Zoe", Table::Match::Prefix, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.key);
@@ -310,7 +305,8 @@ TEST(TableDurability, APostSurvivesAKillRightAfterIt)
     kestrum::testing::TempInstallation install;
     const QString path = install.employeesDir() + QStringLiteral("/trkddx.db");
     {
-        HelperProcess writer({QStringLiteral("post"), path, QStringLiteral("Kim Lee"), QStringLiteral("i080012142026")});
+        HelperProcess writer(
+            {QStringLiteral("post"), path, QStringLiteral("Kim Lee"), QStringLiteral("i080012142026")});
         ASSERT_EQ(writer.firstLine, QStringLiteral("posted"));
         ::kill(static_cast<pid_t>(writer.process.processId()), SIGKILL);
         writer.process.waitForFinished(10000);

@@ -11,10 +11,7 @@
 
 namespace {
 
-void report(const std::string& line)
-{
-    std::cout << line << std::endl;
-}
+void report(const std::string& line) { std::cout << line << std::endl; }
 
 void waitForInputToClose()
 {

@@ -13,8 +13,8 @@ TempEnvironment::TempEnvironment()
         throw std::runtime_error("cannot create a temporary directory");
     for (const char* sub : {"config", "data", "runtime"})
         QDir(root()).mkpath(QLatin1String(sub));
-    QFile::setPermissions(root() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(root() + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     set("KESTRUM_REGISTRY", registryPath());
     set("XDG_CONFIG_HOME", root() + QStringLiteral("/config"));
     set("XDG_DATA_HOME", root() + QStringLiteral("/data"));
