@@ -42,7 +42,11 @@ TDCMSelScrollBar::TDCMSelScrollBar(TPopupSelector* selector) : QScrollBar(Qt::Ve
     });
 }
 
-void TDCMSelScrollBar::Scrolled(int code, int position) { selector_->ScrollMonths(code, position); }
+void TDCMSelScrollBar::Scrolled(int code, int position)
+{
+    // A step past the first or last year is shown here; it must not unwind through the scroll bar.
+    Guarded([&] { selector_->ScrollMonths(code, position); });
+}
 
 TPopupSelector::TPopupSelector(TDCCalendar* calendar)
     : QWidget(calendar, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), calendar_(calendar),

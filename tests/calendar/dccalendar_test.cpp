@@ -317,6 +317,34 @@ TEST_F(CalendarWidgetTest, TheScrollBarJogsTheMonths)
     EXPECT_EQ(calendar_->Date().date(), QDate(2026, 6, 15));
 }
 
+TEST_F(CalendarWidgetTest, TheScrollBarAtTheFirstOrLastMonthShowsTheConversionError)
+{
+    ShowInline();
+    struct Case {
+        QDate date;
+        QAbstractSlider::SliderAction action;
+    } const cases[] = {
+        {QDate(1, 1, 15), QAbstractSlider::SliderSingleStepSub},
+        {QDate(1, 3, 15), QAbstractSlider::SliderPageStepSub},
+        {QDate(9999, 12, 15), QAbstractSlider::SliderSingleStepAdd},
+        {QDate(9999, 10, 15), QAbstractSlider::SliderPageStepAdd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        calendar_->SetDate(c.date);
+        QTest::keyClick(calendar_, Qt::Key_F2);
+        ASSERT_TRUE(calendar_->PopupOpen());
+        prompter_.clear();
+        // The error is shown like any other; it does not unwind through the scroll bar.
+        EXPECT_NO_THROW(calendar_->Popup()->ScrollBar()->triggerAction(c.action));
+        EXPECT_EQ(prompter_.messages(), QStringList{QStringLiteral("Invalid argument to date encode.")});
+        EXPECT_EQ(calendar_->Popup()->Date(), c.date);
+        EXPECT_EQ(calendar_->Popup()->ScrollBar()->value(), 3);
+        QTest::keyClick(calendar_, Qt::Key_Escape);
+        EXPECT_EQ(calendar_->Date().date(), c.date);
+    }
+}
+
 TEST_F(CalendarWidgetTest, DropsDownUnderTheBoxAndReturnsTheKeyedDate)
 {
     form_.show();
