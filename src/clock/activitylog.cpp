@@ -1,5 +1,6 @@
 #include "clock/activitylog.h"
 
+#include "clock/optionfiles.h"
 #include "platform/textfile.h"
 
 namespace kestrum {
@@ -10,7 +11,7 @@ QString ActivityLog::ClosedLine(const QString& logTimeText) { return QStringLite
 
 void ActivityLog::Append(const QString& path, QStringList& buffer, const QString& line)
 {
-    buffer = textfile::readLines(path).value_or(QStringList());
+    buffer = ReadLinesIfPresent(path).value_or(QStringList());
     buffer.append(line);
     textfile::writeLines(path, buffer);
 }

@@ -95,9 +95,18 @@ bool DirectoryPresent(const QString& path)
 
 bool FilePresent(const QString& path) { return !path.isEmpty() && textfile::exists(path); }
 
+std::optional<QStringList> ReadLinesIfPresent(const QString& path)
+{
+    if (auto lines = textfile::readLines(path))
+        return lines;
+    if (QFileInfo::exists(path))
+        throw FileError(QStringLiteral("Cannot open the file %1").arg(path));
+    return std::nullopt;
+}
+
 void CreateEmptyIfMissing(const QString& path)
 {
-    if (!FilePresent(path))
+    if (!ReadLinesIfPresent(path))
         textfile::writeLines(path, {});
 }
 
@@ -142,7 +151,7 @@ QList<Opt64File::Key> Opt64File::Keys(const QString& startDate)
 QStringList Opt64File::Complete(const QString& path, const QString& startDate)
 {
     const QList<Key> keys = Keys(startDate);
-    if (!textfile::readLines(path)) {
+    if (!ReadLinesIfPresent(path)) {
         QStringList first;
         for (int i = 0; i < 8; ++i)
             first.append(keys[i].name + QLatin1Char('=') + keys[i].defaultValue);

@@ -28,7 +28,10 @@ void ClearFileAttributes(const QString& path);
 // A directory counts as present when it can be listed, a file when it can be opened for reading.
 bool DirectoryPresent(const QString& path);
 bool FilePresent(const QString& path);
-// Creates an empty file unless one can be read; throws FileError when it cannot be written.
+// The file's lines, or nothing when there is no such file. A file that is there but cannot be read throws
+// FileError: taking it for missing would replace it and lose what it holds.
+std::optional<QStringList> ReadLinesIfPresent(const QString& path);
+// Creates an empty file when there is none; throws FileError when it cannot be read or written.
 void CreateEmptyIfMissing(const QString& path);
 
 // The installation directory and the paths of its files, as main-form members.
@@ -44,8 +47,8 @@ public:
     // The twelve keys in the order missing ones are appended, with their defaults for a start on startDate.
     static QList<Key> Keys(const QString& startDate);
 
-    // Creates the file with its first eight keys when it cannot be read, appends each missing key and writes
-    // the file back whole. Returns the completed lines. Throws FileError.
+    // Creates the file with its first eight keys when there is none, appends each missing key and writes the
+    // file back whole. Returns the completed lines. Throws FileError.
     static QStringList Complete(const QString& path, const QString& startDate);
 
     // Sets the members the file decides, from completed lines. Switches no lock on. Throws ConvertError for a

@@ -2,6 +2,8 @@
 #include "clock/startuptime.h"
 #include "filesnapshot.h"
 #include "qtprint.h"
+#include "unreadablefile.h"
+#include "platform/error.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 using namespace kestrum;
 using kestrum::testing::fileBytes;
 using kestrum::testing::putBytes;
+using kestrum::testing::UnreadableFile;
 
 namespace {
 
@@ -50,6 +53,22 @@ TEST(ActivityLog, LinesAreAppendedWhole)
     EXPECT_EQ(fileBytes(path), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\ncleared by hand\r\n"
                                           "Kestrum closed at: 18:00:00 on 03/07/2005\r\n"));
     EXPECT_EQ(buffer.size(), 3);
+}
+
+TEST(ActivityLog, ALogThatCannotBeReadIsAnErrorAndKeepsItsLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/admin.txt");
+    const QByteArray log =
+        "Kestrum opened at: 17:04:09 on 03/07/2005\r\nKestrum closed at: 18:00:00 on 03/07/2005\r\n";
+    putBytes(path, log);
+    QStringList buffer;
+    {
+        UnreadableFile unreadable(path);
+        const QString line = ActivityLog::ClosedLine(QStringLiteral("19:00:00 on 03/07/2005"));
+        EXPECT_THROW(ActivityLog::Append(path, buffer, line), FileError);
+    }
+    EXPECT_EQ(fileBytes(path), log);
 }
 
 } // namespace

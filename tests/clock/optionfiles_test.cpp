@@ -2,6 +2,7 @@
 #include "clock/optionfiles.h"
 #include "filesnapshot.h"
 #include "qtprint.h"
+#include "unreadablefile.h"
 #include "platform/error.h"
 
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 using namespace kestrum;
 using kestrum::testing::fileBytes;
 using kestrum::testing::putBytes;
+using kestrum::testing::UnreadableFile;
 
 namespace {
 
@@ -217,6 +219,24 @@ TEST_F(OptionFiles, EmptyFilesAreCreatedOnlyWhenMissing)
     CreateEmptyIfMissing(path("rpMem.dll"));
     EXPECT_EQ(fileBytes(path("dept.dll")), QByteArray("Sales\r\n"));
     EXPECT_EQ(fileBytes(path("rpMem.dll")), QByteArray());
+}
+
+TEST_F(OptionFiles, AFileThatExistsButCannotBeReadIsNeverReplaced)
+{
+    // Its settings (the locks among them) would otherwise fall back to the defaults without a word.
+    const QByteArray opt64 = "alcked=1\r\nlckexit=1\r\n";
+    putBytes(path("opt64.dll"), opt64);
+    putBytes(path("dept.dll"), "Sales\r\n");
+    {
+        UnreadableFile unreadable(path("opt64.dll"));
+        EXPECT_THROW(Opt64File::Complete(path("opt64.dll"), QStringLiteral("03072005")), FileError);
+    }
+    {
+        UnreadableFile unreadable(path("dept.dll"));
+        EXPECT_THROW(CreateEmptyIfMissing(path("dept.dll")), FileError);
+    }
+    EXPECT_EQ(fileBytes(path("opt64.dll")), opt64);
+    EXPECT_EQ(fileBytes(path("dept.dll")), QByteArray("Sales\r\n"));
 }
 
 TEST_F(OptionFiles, ClearingAttributesMakesAReadOnlyFileWritable)
