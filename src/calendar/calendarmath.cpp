@@ -1,16 +1,13 @@
 #include "calendar/calendarmath.h"
 
 #include "platform/error.h"
+#include "platform/format.h"
 
 #include <array>
 
 namespace kestrum::calendar {
 
-namespace {
-
-[[noreturn]] void ThrowEncodeError() { throw ConvertError(QStringLiteral("Invalid argument to date encode")); }
-
-} // namespace
+void ThrowEncodeError() { throw ConvertError(QStringLiteral("Invalid argument to date encode")); }
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -94,21 +91,20 @@ WeekLabel WeekNumberLabel(int year, int first, int row)
     return {nextStartsSunday ? 1 : 2, true};
 }
 
+// The names are the locale's, as the date formatting writes them.
 QString CalendarMonthName(bool shortName, int month)
 {
-    static const std::array<const char*, 12> longNames{"January",   "February", "March",    "April",
-                                                       "May",       "June",     "July",     "August",
-                                                       "September", "October",  "November", "December"};
     if (month < 1 || month > 12)
         return {};
-    const QString name = QString::fromLatin1(longNames[month - 1]);
-    return shortName ? name.left(3) : name;
+    return format::FormatDateTime(shortName ? QStringLiteral("mmm") : QStringLiteral("mmmm"),
+                                  QDateTime(QDate(2000, month, 1), QTime(0, 0)));
 }
 
 QString ShortDayName(int weekday)
 {
-    static const std::array<const char*, 7> names{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    return QString::fromLatin1(names[((weekday % 7) + 7) % 7]);
+    const QDate sunday(2000, 1, 2);
+    return format::FormatDateTime(QStringLiteral("ddd"),
+                                  QDateTime(sunday.addDays(((weekday % 7) + 7) % 7), QTime(0, 0)));
 }
 
 QString MonthTitle(bool shortName, int year, int month)

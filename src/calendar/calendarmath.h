@@ -24,6 +24,8 @@ struct YearMonth {
 // For a delta from -12 to 12, with one wrap of the year.
 YearMonth AddMonths(int year, int month, int delta);
 
+// The conversion error of a date outside the years 1-9999 or an impossible month or day.
+[[noreturn]] void ThrowEncodeError();
 // Builds a date, throwing the conversion error for a year outside 1-9999 or an impossible month or day.
 QDate EncodeDate(int year, int month, int day);
 

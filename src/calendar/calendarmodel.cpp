@@ -1,6 +1,5 @@
 #include "calendar/calendarmodel.h"
 
-#include "platform/error.h"
 #include "platform/systemclock.h"
 
 #include <algorithm>
@@ -21,7 +20,7 @@ void CalendarModel::SetDate(const CalDateTime& value)
     if (value == date_)
         return;
     if (!value.date.isValid() || value.date.year() < MinYear || value.date.year() > MaxYear)
-        throw ConvertError(QStringLiteral("Invalid argument to date encode"));
+        ThrowEncodeError();
     const Span oldRows = SelectionRows();
     prevDate_ = date_;
     monthChanged_ = value.date.year() != date_.date.year() || value.date.month() != date_.date.month();
@@ -66,7 +65,7 @@ void CalendarModel::SetDateElement(int index, int value)
     default: return;
     }
     if (year > MaxYear)
-        throw ConvertError(QStringLiteral("Invalid argument to date encode"));
+        ThrowEncodeError();
     SetDate({EncodeDate(year, month, std::min(day, CalendarDaysInMonth(year, month))), date_.time});
 }
 
@@ -206,7 +205,7 @@ QDate CalendarModel::ChosenDay(int index) const
 {
     const std::optional<QDate> day = CellDay(index);
     if (!day)
-        throw ConvertError(QStringLiteral("Invalid argument to date encode"));
+        ThrowEncodeError();
     return *day;
 }
 

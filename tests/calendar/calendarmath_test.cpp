@@ -103,6 +103,11 @@ TEST(CalendarMath, TitlesAndNames)
     EXPECT_EQ(MonthTitle(false, 5, 1), QStringLiteral("January 5"));
     EXPECT_EQ(ShortDayName(0), QStringLiteral("Sun"));
     EXPECT_EQ(ShortDayName(3), QStringLiteral("Wed"));
+    EXPECT_EQ(ShortDayName(6), QStringLiteral("Sat"));
+    EXPECT_EQ(MonthTitle(false, 2024, 5), QStringLiteral("May 2024"));
+    EXPECT_EQ(MonthTitle(true, 2024, 12), QStringLiteral("Dec 2024"));
+    EXPECT_EQ(CalendarMonthName(false, 2), QStringLiteral("February"));
+    EXPECT_EQ(CalendarMonthName(false, 13), QString());
     EXPECT_EQ(WeekdayOf(QDate(2024, 12, 1)), 0);
     EXPECT_EQ(WeekdayOf(QDate(2025, 1, 1)), 3);
 }
