@@ -2,12 +2,12 @@
 
 #include "clock/mainformstate.h"
 #include "platform/error.h"
+#include "platform/format.h"
 #include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <limits>
 
 namespace kestrum {
 
@@ -45,37 +45,11 @@ void SetValue(QStringList& lines, const QString& key, const QString& value)
 
 std::optional<int> TryWholeNumber(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == text.size())
+    try {
+        return format::StrToInt(text);
+    } catch (const ConvertError&) {
         return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
     }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-int ParseWholeNumber(const QString& text)
-{
-    if (auto value = TryWholeNumber(text))
-        return *value;
-    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
 void ClearFileAttributes(const QString& path)
@@ -176,12 +150,12 @@ void Opt64File::Read(const QStringList& lines, MainFormState& state)
     state.LockSystemTime = flag(value("lcktime"));
     state.RoundingMode = value("dirrnd");
     const QString rounding = value("hrrnd");
-    state.RoundingMinutes = rounding == QLatin1String("0") ? 0 : ParseWholeNumber(rounding);
+    state.RoundingMinutes = rounding == QLatin1String("0") ? 0 : format::StrToInt(rounding);
     state.OvertimeBasis = value("otthresh") == QLatin1String("40") ? QStringLiteral("40") : QStringLiteral("8");
     state.LockExit = flag(value("lckexit"));
     state.ExternalDevice = value("extdev");
     state.ArchiveFromDate = value("fdte");
-    state.ArchiveDaysLeft = ParseWholeNumber(value("dysleft"));
+    state.ArchiveDaysLeft = format::StrToInt(value("dysleft"));
 }
 
 QStringList Opt32File::Padded(QStringList lines)
@@ -204,7 +178,7 @@ void Opt32File::Read(const QStringList& padded, MainFormState& state)
     state.ProtectImport = padded[7];
     state.CommPortName = padded[8];
     state.ServerPort = padded[ServerPortLine];
-    state.ShowGettingStarted = ParseWholeNumber(padded[13]) == 0;
+    state.ShowGettingStarted = format::StrToInt(padded[13]) == 0;
 }
 
 void Opt32File::Write(const QString& path, const QStringList& lines)

@@ -18,9 +18,7 @@ QString Value(const QStringList& lines, const QString& key);   // empty when no 
 void SetValue(QStringList& lines, const QString& key, const QString& value);
 } // namespace keyvalue
 
-// A whole number as the option files hold it: optional leading blanks, an optional sign, decimal digits,
-// within 32 bits. Throws ConvertError "'x' is not a valid integer value".
-int ParseWholeNumber(const QString& text);
+// A whole number as format::StrToInt reads it, or nothing when the text holds none.
 std::optional<int> TryWholeNumber(const QString& text);
 
 // Files restored from a read-only medium must still be writable; failures, a missing file included, are ignored.

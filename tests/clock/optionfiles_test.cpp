@@ -49,13 +49,19 @@ TEST(WholeNumber, AcceptsWhatTheOptionFilesHold)
         {"007", 7},         {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
         {"", std::nullopt}, {"-", std::nullopt},    {"15 ", std::nullopt}, {"1.5", std::nullopt},
         {"abc", std::nullopt}, {"2147483648", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"$10", 16},        {"-$ff", -255},         {"$", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(TryWholeNumber(QLatin1String(c.text)), c.value);
     }
+    MainFormState state;
+    QStringList lines;
+    for (const auto& key : Opt64File::Keys(QStringLiteral("03072005")))
+        lines << key.name + QLatin1Char('=') + key.defaultValue;
+    lines.prepend(QStringLiteral("hrrnd=yes"));
     try {
-        ParseWholeNumber(QStringLiteral("yes"));
+        Opt64File::Read(lines, state);
         FAIL() << "no error";
     } catch (const ConvertError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("'yes' is not a valid integer value"));
@@ -68,7 +74,8 @@ TEST(ListenPort, OnlyAWholeNumberFrom1To65535)
         const char* text;
         std::optional<quint16> port;
     } cases[] = {{"3243", 3243},          {"1", 1},          {"65535", 65535}, {"0", std::nullopt},
-                 {"65536", std::nullopt}, {"-1", std::nullopt}, {"port", std::nullopt}, {"", std::nullopt}};
+                 {"65536", std::nullopt}, {"-1", std::nullopt}, {"port", std::nullopt}, {"", std::nullopt},
+                 {"$CAB", 3243}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ListenPortOf(QLatin1String(c.text)), c.port);
