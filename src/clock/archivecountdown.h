@@ -9,7 +9,6 @@ namespace kestrum {
 // MMDDYYYY texts read by the fixed places of month, day and year, whatever the regional settings.
 // Throws ConvertError "'x' is not a valid date".
 QDate DateFromMmddyyyy(const QString& text);
-QString MmddyyyyFromDate(const QDate& date);
 
 // The date 90 calendar days before an MMDDYYYY date, as MMDDYYYY.
 QString ArchiveStartDate(const QString& date);

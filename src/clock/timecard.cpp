@@ -38,23 +38,6 @@ qint64 digitsValue(QStringView text)
 
 QString twoDigits(qint64 value) { return QString::number(value).rightJustified(2, u'0'); }
 
-// Writes a date as MMDDYYYY at fixed positions.
-QString punchDate(const QDate& date)
-{
-    return twoDigits(date.month()) + twoDigits(date.day()) + QString::number(date.year()).rightJustified(4, u'0');
-}
-
-// The calendar date of MMDDYYYY (Gregorian), or an invalid date when the digits name no real day.
-QDate civilDate(QStringView mmddyyyy)
-{
-    if (mmddyyyy.size() != 8 || !allDigits(mmddyyyy))
-        return {};
-    const int month = int(digitsValue(mmddyyyy.mid(0, 2)));
-    const int day = int(digitsValue(mmddyyyy.mid(2, 2)));
-    const int year = int(digitsValue(mmddyyyy.mid(4, 4)));
-    return QDate(year, month, day); // invalid for year 0, month 13, 30 February...
-}
-
 QString slashText(QStringView mmddyyyy)
 {
     return mmddyyyy.mid(0, 2).toString() + u'/' + mmddyyyy.mid(2, 2).toString() + u'/' + mmddyyyy.mid(4).toString();
@@ -63,7 +46,7 @@ QString slashText(QStringView mmddyyyy)
 // The date of a punch tail (characters 5-12); the time is not looked at.
 QDate tailDate(const QString& tail)
 {
-    const QDate date = tail.size() == 12 ? civilDate(QStringView(tail).mid(4, 8)) : QDate();
+    const QDate date = tail.size() == 12 ? CivilDate(QStringView(tail).mid(4, 8)) : QDate();
     if (!date.isValid())
         throw ConvertError(u'\'' + slashText(QStringView(tail).mid(4)) + QStringLiteral("' is not a valid date"));
     return date;
@@ -74,7 +57,7 @@ QDate tailDate(const QString& tail)
 qint64 tailMoment(const QString& tail)
 {
     const QStringView view(tail);
-    const QDate date = tail.size() == 12 ? civilDate(view.mid(4, 8)) : QDate();
+    const QDate date = tail.size() == 12 ? CivilDate(view.mid(4, 8)) : QDate();
     const bool timeOk = allDigits(view.mid(0, 4)) && view.size() >= 4;
     const int hour = timeOk ? int(digitsValue(view.mid(0, 2))) : -1;
     const int minute = timeOk ? int(digitsValue(view.mid(2, 2))) : -1;
@@ -103,6 +86,21 @@ const std::array<QString, 7> weekdayNames = {
 };
 
 } // namespace
+
+QDate CivilDate(QStringView mmddyyyy)
+{
+    if (mmddyyyy.size() != 8 || !allDigits(mmddyyyy))
+        return {};
+    const int month = int(digitsValue(mmddyyyy.mid(0, 2)));
+    const int day = int(digitsValue(mmddyyyy.mid(2, 2)));
+    const int year = int(digitsValue(mmddyyyy.mid(4, 4)));
+    return QDate(year, month, day); // invalid for year 0, month 13, 30 February...
+}
+
+QString PunchDate(const QDate& date)
+{
+    return twoDigits(date.month()) + twoDigits(date.day()) + QString::number(date.year()).rightJustified(4, u'0');
+}
 
 bool NumberEqualsText(int number, const QString& text)
 {
@@ -177,7 +175,7 @@ int DaysBetweenPunches(const QString& tailA, const QString& tailB)
     return int(tailDate(tailA).daysTo(tailDate(tailB)));
 }
 
-QString PunchDatePlusWeek(const QString& tail) { return QStringLiteral("0000") + punchDate(tailDate(tail).addDays(7)); }
+QString PunchDatePlusWeek(const QString& tail) { return QStringLiteral("0000") + PunchDate(tailDate(tail).addDays(7)); }
 
 QString ElapsedBetweenPunches(const QString& tailA, const QString& tailB)
 {
@@ -257,7 +255,7 @@ QString WeekdayName(const QString& date)
     const QStringView view(date);
     QDate civil;
     if (date.size() == 10 && view[2] == u'/' && view[5] == u'/')
-        civil = civilDate(QString(date.mid(0, 2) + date.mid(3, 2) + date.mid(6, 4)));
+        civil = CivilDate(QString(date.mid(0, 2) + date.mid(3, 2) + date.mid(6, 4)));
     if (!civil.isValid())
         throw ConvertError(u'\'' + date + QStringLiteral("' is not a valid date"));
     return weekdayNames[civil.dayOfWeek() - 1];

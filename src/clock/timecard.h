@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Date, time and duration arithmetic on the text forms of a time card. Everything is read from and written to
@@ -60,6 +61,11 @@ QString WeekdayName(const QString& date);
 // 1-based position in the schedule string of a weekday's start ("i") or end (any other kind) time;
 // 0 for a text that is not one of the seven weekday names.
 int ScheduleColumn(const QString& day, const QString& kind);
+
+// The calendar date of an MMDDYYYY text (Gregorian); an invalid date when the digits name no real day.
+QDate CivilDate(QStringView mmddyyyy);
+// A date as MMDDYYYY.
+QString PunchDate(const QDate& date);
 
 // Helpers for the other text forms.
 QString CompactToPunchDate(const QString& compact); // YYYYMMDD -> MMDDYYYY

@@ -441,4 +441,10 @@ TEST(TimeCardArithmetic, DateTextForms)
     EXPECT_EQ(CompactToPunchDate(q("20240115")), q("01152024"));
     EXPECT_EQ(PunchDateToCompact(q("01152024")), q("20240115"));
     EXPECT_EQ(PunchDateToCompact(CompactToPunchDate(q("21000229"))), q("21000229"));
+
+    EXPECT_EQ(CivilDate(u"02292024"), QDate(2024, 2, 29));
+    for (const char* bad : {"02292100", "13012024", "01002024", "01010000", "0101202a", "0101202", ""})
+        EXPECT_FALSE(CivilDate(q(bad)).isValid()) << bad;
+    EXPECT_EQ(PunchDate(QDate(2024, 1, 5)), q("01052024"));
+    EXPECT_EQ(PunchDate(QDate(987, 12, 31)), q("12310987"));
 }
