@@ -1,5 +1,8 @@
 #include "clock/startuptime.h"
 
+#include "clock/punchline.h"
+#include "clock/timecard.h"
+
 namespace kestrum {
 
 namespace {
@@ -18,23 +21,8 @@ QString StartupTime::LogText() const
            four(d.year());
 }
 
-QString StartupTime::StartDate() const
-{
-    const QDate d = now_.date();
-    return two(d.month()) + two(d.day()) + four(d.year());
-}
+QString StartupTime::StartDate() const { return timecard::PunchDate(now_.date()); }
 
-QString StartupTime::ClockCaption() const
-{
-    const int hour = now_.time().hour();
-    const QString minute = two(now_.time().minute());
-    if (hour == 0)
-        return QStringLiteral("12:") + minute + QStringLiteral("am");
-    if (hour == 12)
-        return QStringLiteral("12:") + minute + QStringLiteral("pm");
-    if (hour > 12)
-        return two(hour - 12) + QLatin1Char(':') + minute + QStringLiteral("pm");
-    return two(hour) + QLatin1Char(':') + minute + QStringLiteral("am");
-}
+QString StartupTime::ClockCaption() const { return punchline::MainClockText(now_.time()); }
 
 } // namespace kestrum
