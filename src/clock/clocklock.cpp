@@ -40,4 +40,11 @@ bool ClockLock::takeFailureToReport()
     return report;
 }
 
+QString ClockLock::FailureMessage(const QString& why)
+{
+    return QStringLiteral("The system time has been changed, but Kestrum could not set it back (%1).\n"
+                          "The time lock needs the right to set the system time; the clock was not reset.")
+        .arg(why);
+}
+
 } // namespace kestrum

@@ -21,6 +21,8 @@ public:
     const QString& failure() const { return failure_; }
     // True once, after the first failure: the caller says so to the user only then.
     bool takeFailureToReport();
+    // The message for a failed set-back; `why` is the system's reason.
+    static QString FailureMessage(const QString& why);
 
 private:
     QDateTime shown_;

@@ -22,6 +22,9 @@ void TForm1::OpenCommPort(const QString&) {}
 
 void TForm1::CloseCommPort() {}
 
+// No full-screen keypad yet: the main window's own keypad stays in use.
+void TForm1::ShowFullScreenKeypad() {}
+
 bool TForm1::FormCloseQuery()
 {
     const QString locked =

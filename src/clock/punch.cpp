@@ -1,10 +1,9 @@
 #include "clock/punch.h"
 
+#include "clock/clockedinlist.h"
 #include "clock/punchline.h"
 #include "platform/error.h"
 #include "platform/table.h"
-
-#include <algorithm>
 
 namespace kestrum {
 
@@ -19,6 +18,7 @@ PunchOutcome Punch(Table& employees, const QString& passcode, const QDateTime& n
     try {
         const QString card = employees.FieldByName(QStringLiteral("Data"));
         outcome.name = employees.FieldByName(QStringLiteral("Name"));
+        outcome.previousInOut = employees.FieldByName(QStringLiteral("InOut"));
         outcome.kind = punchline::NextKind(card);
         outcome.line = punchline::Make(outcome.kind, now);
         employees.SetFieldByName(QStringLiteral("InOut"), outcome.line);
@@ -41,33 +41,9 @@ QString RemotePunchReply(const PunchOutcome& outcome)
 
 QStringList ClockedInLines(const Table& employees)
 {
-    struct Entry {
-        QString key; // the line in lower case
-        QString line;
-        qsizetype order;
-    };
-    std::vector<Entry> entries;
-    const auto clockedIn = employees.ReadColumns({QStringLiteral("InOut"), QStringLiteral("Name")},
-                                                 QStringLiteral("InOut"), QStringLiteral("i"));
-    entries.reserve(clockedIn.size());
-    for (const auto& row : clockedIn) {
-        const QString& inOut = row[0];
-        if (!punchline::IsValid(inOut))
-            continue;
-        QString line = row[1] + QStringLiteral(" (") + punchline::FormatTime12(inOut.mid(1, 4)) + QLatin1Char(')');
-        entries.push_back({line.toLower(), std::move(line), static_cast<qsizetype>(entries.size())});
-    }
-    // Each employee goes before the first listed line that is not less than the lower-case name, so the list
-    // ends up ordered by lower-case line, a later record before an earlier one with the same line.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.order > b.order;
-    });
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(entries.size()));
-    for (Entry& e : entries)
-        lines.append(std::move(e.line));
-    return lines;
+    ClockedInList list;
+    list.Rebuild(employees);
+    return list.Lines();
 }
 
 } // namespace kestrum

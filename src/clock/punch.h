@@ -16,6 +16,7 @@ struct PunchOutcome {
     QString line;     // the punch line written
     QString listTime; // the punch time as the lists show it, "8:05am"
     QString name;
+    QString previousInOut; // InOut before the punch
 };
 
 // Throws TableError when the record cannot be written; the edit is then cancelled, so nothing half-made stays.
@@ -25,9 +26,9 @@ PunchOutcome Punch(Table& employees, const QString& passcode, const QDateTime& n
 // has the passcode.
 QString RemotePunchReply(const PunchOutcome& outcome);
 
-// The lines of the list of employees clocked in: Name + " (" + list time + ")" for every employee whose InOut
-// is an in-punch, in ascending order of lower-case name (the later record first among equal names).
-// A record whose InOut is not a valid punch line is left out.
+// The lines of the list of employees clocked in (see ClockedInList): Name + " (" + list time + ")" for every
+// employee whose InOut is an in-punch, in ascending order of lower-case name, the later record first among equal
+// names. A record whose InOut is not a valid punch line is left out.
 QStringList ClockedInLines(const Table& employees);
 
 } // namespace kestrum
