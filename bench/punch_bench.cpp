@@ -1,10 +1,13 @@
-// One punch (look-up, card rewritten and committed, list of employees clocked in rebuilt) on tables of 1,000 and
-// of 10 employees with five years of punches each, against the bare durable UPDATE of the same card.
+// One punch on the main window (Enter: look-up, card rewritten and committed, list of employees clocked in brought
+// up to date) on tables of 1,000 and of 10 employees with five years of punches each, against the bare durable
+// UPDATE of the same card.
 #include "benchcommon.h"
+#include "clock/mainform.h"
 #include "clock/punch.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -15,7 +18,29 @@ constexpr int kFiveYearsOfPunches = 5 * 365 * 2 * 15; // two 13-character lines 
 QTemporaryDir* workDir;
 QString tablePath(int employees) { return workDir->path() + QStringLiteral("/trkddx%1.db").arg(employees); }
 
+QString passcodeOf(int i, int employees)
+{
+    return QStringLiteral("%1").arg(1000 + (i * 7) % employees, 4, 10, QLatin1Char('0'));
+}
+
+// The passcode typed into the box, then the Enter key.
 void BM_Punch(benchmark::State& state)
+{
+    const int employees = static_cast<int>(state.range(0));
+    kestrum::TForm1 form;
+    form.Table1.SetFileName(tablePath(employees));
+    form.Table1.Open(kestrum::Table::OpenMode::Exclusive);
+    form.RefreshClockedInList();
+    int i = 0;
+    for (auto _ : state) {
+        form.Edit1->setText(passcodeOf(i++, employees));
+        form.Label12Click();
+    }
+    form.Table1.Close();
+}
+
+// The punch and a full rebuild of the list, without the window.
+void BM_PunchAndRebuild(benchmark::State& state)
 {
     const int employees = static_cast<int>(state.range(0));
     kestrum::Table table(tablePath(employees));
@@ -24,11 +49,9 @@ void BM_Punch(benchmark::State& state)
     int i = 0;
     qsizetype listed = 0;
     for (auto _ : state) {
-        const QString passcode = QStringLiteral("%1").arg(1000 + (i * 7) % employees, 4, 10, QLatin1Char('0'));
-        kestrum::Punch(table, passcode, when);
+        kestrum::Punch(table, passcodeOf(i++, employees), when);
         listed += kestrum::ClockedInLines(table).size();
         when = when.addSecs(60);
-        ++i;
     }
     benchmark::DoNotOptimize(listed);
 }
@@ -58,13 +81,15 @@ void BM_ClockedInList(benchmark::State& state)
 
 BENCHMARK(BM_ClockedInList)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDurableUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PunchAndRebuild)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Punch)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir(QStringLiteral("kestrum-bench-XXXXXX"));
     workDir = &dir;
     kestrum::bench::fillEmployeeTable(tablePath(1000), 1000, kFiveYearsOfPunches);

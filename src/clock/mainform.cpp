@@ -1,6 +1,7 @@
 #include "clock/mainform.h"
 
 #include "clock/clockwidgets.h"
+#include "clock/heapretention.h"
 #include "clock/keypad.h"
 #include "clock/optionfiles.h"
 #include "clock/punch.h"
@@ -82,7 +83,8 @@ void paint(QLabel* label, const QColor& text, const QColor& background)
     label->setAutoFillBackground(true);
 }
 
-// The list's lines are the document's blocks; an empty list is one empty block.
+// The list's lines are the document's blocks; an empty list is one empty block. Each change is one edit block,
+// so the cursor does not lay the line out to find its place on the screen.
 void removeLine(QPlainTextEdit* memo, int index, int lines)
 {
     if (lines == 1) {
@@ -90,6 +92,7 @@ void removeLine(QPlainTextEdit* memo, int index, int lines)
         return;
     }
     QTextCursor cursor(memo->document()->findBlockByNumber(index));
+    cursor.beginEditBlock();
     if (index + 1 < lines) {
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     } else {
@@ -98,6 +101,7 @@ void removeLine(QPlainTextEdit* memo, int index, int lines)
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     }
     cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
 void insertLine(QPlainTextEdit* memo, int index, int lines, const QString& line)
@@ -106,16 +110,18 @@ void insertLine(QPlainTextEdit* memo, int index, int lines, const QString& line)
         memo->setPlainText(line);
         return;
     }
+    QTextCursor cursor(memo->document());
+    cursor.beginEditBlock();
     if (index < lines) {
-        QTextCursor cursor(memo->document()->findBlockByNumber(index));
+        cursor.setPosition(memo->document()->findBlockByNumber(index).position());
         cursor.insertText(line);
         cursor.insertBlock();
     } else {
-        QTextCursor cursor(memo->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertBlock();
         cursor.insertText(line);
     }
+    cursor.endEditBlock();
 }
 
 } // namespace
@@ -236,6 +242,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), pause_(waitWithoutInput)
     connect(TimeChangeNotice, &ClockChangeNotifier::clockChanged, this, [this] { Guarded([&] { TimeChanged(); }); });
 
     Table1.SetAfterPost([this](Table&) { Table1AfterPost(); });
+    RetainFreedMemory();
 }
 
 TForm1::~TForm1()
