@@ -88,15 +88,22 @@ class RecordingReporter : public ::benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // The median of the repetitions: this machine's disk and page faults are noisy.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && !times.count(run.run_name.str()))
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    double time(const std::string& prefix) const
+    // The time of the benchmark with this name and any arguments after it ("BM_Punch/10" is not "BM_Punch/1000").
+    double time(const std::string& name) const
     {
-        for (const auto& [name, t] : times)
-            if (name.rfind(prefix, 0) == 0)
+        for (const auto& [runName, t] : times)
+            if (runName == name || runName.rfind(name + "/", 0) == 0)
                 return t;
         return 0;
     }

@@ -44,8 +44,12 @@ void BM_BareDurableUpdate(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BareDurableUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PostTimeCard)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareDurableUpdate)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PostTimeCard)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7)->ReportAggregatesOnly(true);
 
 } // namespace
 

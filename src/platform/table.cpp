@@ -88,7 +88,8 @@ private:
     std::map<LockKey, Entry> entries_;
 };
 
-void bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
+// Texts and blobs are bound without a copy; `keep` holds their bytes until the statement has run.
+void bindValue(sqlite3_stmt* statement, int position, const QVariant& value, std::vector<QByteArray>& keep)
 {
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(statement, position);
@@ -103,33 +104,23 @@ void bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
     case QMetaType::Double:
     case QMetaType::Float: sqlite3_bind_double(statement, position, value.toDouble()); return;
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
+        const QByteArray& bytes = keep.emplace_back(value.toByteArray());
         sqlite3_bind_blob64(statement, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                            SQLITE_TRANSIENT);
+                            SQLITE_STATIC);
         return;
     }
-    case QMetaType::QDate: {
-        const QByteArray text = value.toDate().toString(Qt::ISODate).toUtf8();
-        sqlite3_bind_text64(statement, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
-        return;
+    default: break;
     }
-    case QMetaType::QTime:
-    case QMetaType::QDateTime: {
-        const QByteArray text = value.typeId() == QMetaType::QTime
-                                    ? value.toTime().toString(Qt::ISODateWithMs).toUtf8()
-                                    : value.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
-        sqlite3_bind_text64(statement, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
-        return;
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QDate: text = value.toDate().toString(Qt::ISODate); break;
+    case QMetaType::QTime: text = value.toTime().toString(Qt::ISODateWithMs); break;
+    case QMetaType::QDateTime: text = value.toDateTime().toString(Qt::ISODateWithMs); break;
+    default: text = value.toString(); break;
     }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text64(statement, position, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
-        return;
-    }
-    }
+    const QByteArray& bytes = keep.emplace_back(text.toUtf8());
+    sqlite3_bind_text64(statement, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                        SQLITE_STATIC, SQLITE_UTF8);
 }
 
 QVariant columnValue(sqlite3_stmt* statement, int column)
@@ -232,7 +223,7 @@ void Table::Open(OpenMode mode)
     try {
         // One sync of the write-ahead log per commit: the commit itself is the flush to disk.
         exec("PRAGMA busy_timeout=5000; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-             "PRAGMA cache_size=-32768; PRAGMA mmap_size=1073741824;");
+             "PRAGMA cache_size=-32768;");
         sqlite3_stmt* info = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
         while (sqlite3_step(info) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
@@ -590,12 +581,15 @@ void Table::Post()
         if (ownTransaction)
             exec("BEGIN IMMEDIATE");
         sqlite3_stmt* s = prepare(sql);
+        std::vector<QByteArray> bound;
+        bound.reserve(static_cast<size_t>(values.size()));
         for (int i = 0; i < values.size(); ++i)
-            bindValue(s, i + 1, values[i]);
+            bindValue(s, i + 1, values[i], bound);
         if (state_ == State::Edit)
             sqlite3_bind_int64(s, static_cast<int>(values.size()) + 1, rowId_);
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
+        sqlite3_clear_bindings(s); // the bound bytes go with `bound`
         if (rc != SQLITE_DONE ||
             (ownTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
             const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
