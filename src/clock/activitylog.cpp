@@ -5,9 +5,15 @@
 
 namespace kestrum {
 
-QString ActivityLog::OpenedLine(const QString& logTimeText) { return QStringLiteral("Kestrum opened at: ") + logTimeText; }
+QString ActivityLog::OpenedLine(const QString& logTimeText)
+{
+    return QStringLiteral("Kestrum opened at: ") + logTimeText;
+}
 
-QString ActivityLog::ClosedLine(const QString& logTimeText) { return QStringLiteral("Kestrum closed at: ") + logTimeText; }
+QString ActivityLog::ClosedLine(const QString& logTimeText)
+{
+    return QStringLiteral("Kestrum closed at: ") + logTimeText;
+}
 
 void ActivityLog::Append(const QString& path, QStringList& buffer, const QString& line)
 {

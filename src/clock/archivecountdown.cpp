@@ -44,8 +44,8 @@ ArchiveCountdown::Outcome ArchiveCountdown::Advance(const QString& opt64Path, QS
 
     // A clock set years off must not overflow the counter.
     const qint64 advanced = qint64(daysLeft) + lastStart.daysTo(today);
-    daysLeft = static_cast<int>(std::clamp<qint64>(advanced, std::numeric_limits<int>::min() / 2,
-                                                   std::numeric_limits<int>::max() / 2));
+    daysLeft = static_cast<int>(
+        std::clamp<qint64>(advanced, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
     if (daysLeft >= 0) {
         runArchive();
         outcome.archiveRan = true;

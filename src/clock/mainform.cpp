@@ -66,9 +66,13 @@ const QColor navy(0, 0, 128);
 const QColor silver(192, 192, 192);
 const QColor lime(0, 255, 0);
 
+// The window was laid out for the narrow Windows system fonts; where they are missing, the Liberation fonts of the
+// same widths stand in, so the captions still fit their keys.
 QFont pixelFont(const QString& family, int pixels)
 {
     QFont font(family);
+    font.setFamilies({family, family.contains(QLatin1String("Sans")) ? QStringLiteral("Liberation Sans Narrow")
+                                                                     : QStringLiteral("Liberation Serif")});
     font.setPixelSize(pixels);
     font.setBold(true);
     return font;

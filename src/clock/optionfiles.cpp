@@ -113,12 +113,18 @@ QString flag(const QString& value) { return value == QLatin1String("1") ? QStrin
 QList<Opt64File::Key> Opt64File::Keys(const QString& startDate)
 {
     return {
-        {QStringLiteral("alcked"), QStringLiteral("0")},   {QStringLiteral("hdpscd"), QStringLiteral("0")},
-        {QStringLiteral("editemp"), QStringLiteral("1")},  {QStringLiteral("lcktime"), QStringLiteral("0")},
-        {QStringLiteral("hrrnd"), QStringLiteral("0")},    {QStringLiteral("dirrnd"), QStringLiteral("0")},
-        {QStringLiteral("otthresh"), QStringLiteral("40")}, {QStringLiteral("extdev"), QStringLiteral("0")},
-        {QStringLiteral("fdte"), startDate},               {QStringLiteral("trkday"), startDate},
-        {QStringLiteral("dysleft"), QStringLiteral("-180")}, {QStringLiteral("lckexit"), QStringLiteral("0")},
+        {QStringLiteral("alcked"), QStringLiteral("0")},
+        {QStringLiteral("hdpscd"), QStringLiteral("0")},
+        {QStringLiteral("editemp"), QStringLiteral("1")},
+        {QStringLiteral("lcktime"), QStringLiteral("0")},
+        {QStringLiteral("hrrnd"), QStringLiteral("0")},
+        {QStringLiteral("dirrnd"), QStringLiteral("0")},
+        {QStringLiteral("otthresh"), QStringLiteral("40")},
+        {QStringLiteral("extdev"), QStringLiteral("0")},
+        {QStringLiteral("fdte"), startDate},
+        {QStringLiteral("trkday"), startDate},
+        {QStringLiteral("dysleft"), QStringLiteral("-180")},
+        {QStringLiteral("lckexit"), QStringLiteral("0")},
     };
 }
 

@@ -81,8 +81,8 @@ qint64 durationMinutes(const QString& duration)
 }
 
 const std::array<QString, 7> weekdayNames = {
-    QStringLiteral("Monday"),   QStringLiteral("Tuesday"), QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
-    QStringLiteral("Friday"),   QStringLiteral("Saturday"), QStringLiteral("Sunday"),
+    QStringLiteral("Monday"), QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+    QStringLiteral("Friday"), QStringLiteral("Saturday"), QStringLiteral("Sunday"),
 };
 
 } // namespace
@@ -235,8 +235,8 @@ QString FormatMinutes(int minutes, HourFormat format)
 QString To12HourClock(const QString& time)
 {
     const QStringView view(time);
-    const bool ok = time.size() == 4 && allDigits(view) && digitsValue(view.first(2)) <= 23 &&
-                    digitsValue(view.last(2)) <= 59;
+    const bool ok =
+        time.size() == 4 && allDigits(view) && digitsValue(view.first(2)) <= 23 && digitsValue(view.last(2)) <= 59;
     if (!ok)
         throw ConvertError(u'\'' + time + QStringLiteral("' is not a valid time"));
     const qint64 hour = digitsValue(view.first(2));

@@ -50,8 +50,8 @@ public:
 
     static QStringList SplitLines(const QString& text);
 
-    QStringList RichEdit2;  // the loaded time card
-    QStringList Memo1;      // the vacation/sick lines of the current record
+    QStringList RichEdit2; // the loaded time card
+    QStringList Memo1;     // the vacation/sick lines of the current record
     bool NoDataInRange = false;
     QString VacSicDayMarks; // "*" + MMDDYYYY per marked date
 

@@ -1,9 +1,9 @@
 #include "clock/activitylog.h"
 #include "clock/startuptime.h"
 #include "filesnapshot.h"
+#include "platform/error.h"
 #include "qtprint.h"
 #include "unreadablefile.h"
-#include "platform/error.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,8 +59,7 @@ TEST(ActivityLog, ALogThatCannotBeReadIsAnErrorAndKeepsItsLines)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/admin.txt");
-    const QByteArray log =
-        "Kestrum opened at: 17:04:09 on 03/07/2005\r\nKestrum closed at: 18:00:00 on 03/07/2005\r\n";
+    const QByteArray log = "Kestrum opened at: 17:04:09 on 03/07/2005\r\nKestrum closed at: 18:00:00 on 03/07/2005\r\n";
     putBytes(path, log);
     QStringList buffer;
     {

@@ -1,7 +1,7 @@
 #include "clock/archivecountdown.h"
 #include "filesnapshot.h"
-#include "qtprint.h"
 #include "platform/error.h"
+#include "qtprint.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,9 +19,7 @@ TEST(ArchiveStartDate, NinetyCalendarDaysBack)
         const char* start;
     } cases[] = {
         {"03012008", "12022007"}, // across the year end and a leap February
-        {"03012007", "12012006"},
-        {"12312024", "10022024"},
-        {"04012000", "01022000"}, // 2000 is a leap year
+        {"03012007", "12012006"}, {"12312024", "10022024"}, {"04012000", "01022000"}, // 2000 is a leap year
         {"01011900", "10031899"},
     };
     for (const Case& c : cases)

@@ -4,8 +4,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 namespace kestrum::testing {
 

@@ -74,9 +74,8 @@ TEST_F(MainForm, ShowingItStartsTheClockAndClosingItShutsDown)
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(pauses, (QList<int>{200, 200, 150, 150, 300, 300, 1300}));
     EXPECT_EQ(statusLines, (QStringList{"Loading time module...", "Loading directory structure...",
-                                        "Loading user options", "Setting system logs...",
-                                        "Loading system database...", "Restructuring link files...",
-                                        "Loading final variables..."}));
+                                        "Loading user options", "Setting system logs...", "Loading system database...",
+                                        "Restructuring link files...", "Loading final variables..."}));
     EXPECT_EQ(SplashForm, nullptr) << "the splash is freed at the end";
     EXPECT_EQ(form.Label1->text(), QStringLiteral("05:04pm"));
     EXPECT_EQ(form.Edit1->echoMode(), QLineEdit::Normal);
@@ -110,8 +109,8 @@ TEST_F(MainForm, TheStartUpRunsOnceEvenWhenTheWindowIsShownAgain)
 
 TEST_F(MainForm, ObjectNamesAreTheComponentNames)
 {
-    for (const char* name : {"Label1", "Edit1", "Label12", "Memo2", "Shape1", "ServerSocket1", "ChangePort1",
-                             "SetupNetwork1"})
+    for (const char* name :
+         {"Label1", "Edit1", "Label12", "Memo2", "Shape1", "ServerSocket1", "ChangePort1", "SetupNetwork1"})
         EXPECT_NE(form.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
     EXPECT_FALSE(form.SetupNetwork1->isEnabled()) << "until the start-up enables it";
 }

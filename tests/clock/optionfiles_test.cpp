@@ -1,9 +1,9 @@
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
 #include "filesnapshot.h"
+#include "platform/error.h"
 #include "qtprint.h"
 #include "unreadablefile.h"
-#include "platform/error.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,9 +34,9 @@ TEST(KeyValue, LooksUpTheTextBeforeTheFirstEqualsWithoutRegardToCase)
     QStringList changed = lines;
     keyvalue::SetValue(changed, QStringLiteral("name"), QStringLiteral("x"));
     keyvalue::SetValue(changed, QStringLiteral("city"), QStringLiteral("y"));
-    EXPECT_EQ(changed, (QStringList{QStringLiteral("nameless line"), QStringLiteral("name=x"),
-                                    QStringLiteral("name=second"), QStringLiteral("names=third"),
-                                    QStringLiteral("city=y")}));
+    EXPECT_EQ(changed,
+              (QStringList{QStringLiteral("nameless line"), QStringLiteral("name=x"), QStringLiteral("name=second"),
+                           QStringLiteral("names=third"), QStringLiteral("city=y")}));
 }
 
 TEST(WholeNumber, AcceptsWhatTheOptionFilesHold)
@@ -45,11 +45,24 @@ TEST(WholeNumber, AcceptsWhatTheOptionFilesHold)
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"0", 0},           {"3243", 3243},         {"-180", -180},  {"+5", 5},         {"  15", 15},
-        {"007", 7},         {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"", std::nullopt}, {"-", std::nullopt},    {"15 ", std::nullopt}, {"1.5", std::nullopt},
-        {"abc", std::nullopt}, {"2147483648", std::nullopt}, {"99999999999999999999", std::nullopt},
-        {"$10", 16},        {"-$ff", -255},         {"$", std::nullopt},
+        {"0", 0},
+        {"3243", 3243},
+        {"-180", -180},
+        {"+5", 5},
+        {"  15", 15},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"15 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"abc", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"$10", 16},
+        {"-$ff", -255},
+        {"$", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,8 +86,10 @@ TEST(ListenPort, OnlyAWholeNumberFrom1To65535)
     struct Case {
         const char* text;
         std::optional<quint16> port;
-    } cases[] = {{"3243", 3243},          {"1", 1},          {"65535", 65535}, {"0", std::nullopt},
-                 {"65536", std::nullopt}, {"-1", std::nullopt}, {"port", std::nullopt}, {"", std::nullopt},
+    } cases[] = {{"3243", 3243},          {"1", 1},
+                 {"65535", 65535},        {"0", std::nullopt},
+                 {"65536", std::nullopt}, {"-1", std::nullopt},
+                 {"port", std::nullopt},  {"", std::nullopt},
                  {"$CAB", 3243}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

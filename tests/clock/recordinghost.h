@@ -17,8 +17,8 @@ public:
 
     QStringList calls;
     bool firstRunFormExists = false;
-    QString firstRunPassword;    // what the first-run form leaves in PasswordResult
-    bool serverListens = true;   // for a valid port
+    QString firstRunPassword;  // what the first-run form leaves in PasswordResult
+    bool serverListens = true; // for a valid port
 
     // Only the calls that tell the sequence's road, without the cursor.
     QStringList road() const { return calls.filter(QRegularExpression(QStringLiteral("^(?!cursor)"))); }
@@ -30,7 +30,10 @@ public:
     void HideSplash() override { calls << QStringLiteral("hide splash"); }
     void ShowSplashAgain() override { calls << QStringLiteral("show splash"); }
     void FreeSplash() override { calls << QStringLiteral("free splash"); }
-    void SetBusyCursor(bool busy) override { calls << (busy ? QStringLiteral("cursor busy") : QStringLiteral("cursor arrow")); }
+    void SetBusyCursor(bool busy) override
+    {
+        calls << (busy ? QStringLiteral("cursor busy") : QStringLiteral("cursor arrow"));
+    }
     void SetClockCaption(const QString& caption) override { calls << QStringLiteral("caption ") + caption; }
     void FocusPasscodeBox() override { calls << QStringLiteral("focus"); }
     void ApplyPasscodeMask() override { calls << QStringLiteral("mask ") + state_.HidePasscodes; }

@@ -1,7 +1,6 @@
 #include "clock/mainformstate.h"
 #include "clock/startupsequence.h"
 #include "filesnapshot.h"
-#include "qtprint.h"
 #include "platform/error.h"
 #include "platform/installer.h"
 #include "platform/prompter.h"
@@ -9,6 +8,7 @@
 #include "platform/systemclock.h"
 #include "platform/table.h"
 #include "platform/textfile.h"
+#include "qtprint.h"
 #include "recordinghost.h"
 #include "tempinstallation.h"
 
@@ -25,12 +25,12 @@ using kestrum::testing::TempInstallation;
 
 namespace {
 
-const QString MessageA = QStringLiteral(
-    "Error!  Kestrum was not installed correctly.\nImportant directories and files are missing, please\n"
-    "try re-installing Kestrum.");
-const QString MessageB = QStringLiteral(
-    "Error!  Kestrum was not installed correctly\n.Important directories and files are missing, please\n"
-    "try re-installing Kestrum.");
+const QString MessageA =
+    QStringLiteral("Error!  Kestrum was not installed correctly.\nImportant directories and files are missing, please\n"
+                   "try re-installing Kestrum.");
+const QString MessageB =
+    QStringLiteral("Error!  Kestrum was not installed correctly\n.Important directories and files are missing, please\n"
+                   "try re-installing Kestrum.");
 
 class Startup : public ::testing::Test {
 protected:
@@ -171,11 +171,11 @@ TEST_F(Startup, APortThatCannotBeOpenedIsReportedAndTheStartGoesOn)
         prompter.clear();
 
         EXPECT_EQ(StartupSequence(s, h).Run(), StartupSequence::Result::Running);
-        EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") +
-                                                   QLatin1String(c.line11) +
-                                                   QStringLiteral(".\nPlease try changing ports under EDIT.")});
-        EXPECT_EQ(h.calls.mid(h.calls.size() - 4), (QStringList{"status Loading final variables... 1300",
-                                                                 "hide splash", "free splash", "getting started"}));
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") + QLatin1String(c.line11) +
+                              QStringLiteral(".\nPlease try changing ports under EDIT.")});
+        EXPECT_EQ(h.calls.mid(h.calls.size() - 4), (QStringList{"status Loading final variables... 1300", "hide splash",
+                                                                "free splash", "getting started"}));
     }
 }
 
@@ -271,8 +271,7 @@ TEST_P(FatalChecks, EndTheStartWithTheirMessageAndTouchNoFile)
 INSTANTIATE_TEST_SUITE_P(
     Installation, FatalChecks,
     ::testing::Values(
-        FatalCase{"NoRegistryKey",
-                  [](TempInstallation& i) { QFile::remove(i.registryPath()); },
+        FatalCase{"NoRegistryKey", [](TempInstallation& i) { QFile::remove(i.registryPath()); },
                   QStringLiteral("Kestrum was not installed properly!"), false},
         FatalCase{"NoInstallPath",
                   [](TempInstallation&) {
@@ -283,13 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"NoInstallationDirectory",
                   [](TempInstallation& i) { QDir(i.dir()).rename(i.dir(), i.root() + QStringLiteral("/moved")); },
                   MessageA, true},
-        FatalCase{"NoEmployeesDirectory",
-                  [](TempInstallation& i) {
-                      QDir().rename(i.employeesDir(), i.dir() + QStringLiteral("/Employees.old"));
-                  },
-                  MessageB, true},
-        FatalCase{"NoOpt32",
-                  [](TempInstallation& i) { QFile::remove(i.path(QStringLiteral("opt32.dll"))); }, MessageA,
+        FatalCase{
+            "NoEmployeesDirectory",
+            [](TempInstallation& i) { QDir().rename(i.employeesDir(), i.dir() + QStringLiteral("/Employees.old")); },
+            MessageB, true},
+        FatalCase{"NoOpt32", [](TempInstallation& i) { QFile::remove(i.path(QStringLiteral("opt32.dll"))); }, MessageA,
                   true}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 

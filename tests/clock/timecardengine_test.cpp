@@ -230,8 +230,8 @@ TEST(TimeCardEngineRange, LoadCardSplitsLinesAndReadsPastTheEndAsEmpty)
 {
     TimeCardEngine engine;
     engine.LoadCard(q("i080001102024\r\no170001102024\n\ni080001112024\ro170001112024"));
-    EXPECT_EQ(engine.RichEdit2, (QStringList{q("i080001102024"), q("o170001102024"), q(""), q("i080001112024"),
-                                             q("o170001112024")}));
+    EXPECT_EQ(engine.RichEdit2,
+              (QStringList{q("i080001102024"), q("o170001102024"), q(""), q("i080001112024"), q("o170001112024")}));
     EXPECT_EQ(engine.CardLine(4), q("o170001112024"));
     EXPECT_EQ(engine.CardLine(5), QString());
     EXPECT_EQ(engine.CardLine(-1), QString());
@@ -260,10 +260,13 @@ TEST(TimeCardEngineVacationSick, TotalOfADate)
         const char* total;
     };
     const Case cases[] = {
-        {"000001152024", "8:00v"}, {"083001172024", "1:15v"}, // only the date of the tail counts
-        {"000001182024", "8:00b"}, {"000001192024", "8:00s"},
+        {"000001152024", "8:00v"},
+        {"083001172024", "1:15v"}, // only the date of the tail counts
+        {"000001182024", "8:00b"},
+        {"000001192024", "8:00s"},
         {"000001222024", "1:00s"}, // any letter but "v" is sick
-        {"000001162024", "" },     {"000001232024", ""},      // lines after the first empty one are not read
+        {"000001162024", ""},
+        {"000001232024", ""}, // lines after the first empty one are not read
         {"", ""},
     };
     for (const Case& c : cases)
