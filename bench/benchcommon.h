@@ -83,6 +83,12 @@ private:
     sqlite3_stmt* update_ = nullptr;
 };
 
+// Several timed runs of a benchmark; main compares their medians.
+inline void Repeated(::benchmark::internal::Benchmark* b)
+{
+    b->Unit(::benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7)->ReportAggregatesOnly(true);
+}
+
 // Collects the mean real time of each benchmark so main can print the ratios.
 class RecordingReporter : public ::benchmark::ConsoleReporter {
 public:

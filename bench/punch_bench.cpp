@@ -4,6 +4,7 @@
 #include "benchcommon.h"
 #include "clock/mainform.h"
 #include "clock/punch.h"
+#include "platform/heapretention.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -64,7 +65,9 @@ void BM_BareDurableUpdate(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const int employee = (i * 7) % 1000;
+        state.PauseTiming();
         cards[employee] += "i080012142026\r\n";
+        state.ResumeTiming();
         floor.run(cards[employee], 1 + employee);
         ++i;
     }
@@ -80,30 +83,15 @@ void BM_ClockedInList(benchmark::State& state)
 }
 
 BENCHMARK(BM_ClockedInList)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareDurableUpdate)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PunchAndRebuild)
-    ->Arg(1000)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Punch)
-    ->Arg(1000)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareDurableUpdate)->Apply(kestrum::bench::Repeated);
+BENCHMARK(BM_PunchAndRebuild)->Arg(1000)->Arg(10)->Apply(kestrum::bench::Repeated);
+BENCHMARK(BM_Punch)->Arg(1000)->Arg(10)->Apply(kestrum::bench::Repeated);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    kestrum::RetainFreedMemory(); // as KestrumDesk does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir(QStringLiteral("kestrum-bench-XXXXXX"));

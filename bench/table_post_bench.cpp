@@ -1,5 +1,6 @@
 // A Post that rewrites a 150 KB time card in a 1,000-employee table, against the bare durable UPDATE.
 #include "benchcommon.h"
+#include "platform/heapretention.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -22,7 +23,9 @@ void BM_PostTimeCard(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const int employee = (i * 7) % kEmployees;
-        cards[employee] += QStringLiteral("i080012142026\r\n"); // each post writes a card it has not seen
+        state.PauseTiming(); // each post writes a card it has not seen; making it is not the post's work
+        cards[employee] += QStringLiteral("i080012142026\r\n");
+        state.ResumeTiming();
         table.Locate(QStringLiteral("Passcode"), QStringLiteral("%1").arg(1000 + employee));
         table.Edit();
         table.SetFieldByName(QStringLiteral("Data"), cards[employee]);
@@ -38,23 +41,22 @@ void BM_BareDurableUpdate(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const int employee = (i * 7) % kEmployees;
+        state.PauseTiming();
         cards[employee] += "i080012142026\r\n";
+        state.ResumeTiming();
         floor.run(cards[employee], 1 + employee);
         ++i;
     }
 }
 
-BENCHMARK(BM_BareDurableUpdate)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PostTimeCard)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareDurableUpdate)->Apply(kestrum::bench::Repeated);
+BENCHMARK(BM_PostTimeCard)->Apply(kestrum::bench::Repeated);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    kestrum::RetainFreedMemory(); // as KestrumDesk does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(QStringLiteral("kestrum-bench-XXXXXX")); // in the working directory: choose the disk
     workDir = &dir;

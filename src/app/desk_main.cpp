@@ -1,6 +1,7 @@
 #include "clock/mainform.h"
 #include "clock/splashform.h"
 #include "platform/application.h"
+#include "platform/heapretention.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    kestrum::RetainFreedMemory();
     kestrum::KestrumApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     try {

@@ -1,7 +1,6 @@
 #include "clock/mainform.h"
 
 #include "clock/clockwidgets.h"
-#include "clock/heapretention.h"
 #include "clock/keypad.h"
 #include "clock/optionfiles.h"
 #include "clock/punch.h"
@@ -246,7 +245,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), pause_(waitWithoutInput)
     connect(TimeChangeNotice, &ClockChangeNotifier::clockChanged, this, [this] { Guarded([&] { TimeChanged(); }); });
 
     Table1.SetAfterPost([this](Table&) { Table1AfterPost(); });
-    RetainFreedMemory();
 }
 
 TForm1::~TForm1()

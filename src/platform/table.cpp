@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTime>
 
 #include <cerrno>
@@ -88,9 +89,13 @@ private:
     std::map<LockKey, Entry> entries_;
 };
 
-// Texts and blobs are bound without a copy; `keep` holds their bytes until the statement has run.
-void bindValue(sqlite3_stmt* statement, int position, const QVariant& value, std::vector<QByteArray>& keep)
+// Texts and blobs are bound without a copy: `buffers` holds their bytes until the statement has run, and keeps
+// its memory from one post to the next, so a large card is encoded without new allocations.
+void bindValue(sqlite3_stmt* statement, int position, const QVariant& value, std::vector<QByteArray>& buffers)
 {
+    if (buffers.size() < static_cast<size_t>(position))
+        buffers.resize(static_cast<size_t>(position));
+    QByteArray& bytes = buffers[static_cast<size_t>(position) - 1];
     if (!value.isValid() || value.isNull()) {
         sqlite3_bind_null(statement, position);
         return;
@@ -104,7 +109,7 @@ void bindValue(sqlite3_stmt* statement, int position, const QVariant& value, std
     case QMetaType::Double:
     case QMetaType::Float: sqlite3_bind_double(statement, position, value.toDouble()); return;
     case QMetaType::QByteArray: {
-        const QByteArray& bytes = keep.emplace_back(value.toByteArray());
+        bytes = value.toByteArray();
         sqlite3_bind_blob64(statement, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                             SQLITE_STATIC);
         return;
@@ -118,7 +123,10 @@ void bindValue(sqlite3_stmt* statement, int position, const QVariant& value, std
     case QMetaType::QDateTime: text = value.toDateTime().toString(Qt::ISODateWithMs); break;
     default: text = value.toString(); break;
     }
-    const QByteArray& bytes = keep.emplace_back(text.toUtf8());
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    bytes.resize(encoder.requiredSpace(text.size()));
+    const char* end = encoder.appendToBuffer(bytes.data(), text);
+    bytes.resize(end - bytes.constData());
     sqlite3_bind_text64(statement, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
                         SQLITE_STATIC, SQLITE_UTF8);
 }
@@ -223,7 +231,7 @@ void Table::Open(OpenMode mode)
     try {
         // One sync of the write-ahead log per commit: the commit itself is the flush to disk.
         exec("PRAGMA busy_timeout=5000; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-             "PRAGMA cache_size=-32768;");
+             "PRAGMA cache_size=-32768; PRAGMA mmap_size=1073741824;");
         sqlite3_stmt* info = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
         while (sqlite3_step(info) == SQLITE_ROW) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
@@ -581,15 +589,13 @@ void Table::Post()
         if (ownTransaction)
             exec("BEGIN IMMEDIATE");
         sqlite3_stmt* s = prepare(sql);
-        std::vector<QByteArray> bound;
-        bound.reserve(static_cast<size_t>(values.size()));
         for (int i = 0; i < values.size(); ++i)
-            bindValue(s, i + 1, values[i], bound);
+            bindValue(s, i + 1, values[i], bindBuffers_);
         if (state_ == State::Edit)
             sqlite3_bind_int64(s, static_cast<int>(values.size()) + 1, rowId_);
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
-        sqlite3_clear_bindings(s); // the bound bytes go with `bound`
+        sqlite3_clear_bindings(s); // the buffers are reused by the next post
         if (rc != SQLITE_DONE ||
             (ownTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)) {
             const QString why = QString::fromUtf8(sqlite3_errmsg(db_));

@@ -126,6 +126,7 @@ private:
     QHash<int, QVariant> pending_;       // columns set since Edit/Append
     mutable QHash<QString, sqlite3_stmt*> statements_;
     std::function<void(Table&)> afterPost_;
+    std::vector<QByteArray> bindBuffers_; // the encoded values of the post being written
 };
 
 } // namespace kestrum

@@ -1,4 +1,4 @@
-#include "clock/heapretention.h"
+#include "platform/heapretention.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
