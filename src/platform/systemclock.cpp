@@ -73,9 +73,9 @@ ClockChangeNotifier::~ClockChangeNotifier()
 // An absolute timer far in the future never fires; it exists only to be cancelled when the clock is set.
 void ClockChangeNotifier::arm()
 {
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(INT_MAX);
-    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec farFuture{};
+    farFuture.it_value.tv_sec = static_cast<time_t>(INT_MAX);
+    ::timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &farFuture, nullptr);
 }
 
 void ClockChangeNotifier::onReadable()
