@@ -31,10 +31,7 @@ ArchiveCountdown::Outcome ArchiveCountdown::Advance(const QString& opt64Path, QS
                                                     const QString& startDate, int& daysLeft,
                                                     const std::function<void()>& runArchive)
 {
-    auto lines = textfile::readLines(opt64Path);
-    if (!lines)
-        throw FileError(QStringLiteral("Cannot open the file %1").arg(opt64Path));
-    buffer = *lines;
+    buffer = ReadLinesOrFail(opt64Path);
 
     const QDate lastStart = DateFromMmddyyyy(keyvalue::Value(buffer, QStringLiteral("trkday")));
     const QDate today = DateFromMmddyyyy(startDate);

@@ -78,6 +78,14 @@ std::optional<QStringList> ReadLinesIfPresent(const QString& path)
     return std::nullopt;
 }
 
+QStringList ReadLinesOrFail(const QString& path)
+{
+    auto lines = textfile::readLines(path);
+    if (!lines)
+        throw FileError(QStringLiteral("Cannot open the file %1").arg(path));
+    return *lines;
+}
+
 void CreateEmptyIfMissing(const QString& path)
 {
     if (!ReadLinesIfPresent(path))
@@ -97,14 +105,6 @@ void SetInstallPaths(MainFormState& state, const QString& appDir)
 }
 
 namespace {
-
-QStringList readOrFail(const QString& path)
-{
-    auto lines = textfile::readLines(path);
-    if (!lines)
-        throw FileError(QStringLiteral("Cannot open the file %1").arg(path));
-    return *lines;
-}
 
 QString flag(const QString& value) { return value == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -137,7 +137,7 @@ QStringList Opt64File::Complete(const QString& path, const QString& startDate)
             first.append(keys[i].name + QLatin1Char('=') + keys[i].defaultValue);
         textfile::writeLines(path, first);
     }
-    QStringList lines = readOrFail(path);
+    QStringList lines = ReadLinesOrFail(path);
     for (const Key& key : keys) {
         if (keyvalue::IndexOfName(lines, key.name) < 0)
             lines.append(key.name + QLatin1Char('=') + key.defaultValue);
@@ -195,7 +195,7 @@ void Opt32File::Write(const QString& path, const QStringList& lines)
 
 void Opt32File::WriteLine(const QString& path, int index, const QString& value)
 {
-    QStringList lines = Padded(readOrFail(path));
+    QStringList lines = Padded(ReadLinesOrFail(path));
     while (lines.size() <= index)
         lines.append(QStringLiteral("0"));
     lines[index] = value;

@@ -29,6 +29,8 @@ bool FilePresent(const QString& path);
 // The file's lines, or nothing when there is no such file. A file that is there but cannot be read throws
 // FileError: taking it for missing would replace it and lose what it holds.
 std::optional<QStringList> ReadLinesIfPresent(const QString& path);
+// The file's lines; throws FileError when it cannot be read, missing included.
+QStringList ReadLinesOrFail(const QString& path);
 // Creates an empty file when there is none; throws FileError when it cannot be read or written.
 void CreateEmptyIfMissing(const QString& path);
 

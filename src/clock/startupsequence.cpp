@@ -7,7 +7,6 @@
 #include "clock/optionfiles.h"
 #include "clock/startuptime.h"
 #include "platform/application.h"
-#include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "platform/textfile.h"
@@ -99,11 +98,9 @@ bool StartupSequence::steps()
     ActivityLog::Append(s.AdminLogPath, s.AdminLog, ActivityLog::OpenedLine(started.LogText()));
     s.StartWithWindows = Installation::ReadStartWithWindows();
 
-    const auto opt32 = textfile::readLines(s.Opt32Path);
-    if (!opt32)
-        throw FileError(QStringLiteral("Cannot open the file %1").arg(s.Opt32Path));
-    s.RichEdit2 = Opt32File::Padded(*opt32);
-    if (Opt32File::FirstRunDue(*opt32)) {
+    const QStringList opt32 = ReadLinesOrFail(s.Opt32Path);
+    s.RichEdit2 = Opt32File::Padded(opt32);
+    if (Opt32File::FirstRunDue(opt32)) {
         host_.SetBusyCursor(false);
         host_.HideSplash();
         if (host_.ShowFirstRunForm()) {
