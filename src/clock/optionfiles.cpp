@@ -131,13 +131,14 @@ QList<Opt64File::Key> Opt64File::Keys(const QString& startDate)
 QStringList Opt64File::Complete(const QString& path, const QString& startDate)
 {
     const QList<Key> keys = Keys(startDate);
-    if (!ReadLinesIfPresent(path)) {
-        QStringList first;
+    QStringList lines;
+    if (auto present = ReadLinesIfPresent(path)) {
+        lines = std::move(*present);
+    } else {
+        // A new file starts with the first eight keys; the rest are appended below.
         for (int i = 0; i < 8; ++i)
-            first.append(keys[i].name + QLatin1Char('=') + keys[i].defaultValue);
-        textfile::writeLines(path, first);
+            lines.append(keys[i].name + QLatin1Char('=') + keys[i].defaultValue);
     }
-    QStringList lines = ReadLinesOrFail(path);
     for (const Key& key : keys) {
         if (keyvalue::IndexOfName(lines, key.name) < 0)
             lines.append(key.name + QLatin1Char('=') + key.defaultValue);
