@@ -1,14 +1,10 @@
 #include "clock/punchline.h"
 
+#include "clock/timecard.h"
 #include "platform/error.h"
+#include "platform/format.h"
 
 namespace kestrum::punchline {
-
-namespace {
-
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-} // namespace
 
 QString LastLine(const QString& card)
 {
@@ -31,10 +27,7 @@ QChar NextKind(const QString& card)
 
 QString Make(QChar kind, const QDateTime& when)
 {
-    const QDate d = when.date();
-    const QTime t = when.time();
-    return QString(kind) + twoDigits(t.hour()) + twoDigits(t.minute()) + twoDigits(d.month()) + twoDigits(d.day()) +
-           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+    return QString(kind) + format::FormatDateTime(QStringLiteral("hhnn"), when) + timecard::PunchDate(when.date());
 }
 
 QString AppendTo(const QString& card, const QString& line)
@@ -77,24 +70,12 @@ bool IsDigitChar(const QString& text)
 
 QString MainClockText(const QTime& time)
 {
-    const int hour = time.hour();
-    const QString minute = twoDigits(time.minute());
-    if (hour == 0)
-        return QStringLiteral("12:") + minute + QStringLiteral("am");
-    if (hour == 12)
-        return QStringLiteral("12:") + minute + QStringLiteral("pm");
-    if (hour > 12)
-        return twoDigits(hour - 12) + QLatin1Char(':') + minute + QStringLiteral("pm");
-    return twoDigits(hour) + QLatin1Char(':') + minute + QStringLiteral("am");
+    return format::FormatDateTime(QStringLiteral("hh:nnam/pm"), QDateTime(QDate(2000, 1, 1), time, Qt::UTC));
 }
 
 QString SnapshotText(const QDateTime& when)
 {
-    const QDate d = when.date();
-    const QTime t = when.time();
-    return twoDigits(d.month()) + QLatin1Char('/') + twoDigits(d.day()) + QLatin1Char('/') +
-           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') + twoDigits(t.hour()) +
-           QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second());
+    return format::FormatDateTime(QStringLiteral("mm/dd/yyyy hh:nn:ss"), when);
 }
 
 } // namespace kestrum::punchline
