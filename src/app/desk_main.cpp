@@ -23,12 +23,8 @@ int main(int argc, char** argv)
         kestrum::TForm1 form1;
         kestrum::Form1 = &form1;
         form1.show(); // runs the start-up
-        if (form1.StartupEnded()) {
-            delete kestrum::SplashForm;
-            kestrum::SplashForm = nullptr;
-            return 0;
-        }
-        app.exec();
+        if (!form1.StartupEnded())
+            app.exec();
     } catch (const std::exception& error) {
         kestrum::ReportException(error);
     }
