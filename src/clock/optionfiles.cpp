@@ -86,10 +86,12 @@ QStringList ReadLinesOrFail(const QString& path)
     return *lines;
 }
 
-void CreateEmptyIfMissing(const QString& path)
+QStringList CreateEmptyIfMissing(const QString& path)
 {
-    if (!ReadLinesIfPresent(path))
-        textfile::writeLines(path, {});
+    if (auto lines = ReadLinesIfPresent(path))
+        return std::move(*lines);
+    textfile::writeLines(path, {});
+    return {};
 }
 
 void SetInstallPaths(MainFormState& state, const QString& appDir)

@@ -31,8 +31,9 @@ bool FilePresent(const QString& path);
 std::optional<QStringList> ReadLinesIfPresent(const QString& path);
 // The file's lines; throws FileError when it cannot be read, missing included.
 QStringList ReadLinesOrFail(const QString& path);
-// Creates an empty file when there is none; throws FileError when it cannot be read or written.
-void CreateEmptyIfMissing(const QString& path);
+// Creates an empty file when there is none; throws FileError when it cannot be read or written. Returns the
+// file's lines, none for a file it created.
+QStringList CreateEmptyIfMissing(const QString& path);
 
 // The installation directory and the paths of its files, as main-form members.
 void SetInstallPaths(MainFormState& state, const QString& appDir);

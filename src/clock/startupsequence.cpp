@@ -9,7 +9,6 @@
 #include "platform/application.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
-#include "platform/textfile.h"
 
 namespace kestrum {
 
@@ -86,11 +85,12 @@ bool StartupSequence::steps()
         host_.SetDesktopLock(true);
     host_.ApplyPasscodeMask();
 
-    for (const QString& path : {s.DepartmentsPath, s.ReportOptionsPath, s.CompanyInfoPath}) {
+    for (const QString& path : {s.DepartmentsPath, s.ReportOptionsPath}) {
         ClearFileAttributes(path);
         CreateEmptyIfMissing(path);
     }
-    s.Memo1 = textfile::readLines(s.CompanyInfoPath).value_or(QStringList());
+    ClearFileAttributes(s.CompanyInfoPath);
+    s.Memo1 = CreateEmptyIfMissing(s.CompanyInfoPath);
     s.CompanyName = CompanyNameOf(s.Memo1);
 
     host_.ShowStartupStatus(QStringLiteral("Setting system logs..."), 150);
