@@ -68,8 +68,6 @@ QDate ShiftDate(const QDate& date, int kind, int delta)
         break;
     default: return date;
     }
-    if (year < MinYear || year > MaxYear)
-        ThrowEncodeError();
     return EncodeDate(year, month, std::min(day, CalendarDaysInMonth(year, month)));
 }
 

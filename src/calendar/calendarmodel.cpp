@@ -64,8 +64,6 @@ void CalendarModel::SetDateElement(int index, int value)
         break;
     default: return;
     }
-    if (year > MaxYear)
-        ThrowEncodeError();
     SetDate({EncodeDate(year, month, std::min(day, CalendarDaysInMonth(year, month))), date_.time});
 }
 
