@@ -107,6 +107,8 @@ public:
     void SetBorder(int border) { grid_.border = border; }
     void SetCellSize(int width, int height);
     void SetControlSize(int width, int height);
+    // Without automatic sizing: the cells share out the control's size.
+    void FitCellsTo(int width, int height) { grid_.fitCellsTo(width, height); }
 
     bool IsSelected(const QDate& day) const;
     CalDateTime SelectionStart() const;

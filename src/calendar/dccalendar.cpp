@@ -234,8 +234,6 @@ void TDCCalendar::ApplyBounds()
         return;
     applyingBounds_ = true;
     model_.SetBorder(model_.DropDownMode() ? 0 : 1);
-    const int columns = model_.Grid().columns();
-    const int border = model_.Grid().border;
     if (autoSize_) {
         const QFontMetrics metrics(font());
         model_.SetCellSize(metrics.horizontalAdvance(calendar::ShortDayName(3)) + 8, metrics.height() + 4);
@@ -245,8 +243,7 @@ void TDCCalendar::ApplyBounds()
     } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        model_.SetCellSize((width() - 2 * border) / columns, (height() - 2 * border) / 8);
-        model_.SetControlSize(width(), height());
+        model_.FitCellsTo(width(), height());
     }
     applyingBounds_ = false;
     update();
