@@ -692,25 +692,25 @@ std::vector<std::vector<QString>> readRows(sqlite3_stmt* s, int columns)
 
 std::vector<std::vector<QString>> Table::ReadColumns(const QStringList& fieldNames) const
 {
-    QStringList columns;
-    for (const QString& name : fieldNames)
-        columns.append(quotedNames_[requireField(name)]);
-    sqlite3_stmt* s = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                  .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable)));
-    return readRows(s, static_cast<int>(columns.size()));
+    return readColumnsWhere(fieldNames, QStringLiteral("1"), {});
 }
 
 std::vector<std::vector<QString>> Table::ReadColumns(const QStringList& fieldNames, const QString& whereField,
                                                      const QString& prefix) const
 {
+    const QByteArray key = prefix.toUtf8();
+    return readColumnsWhere(fieldNames, prefixCondition(requireField(whereField), key), key);
+}
+
+std::vector<std::vector<QString>> Table::readColumnsWhere(const QStringList& fieldNames, const QString& condition,
+                                                          const QByteArray& prefixKey) const
+{
     QStringList columns;
     for (const QString& name : fieldNames)
         columns.append(quotedNames_[requireField(name)]);
-    const QByteArray key = prefix.toUtf8();
     sqlite3_stmt* s = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                                  .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable),
-                                       prefixCondition(requireField(whereField), key)));
-    bindPrefix(s, key);
+                                  .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable), condition));
+    bindPrefix(s, prefixKey);
     return readRows(s, static_cast<int>(columns.size()));
 }
 

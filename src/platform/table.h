@@ -112,6 +112,8 @@ private:
     // A WHERE condition on the column, bound at ?1 (and ?2), that holds for the values beginning with `key`.
     QString prefixCondition(int index, const QByteArray& key) const;
     void bindPrefix(sqlite3_stmt* statement, const QByteArray& key) const;
+    std::vector<std::vector<QString>> readColumnsWhere(const QStringList& fieldNames, const QString& condition,
+                                                       const QByteArray& prefixKey) const;
 
     QString fileName_;
     sqlite3* db_ = nullptr;
