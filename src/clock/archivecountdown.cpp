@@ -1,7 +1,7 @@
 #include "clock/archivecountdown.h"
 
 #include "clock/optionfiles.h"
-#include "clock/timecard.h"
+#include "timecard/timecard.h"
 #include "platform/error.h"
 #include "platform/textfile.h"
 

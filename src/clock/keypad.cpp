@@ -1,6 +1,6 @@
 #include "clock/keypad.h"
 
-#include "clock/punchline.h"
+#include "timecard/punchline.h"
 
 namespace kestrum::keypad {
 

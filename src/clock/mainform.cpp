@@ -4,7 +4,7 @@
 #include "clock/keypad.h"
 #include "clock/optionfiles.h"
 #include "clock/punch.h"
-#include "clock/punchline.h"
+#include "timecard/punchline.h"
 #include "clock/splashform.h"
 #include "clock/statusdot.h"
 #include "platform/application.h"

@@ -1,21 +1,45 @@
-// The main form's calls into administration and the serial device. Each does only what can be done before
-// those parts exist; their own work replaces these bodies.
+// The main form's calls into administration and the serial device.
+#include "clock/deskservices.h"
 #include "clock/mainform.h"
 #include "platform/prompter.h"
 
 namespace kestrum {
 
-// The desktop cover belongs to administration; the start-up has already set DesktopLocked.
-void TForm1::SetDesktopLock(bool) {}
+DeskServices& deskServices()
+{
+    static DeskServices services;
+    return services;
+}
 
-// No first-run form yet: no password is asked for, nothing is written and the start-up goes on.
-bool TForm1::ShowFirstRunForm() { return false; }
+// The start-up has already set DesktopLocked.
+void TForm1::SetDesktopLock(bool on)
+{
+    if (deskServices().setDesktopLock)
+        deskServices().setDesktopLock(on);
+}
 
-// No archive form yet: nothing is archived; the countdown still starts its next period.
-void TForm1::ShowArchiveForm(const QString& mode) { ArchiveMode = mode; }
+// Without a first-run form no password is asked for, nothing is written and the start-up goes on.
+bool TForm1::ShowFirstRunForm()
+{
+    if (!deskServices().showFirstRunForm)
+        return false;
+    deskServices().showFirstRunForm();
+    return true;
+}
 
-// No getting-started screen yet.
-void TForm1::ShowGettingStartedScreen() {}
+// Without an archive window nothing is archived; the countdown still starts its next period.
+void TForm1::ShowArchiveForm(const QString& mode)
+{
+    ArchiveMode = mode;
+    if (deskServices().showArchiveForm)
+        deskServices().showArchiveForm(mode);
+}
+
+void TForm1::ShowGettingStartedScreen()
+{
+    if (deskServices().showGettingStarted)
+        deskServices().showGettingStarted();
+}
 
 // No serial device support yet: the port stays closed.
 void TForm1::OpenCommPort(const QString&) {}

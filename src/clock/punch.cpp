@@ -1,7 +1,7 @@
 #include "clock/punch.h"
 
 #include "clock/clockedinlist.h"
-#include "clock/punchline.h"
+#include "timecard/punchline.h"
 #include "platform/error.h"
 #include "platform/table.h"
 

@@ -1,7 +1,7 @@
 #include "clock/startuptime.h"
 
-#include "clock/punchline.h"
-#include "clock/timecard.h"
+#include "timecard/punchline.h"
+#include "timecard/timecard.h"
 #include "platform/format.h"
 
 namespace kestrum {

@@ -1,6 +1,6 @@
 #include "clock/clockedinlist.h"
 #include "clock/punch.h"
-#include "clock/punchline.h"
+#include "timecard/punchline.h"
 #include "platform/table.h"
 #include "qtprint.h"
 #include "tempinstallation.h"

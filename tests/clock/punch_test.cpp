@@ -1,6 +1,6 @@
 #include "clock/clocklock.h"
 #include "clock/punch.h"
-#include "clock/punchline.h"
+#include "timecard/punchline.h"
 #include "platform/error.h"
 #include "platform/systemclock.h"
 #include "platform/table.h"

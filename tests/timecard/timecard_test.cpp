@@ -1,4 +1,4 @@
-#include "clock/timecard.h"
+#include "timecard/timecard.h"
 #include "platform/error.h"
 
 #include <QLocale>

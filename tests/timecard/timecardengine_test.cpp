@@ -1,4 +1,4 @@
-#include "clock/timecardengine.h"
+#include "timecard/timecardengine.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/table.h"

@@ -1,6 +1,6 @@
-#include "clock/punchline.h"
+#include "timecard/punchline.h"
 
-#include "clock/timecard.h"
+#include "timecard/timecard.h"
 #include "platform/error.h"
 #include "platform/format.h"
 

@@ -1,6 +1,6 @@
-#include "clock/timecardengine.h"
+#include "timecard/timecardengine.h"
 
-#include "clock/timecard.h"
+#include "timecard/timecard.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/table.h"

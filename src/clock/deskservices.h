@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace kestrum {
+
+class TForm1;
+
+// What the clock window asks of the subsystems built on top of it (administration, reports, the clock
+// server). The clock library cannot call them directly without a cycle, so the program fills these slots when
+// it starts; a slot left empty does the least its caller allows.
+struct DeskServices {
+    // Covers or uncovers the desktop; the caller keeps DesktopLocked.
+    std::function<void(bool on)> setDesktopLock;
+    // Shows the first-run form, which leaves the password's stored form in PasswordResult.
+    std::function<void()> showFirstRunForm;
+    // Shows the backup/restore/archive window in the given mode and returns when it closes.
+    std::function<void(const QString& mode)> showArchiveForm;
+    // Shows the getting-started screen without waiting for it.
+    std::function<void()> showGettingStarted;
+};
+
+DeskServices& deskServices();
+
+} // namespace kestrum
