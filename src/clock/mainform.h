@@ -45,7 +45,7 @@ public:
     void FormClose();
     void Table1AfterPost();
 
-    // Punches the employee whose passcode begins with `passcode`. A local punch shows "Incorrect pass code!" for
+    // Punches the employee whose passcode is exactly `passcode`. A local punch shows "Incorrect pass code!" for
     // an unknown passcode and returns nothing; a remote one returns the reply for the client. Table errors are
     // thrown to the caller, after the edit has been cancelled.
     QString PunchByPasscode(QString passcode, bool local);

@@ -11,7 +11,7 @@ PunchOutcome Punch(Table& employees, const QString& passcode, const QDateTime& n
 {
     PunchOutcome outcome;
     outcome.listTime = punchline::FormatTime12(punchline::Make(QLatin1Char('i'), now).mid(1, 4));
-    if (!employees.Locate(QStringLiteral("Passcode"), passcode))
+    if (!employees.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact))
         return outcome;
     outcome.found = true;
     employees.Edit();

@@ -8,8 +8,9 @@ namespace kestrum {
 
 class Table;
 
-// One punch on the employee table: find the employee by passcode, append the opposite of the card's last line,
-// store it in InOut too, and commit.
+// One punch on the employee table: find the employee whose passcode is exactly the one given (a shorter or
+// longer stored passcode never matches), append the opposite of the card's last line, store it in InOut too,
+// and commit.
 struct PunchOutcome {
     bool found = false;
     QChar kind;       // 'i' or 'o' when found

@@ -117,6 +117,24 @@ TEST_F(PunchTest, AppendsTheOppositePunchAndStoresItInInOut)
     EXPECT_EQ(kestrum::RemotePunchReply(nobody), QStringLiteral("59:00am#"));
 }
 
+TEST_F(PunchTest, OnlyTheExactPasscodePunches)
+{
+    add(QStringLiteral("Longer Code"), QStringLiteral("12345"), QString());
+    add(QStringLiteral("Ann Lee"), QStringLiteral("1234"), QString());
+    const QDateTime morning(QDate(2026, 12, 14), QTime(8, 0));
+    struct Case {
+        const char* passcode;
+        const char* punched; // empty: nobody
+    } cases[] = {{"", ""}, {"1", ""}, {"123", ""}, {"123456", ""}, {"1234", "Ann Lee"}, {"12345", "Longer Code"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passcode);
+        const auto outcome = kestrum::Punch(table, QLatin1String(c.passcode), morning);
+        EXPECT_EQ(outcome.found, *c.punched != 0);
+        EXPECT_EQ(outcome.name, QLatin1String(c.punched));
+    }
+    EXPECT_EQ(field(QStringLiteral("Ann Lee"), QStringLiteral("Data")), QStringLiteral("i080012142026\r\n"));
+}
+
 TEST_F(PunchTest, AFailedPostLeavesTheRecordAsItWas)
 {
     add(QStringLiteral("Ann Lee"), QStringLiteral("1234"), QStringLiteral("i080012132026"),
