@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev sqlite3
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation)
+# The real readers the export tests hand their files to: xmllint, sqlite3 and PostgreSQL, pdflatex.
+packages+=(libxml2-utils postgresql texlive-latex-base texlive-latex-recommended cm-super-minimal)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -382,6 +382,19 @@ int Table::RecordCount() const
     return count;
 }
 
+int Table::RecNo() const
+{
+    requireActive();
+    if (rowId_ < 0)
+        return 0;
+    sqlite3_stmt* s =
+        prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= ?1").arg(QLatin1String(kDataTable)));
+    sqlite3_bind_int64(s, 1, rowId_);
+    const int number = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_reset(s);
+    return number;
+}
+
 bool Table::isText(int index) const
 {
     switch (fields_[index].type) {

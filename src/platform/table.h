@@ -54,6 +54,9 @@ public:
     void Next();
     bool Eof() const { return eof_; }
     int RecordCount() const;
+    // The current record's position in table order, from 1; after Next from the last record, the last one's.
+    // 0 on an empty table.
+    int RecNo() const;
 
     // Moves to the first record, in table order, whose field begins with (Prefix) or equals (Exact) the value;
     // byte for byte, case-sensitive. Returns false, leaving the position unusable, when none does.

@@ -317,4 +317,19 @@ TEST(TableDurability, APostSurvivesAKillRightAfterIt)
     EXPECT_EQ(table.FieldByName(QStringLiteral("Data")), QStringLiteral("i080012142026"));
 }
 
+TEST_F(TableTest, RecNoCountsRecordsInTableOrder)
+{
+    EXPECT_EQ(table.RecNo(), 0);
+    for (const char* name : {"Ann", "Bo", "Cy", "Di"})
+        add(QLatin1String(name), QStringLiteral("1"));
+    table.First();
+    table.Next();
+    table.Delete(); // Bo: the numbers close up behind it
+    QList<int> numbers;
+    for (table.First(); !table.Eof(); table.Next())
+        numbers.append(table.RecNo());
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(table.RecNo(), 3); // at the end, the last record's number
+}
+
 } // namespace
