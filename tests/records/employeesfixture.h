@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/prompter.h"
+#include "platform/table.h"
+#include "tempinstallation.h"
+
+#include <QFile>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace kestrum::testing {
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+using Fields = std::map<QString, QString>;
+
+// A real employee table in a temporary installation, opened as the program opens it, and a scripted prompter.
+class EmployeesTest : public ::testing::Test {
+protected:
+    EmployeesTest() { employees.Open(Table::OpenMode::Exclusive); }
+
+    qint64 add(const Fields& fields)
+    {
+        employees.Append();
+        for (const auto& [name, value] : fields)
+            employees.SetFieldByName(name, value);
+        employees.Post();
+        return employees.RecordId();
+    }
+    qint64 add(const QString& name, const QString& passcode, const QString& card = {})
+    {
+        return add({{"Name", name}, {"Passcode", passcode}, {"Data", card}});
+    }
+    QString field(qint64 id, const char* name)
+    {
+        EXPECT_TRUE(employees.GotoRecord(id));
+        return employees.FieldByName(QLatin1String(name));
+    }
+    // Every record, every field, in table order: to prove that something changed nothing.
+    QStringList dump()
+    {
+        QStringList rows;
+        for (employees.First(); !employees.Eof(); employees.Next()) {
+            QStringList row;
+            for (const FieldDef& f : employees.Fields())
+                row << employees.FieldByName(f.name);
+            rows << row.join(u'|');
+        }
+        return rows;
+    }
+    QString temp(const QString& name) const { return install.root() + u'/' + name; }
+
+    TempInstallation install;
+    Table employees{install.employeesDir() + QStringLiteral("/trkddx.db")};
+    ScriptedPrompter prompter;
+};
+
+} // namespace kestrum::testing
