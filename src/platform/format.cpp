@@ -304,19 +304,36 @@ QString applySection(const NumberSection& sec, Decimal d, bool minus)
     return out;
 }
 
+bool roundsToZero(const NumberSection& sec, Decimal d)
+{
+    if (sec.scientific)
+        return d.isZero();
+    roundToDecimals(d, sec.fractionPlaces);
+    return d.isZero();
+}
+
 QString formatNumber(const QString& format, const Decimal& value, bool currency)
 {
     const std::vector<QString> sections = splitSections(format);
-    const int wanted = value.isZero() ? 2 : (value.negative ? 1 : 0);
-    int used = wanted;
-    if (used >= static_cast<int>(sections.size()) || sections[size_t(used)].isEmpty())
+    auto usable = [&sections](int i) {
+        return i < static_cast<int>(sections.size()) && !sections[size_t(i)].isEmpty();
+    };
+    int used = value.isZero() ? 2 : (value.negative ? 1 : 0);
+    if (!usable(used))
         used = 0;
-    if (sections[size_t(used)].isEmpty())
+    if (!usable(used))
         return currency ? fixedText(value) : generalText(value);
 
-    const NumberSection sec = scanSection(sections[size_t(used)]);
+    NumberSection sec = scanSection(sections[size_t(used)]);
     Decimal magnitude = value;
     magnitude.negative = false;
+    // A value that rounds to zero in the section its sign picks is zero: the zero section shows it when there
+    // is one, else the first, with no minus, whichever sign it had (-0.001 is "0.00" with "0.00;(0.00)").
+    if (used != 2 && roundsToZero(sec, magnitude)) {
+        used = usable(2) ? 2 : 0;
+        sec = scanSection(sections[size_t(used)]);
+        magnitude = Decimal{};
+    }
     // Too many integer digits for a fixed layout: the class library falls back to the general form.
     if (!sec.scientific && magnitude.exponent > 18)
         return generalText(value);

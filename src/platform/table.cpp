@@ -240,6 +240,15 @@ void Table::Open(OpenMode mode)
             quotedNames_.append(quoted(name));
         }
         sqlite3_reset(info);
+        rowColumns_ = QStringLiteral("rowid");
+        for (int i = 0; i < fields_.size(); ++i) {
+            const FieldType type = fields_[i].type;
+            if (type == FieldType::ftMemo || type == FieldType::ftFmtMemo || type == FieldType::ftBlob ||
+                type == FieldType::ftGraphic)
+                continue;
+            rowFields_.append(i);
+            rowColumns_ += QLatin1Char(',') + quotedNames_[i];
+        }
     } catch (const TableError&) {
         Close();
         throw;
@@ -269,6 +278,9 @@ void Table::Close()
     }
     fields_.clear();
     quotedNames_.clear();
+    rowFields_.clear();
+    rowColumns_.clear();
+    nextStatement_.clear();
     cache_.clear();
     pending_.clear();
     transactionDepth_ = 0;
@@ -343,6 +355,14 @@ void Table::moveTo(qint64 rowId)
     cache_.clear();
 }
 
+// A walk reads every short column of the record it moves to in the same step; memos wait until asked for.
+void Table::moveToRow(sqlite3_stmt* statement)
+{
+    moveTo(sqlite3_column_int64(statement, 0));
+    for (int i = 0; i < rowFields_.size(); ++i)
+        cache_.insert(rowFields_[i], columnValue(statement, i + 1));
+}
+
 // ---- navigation
 
 void Table::First()
@@ -351,8 +371,11 @@ void Table::First()
     if (state_ != State::Browse)
         Post();
     sqlite3_stmt* s =
-        prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
-    moveTo(sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1);
+        prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1").arg(rowColumns_, QLatin1String(kDataTable)));
+    if (sqlite3_step(s) == SQLITE_ROW)
+        moveToRow(s);
+    else
+        moveTo(-1);
     sqlite3_reset(s);
 }
 
@@ -363,11 +386,13 @@ void Table::Next()
         Post();
     if (eof_)
         return;
-    sqlite3_stmt* s = prepare(
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
+    if (nextStatement_.isEmpty())
+        nextStatement_ = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 1")
+                             .arg(rowColumns_, QLatin1String(kDataTable));
+    sqlite3_stmt* s = prepare(nextStatement_);
     sqlite3_bind_int64(s, 1, rowId_);
     if (sqlite3_step(s) == SQLITE_ROW)
-        moveTo(sqlite3_column_int64(s, 0));
+        moveToRow(s);
     else
         eof_ = true;
     sqlite3_reset(s);
@@ -760,6 +785,22 @@ void Table::Transaction::Commit()
     sqlite3_exec(table_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
     table_.cache_.clear();
     table_.fail(why);
+}
+
+Table::ReadSnapshot::ReadSnapshot(Table& table) : table_(table)
+{
+    table_.requireActive();
+    if (table_.transactionDepth_ > 0 || !sqlite3_get_autocommit(table_.db_))
+        return;
+    table_.exec("BEGIN DEFERRED");
+    began_ = true;
+}
+
+Table::ReadSnapshot::~ReadSnapshot()
+{
+    if (began_ && table_.Active() && !sqlite3_get_autocommit(table_.db_) &&
+        sqlite3_exec(table_.db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(table_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace kestrum

@@ -100,12 +100,27 @@ public:
         bool done_ = false;
     };
 
+    // Reads inside one see a single state of the table and take the file's locks once instead of once a
+    // statement, so a walk over every record (an export) costs one lock. Posting while one lives fails.
+    class ReadSnapshot {
+    public:
+        explicit ReadSnapshot(Table& table);
+        ~ReadSnapshot();
+        ReadSnapshot(const ReadSnapshot&) = delete;
+        ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+    private:
+        Table& table_;
+        bool began_ = false;
+    };
+
 private:
     struct Statement;
     int requireField(const QString& name) const;
     void requireActive() const;
     void requireEditing() const;
     void moveTo(qint64 rowId);
+    void moveToRow(sqlite3_stmt* statement);
     QVariant loadColumn(int index) const;
     sqlite3_stmt* prepare(const QString& sql) const;
     void exec(const char* sql) const;
@@ -123,6 +138,9 @@ private:
     std::optional<std::pair<quint64, quint64>> lockKey_; // the table file, locked while open
     QList<FieldDef> fields_;
     QStringList quotedNames_;
+    QList<int> rowFields_; // the columns a walk reads with the record, after the rowid in rowColumns_
+    QString rowColumns_;
+    QString nextStatement_;
     State state_ = State::Inactive;
     qint64 rowId_ = -1;
     bool eof_ = true;

@@ -72,7 +72,15 @@ TEST(FormatFloat, GrammarTable)
         {"0", -2.5, "-3"},
         {"0.00", 9.999, "10.00"},
         {"#,##0", 999999.5, "1,000,000"},
+        // A value that rounds to zero in its section is zero in every section: no minus, the zero section when
+        // there is one.
         {"0.00", -0.001, "0.00"},
+        {"0.00;(0.00)", -0.001, "0.00"},
+        {"0.00;(0.00);Zero", -0.001, "Zero"},
+        {"0.00;(0.00);Zero", 0.001, "Zero"},
+        {"0.000;(0)", -0.001, "0.000"},
+        {"0.00;(0.00)", -0.005, "(0.01)"},
+        {"0.0E+0;(0.0E+0)", -0.001, "(1.0E-3)"},
         // Optional and required decimals.
         {"0.0#", 1, "1.0"},
         {"0.0#", 1.25, "1.25"},

@@ -196,6 +196,40 @@ TEST_F(TableTest, ReadColumnsReadsEveryRecordWithoutMoving)
     EXPECT_EQ(table.FieldByName(QStringLiteral("Name")), QStringLiteral("A"));
 }
 
+TEST(TableSnapshot, AWalkSeesOneStateAndCannotPost)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/report.DB");
+    Table::Create(path, {{QStringLiteral("Name"), FieldType::ftString, 8, {}, true},
+                         {QStringLiteral("Notes"), FieldType::ftMemo, 0, {}, true}});
+    Table writer(path), reader(path);
+    writer.Open();
+    reader.Open();
+    auto add = [&writer](const char* name) {
+        writer.Append();
+        writer.SetFieldByName(QStringLiteral("Name"), QLatin1String(name));
+        writer.SetFieldByName(QStringLiteral("Notes"), QLatin1String(name) + QStringLiteral(" notes"));
+        writer.Post();
+    };
+    add("A");
+    QStringList seen;
+    {
+        Table::ReadSnapshot snapshot(reader);
+        reader.First();
+        add("B");
+        for (; !reader.Eof(); reader.Next())
+            seen.append(reader.FieldByName(QStringLiteral("Name")) + u'/' +
+                        reader.FieldByName(QStringLiteral("Notes")));
+        reader.First();
+        reader.Edit();
+        reader.SetFieldByName(QStringLiteral("Name"), QStringLiteral("X"));
+        EXPECT_THROW(reader.Post(), TableError);
+        reader.Cancel();
+    }
+    EXPECT_EQ(seen, QStringList{"A/A notes"});
+    EXPECT_EQ(reader.RecordCount(), 2);
+}
+
 TEST(TableIndexes, PrefixReadsAndLookUpsGiveTheSameRecordsWithAnIndex)
 {
     QTemporaryDir dir;
