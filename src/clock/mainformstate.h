@@ -2,6 +2,7 @@
 
 #include "platform/instancelock.h"
 #include "platform/table.h"
+#include "timecard/reportsettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ struct MainFormState {
     MainFormState() { DataSource1.DataSet = &Table1; }
     MainFormState(const MainFormState&) = delete;
     MainFormState& operator=(const MainFormState&) = delete;
+
+    // The hour format and the rounding options of the reports and the clock server's replies. RoundingMode and
+    // RoundingMinutes below are its two rounding values under the names the forms use.
+    ReportSettings Reporting;
 
     bool DateTimeRequest = false;
     bool EmployeeEditMode = false;
@@ -44,7 +49,7 @@ struct MainFormState {
     QString CompanyInfoPath;
     QString CompanyName;
     QString ReportOptionsPath;
-    QString RoundingMode;
+    QString& RoundingMode = Reporting.RoundingMode;
     QString AppDir;
     QString PasswordResult;
     QString ExternalDevice;
@@ -54,7 +59,7 @@ struct MainFormState {
     QString EmployeesDir;
     QString CountedVacSickDates;
     int EmployeeCount = 0;
-    int RoundingMinutes = 0;
+    int& RoundingMinutes = Reporting.RoundingMinutes;
     int ArchiveDaysLeft = 0;
     QString ArchiveFromDate;
     QString StartDate;

@@ -1,11 +1,13 @@
 #include "timecard/timecardengine.h"
 
-#include "timecard/timecard.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/table.h"
+#include "timecard/timecard.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace kestrum {
 
@@ -29,9 +31,6 @@ int twoDigitValue(QStringView text)
     return (text[0].unicode() - u'0') * 10 + (text[1].unicode() - u'0');
 }
 
-// YYYYMMDD of a card line: characters 10-13, 6-7 and 8-9. A short line gives a short text that matches no date.
-QString lineCompactDate(const QString& line) { return line.mid(9, 4) + line.mid(5, 2) + line.mid(7, 2); }
-
 // True while `later` is not before `earlier`, both compact dates; measured on the span between their starts,
 // so a date the calendar does not know (29 February 2100) fails as a conversion error.
 bool notBefore(const QString& later, const QString& earlier)
@@ -40,6 +39,50 @@ bool notBefore(const QString& later, const QString& earlier)
                                                          QStringLiteral("0000") + timecard::CompactToPunchDate(later));
     return !span.startsWith(u'-');
 }
+
+// The dates a range look-up visits, in the order it visits them, for matching every card line in one pass.
+// A look-up that reaches a date the calendar does not know (29 February 2100) fails there, so that error is
+// kept and thrown when no date before it has a line.
+class DateWalk {
+public:
+    DateWalk(const QString& start, const QString& end, bool forward)
+    {
+        try {
+            for (QString cur = start; forward ? notBefore(end, cur) : notBefore(cur, end);
+                 cur = timecard::StepDay(forward ? 0 : 1, cur))
+                sorted_.push_back({cur.toInt(), int(sorted_.size())});
+        } catch (const ConvertError&) {
+            error_ = std::current_exception();
+        }
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+
+    // The place in the walk of a card line's date, or -1 when the walk does not visit it.
+    int Position(const QString& line) const
+    {
+        if (line.size() < 13)
+            return -1;
+        const QChar* c = line.constData();
+        int key = 0;
+        for (int i : {9, 10, 11, 12, 5, 6, 7, 8}) {
+            if (!isDigit(c[i]))
+                return -1;
+            key = key * 10 + (c[i].unicode() - u'0');
+        }
+        const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), std::pair<int, int>(key, -1));
+        return at != sorted_.end() && at->first == key ? at->second : -1;
+    }
+
+    void ThrowIfBroken() const
+    {
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+private:
+    std::vector<std::pair<int, int>> sorted_; // date, place in the walk
+    std::exception_ptr error_;
+};
 
 } // namespace
 
@@ -50,10 +93,22 @@ TimeCardEngine::VacSicSource TimeCardEngine::CurrentRecordVacSic(const Table& ta
 
 QStringList TimeCardEngine::SplitLines(const QString& text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    // CR LF, LF and a lone CR each end a line, as the line buffer reads them.
+    QStringList lines;
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines.append(QString(data + start, i - start));
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(QString(data + start, size - start));
     return lines;
 }
 
@@ -88,14 +143,21 @@ QString TimeCardEngine::PunchLineFault(const QString& line)
     return {};
 }
 
-bool TimeCardEngine::ValidatePunchLine(const QString& line, const QString& name)
+QString TimeCardEngine::PunchLineMessage(const QString& line, const QString& name)
 {
     const QString fault = PunchLineFault(line);
     if (fault.isEmpty())
+        return {};
+    return QStringLiteral("Report engine found an error in ") + name + QStringLiteral("'s file\nLine [") + line +
+           fault + QStringLiteral("Go to EDIT, ADMINISTRATIVE OPTIONS, MANUAL EDIT to fix line.");
+}
+
+bool TimeCardEngine::ValidatePunchLine(const QString& line, const QString& name)
+{
+    const QString message = PunchLineMessage(line, name);
+    if (message.isEmpty())
         return true;
-    Prompter::instance().ShowMessage(QStringLiteral("Report engine found an error in ") + name +
-                                     QStringLiteral("'s file\nLine [") + line + fault +
-                                     QStringLiteral("Go to EDIT, ADMINISTRATIVE OPTIONS, MANUAL EDIT to fix line."));
+    Prompter::instance().ShowMessage(message);
     return false;
 }
 
@@ -110,12 +172,22 @@ bool TimeCardEngine::cardIsEmpty() const
 
 int TimeCardEngine::FindFirstLineInRange(const QString& from, const QString& to)
 {
-    for (QString cur = from; notBefore(to, cur) && !cardIsEmpty(); cur = timecard::StepDay(0, cur)) {
-        // This scan stops at the first empty line; callers drop blank lines first.
+    // The first line of the earliest date of the range that has lines; the scan stops at the first empty line
+    // (callers drop blank lines first). One pass over the card instead of one per date.
+    if (!cardIsEmpty()) {
+        const DateWalk walk(from, to, true);
+        int best = -1;
+        int found = 0;
         for (int i = 0; i < RichEdit2.size() && !RichEdit2[i].isEmpty(); ++i) {
-            if (lineCompactDate(RichEdit2[i]) == cur)
-                return i;
+            const int place = walk.Position(RichEdit2[i]);
+            if (place >= 0 && (best < 0 || place < best)) {
+                best = place;
+                found = i;
+            }
         }
+        if (best >= 0)
+            return found;
+        walk.ThrowIfBroken();
     }
     NoDataInRange = true;
     return 0;
@@ -125,11 +197,21 @@ int TimeCardEngine::FindLastLineInRange(const QString& from, const QString& to)
 {
     if (NoDataInRange)
         return 0;
-    for (QString cur = to; notBefore(cur, from) && !cardIsEmpty(); cur = timecard::StepDay(1, cur)) {
+    // The last line of the latest date of the range that has lines, searched over the whole card.
+    if (!cardIsEmpty()) {
+        const DateWalk walk(to, from, false);
+        int best = -1;
+        int found = 0;
         for (int i = int(RichEdit2.size()) - 1; i >= 0; --i) {
-            if (lineCompactDate(RichEdit2[i]) == cur)
-                return i;
+            const int place = walk.Position(RichEdit2[i]);
+            if (place >= 0 && (best < 0 || place < best)) {
+                best = place;
+                found = i;
+            }
         }
+        if (best >= 0)
+            return found;
+        walk.ThrowIfBroken();
     }
     NoDataInRange = true;
     return 0;

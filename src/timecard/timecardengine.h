@@ -32,6 +32,8 @@ public:
     static bool ValidatePunchLine(const QString& line, const QString& name);
     // The fault text that follows "Line [" + line in that message; empty for a well-formed line.
     static QString PunchLineFault(const QString& line);
+    // The whole message ValidatePunchLine shows; empty for a well-formed line.
+    static QString PunchLineMessage(const QString& line, const QString& name);
 
     // Index of the first line of the earliest date from `from` to `to` (compact dates) that has lines;
     // 0 with `NoDataInRange` set when there is none.
