@@ -37,6 +37,30 @@ const std::array<Key, 11>& Keys()
     return keys;
 }
 
+const std::array<Key, 11>& FullScreenKeys()
+{
+    constexpr int left = 30;
+    constexpr int top = 118;
+    constexpr int step = 54;
+    const auto big = [](int row, int column, int width = 42) {
+        return QRect(left + column * step, top + row * step, width, 39);
+    };
+    static const std::array<Key, 11> keys = {{
+        {"Label11", "1", QLatin1Char('1'), 0x31, 0x61, big(2, 0)},
+        {"Label12", "2", QLatin1Char('2'), 0x32, 0x62, big(2, 1)},
+        {"Label13", "3", QLatin1Char('3'), 0x33, 0x63, big(2, 2)},
+        {"Label8", "4", QLatin1Char('4'), 0x34, 0x64, big(1, 0)},
+        {"Label9", "5", QLatin1Char('5'), 0x35, 0x65, big(1, 1)},
+        {"Label10", "6", QLatin1Char('6'), 0x36, 0x66, big(1, 2)},
+        {"Label2", "7", QLatin1Char('7'), 0x37, 0x67, big(0, 0)},
+        {"Label3", "8", QLatin1Char('8'), 0x38, 0x68, big(0, 1)},
+        {"Label4", "9", QLatin1Char('9'), 0x39, 0x69, big(0, 2)},
+        {"Label14", "0", QLatin1Char('0'), 0x30, 0x60, big(3, 0)},
+        {"Label15", "Enter", QChar(), VK_RETURN, 0, big(3, 1, 97)},
+    }};
+    return keys;
+}
+
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
@@ -46,9 +70,10 @@ int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers)
     return 0;
 }
 
-int KeyOfCode(int virtualKey)
+int KeyOfCode(int virtualKey) { return KeyOfCode(Keys(), virtualKey); }
+
+int KeyOfCode(const std::array<Key, 11>& keys, int virtualKey)
 {
-    const auto& keys = Keys();
     for (int i = 0; i < static_cast<int>(keys.size()); ++i)
         if (virtualKey != 0 && (keys[i].code == virtualKey || keys[i].keypadCode == virtualKey))
             return i;

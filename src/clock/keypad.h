@@ -28,8 +28,14 @@ constexpr int VK_RETURN = 0x0D;
 // gives 0x0D. Other keys give 0.
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// Index in Keys() of the key that a virtual-key code lights; -1 when none.
+// The full-screen keypad's keys, in the same order (digits "1" to "9", "0", then Enter) under that form's
+// names: Label11 to Label13, Label8 to Label10, Label2 to Label4, Label14, then Label15 ("Enter"); geometry
+// within its panel.
+const std::array<Key, 11>& FullScreenKeys();
+
+// Index in Keys() (or in `keys`) of the key that a virtual-key code lights; -1 when none.
 int KeyOfCode(int virtualKey);
+int KeyOfCode(const std::array<Key, 11>& keys, int virtualKey);
 
 // A digit from the on-screen keypad is refused (with a beep) once the box holds four characters.
 bool CanAppendDigit(const QString& box);

@@ -4,6 +4,7 @@
 #include "clock/keypad.h"
 #include "clock/optionfiles.h"
 #include "clock/punch.h"
+#include "clock/serialreader.h"
 #include "timecard/punchline.h"
 #include "clock/splashform.h"
 #include "clock/statusdot.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTextBlock>
@@ -35,55 +35,12 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Typed passcodes show as "*", whatever the desktop style draws by default.
-class StarEchoStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 // The splash stays painted during a pause, but nothing typed or clicked is handled before the start-up ends.
 void waitWithoutInput(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-const QColor navy(0, 0, 128);
-const QColor silver(192, 192, 192);
-const QColor lime(0, 255, 0);
-
-// The window was laid out for the narrow Windows system fonts; where they are missing, the Liberation fonts of the
-// same widths stand in, so the captions still fit their keys.
-QFont pixelFont(const QString& family, int pixels)
-{
-    QFont font(family);
-    font.setFamilies({family, family.contains(QLatin1String("Sans")) ? QStringLiteral("Liberation Sans Narrow")
-                                                                     : QStringLiteral("Liberation Serif")});
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-void paint(QLabel* label, const QColor& text, const QColor& background)
-{
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, text);
-    colours.setColor(QPalette::Window, background);
-    label->setPalette(colours);
-    label->setAutoFillBackground(true);
 }
 
 // The list's lines are the document's blocks; an empty list is one empty block. Each change is one edit block,
@@ -160,9 +117,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), pause_(waitWithoutInput)
     editColours.setColor(QPalette::Base, Qt::white);
     editColours.setColor(QPalette::Text, Qt::red);
     Edit1->setPalette(editColours);
-    auto* echoStyle = new StarEchoStyle;
-    echoStyle->setParent(Edit1);
-    Edit1->setStyle(echoStyle);
+    UseStarEcho(Edit1);
     Edit1->installEventFilter(this);
 
     const auto& keyDefs = keypad::Keys();
@@ -340,7 +295,9 @@ void TForm1::SetClockCaption(const QString& caption) { Label1->setText(caption);
 void TForm1::FocusPasscodeBox()
 {
     Edit1->setFocus();
-    if (!isActiveWindow())
+    // A punch that arrives while a modal window (the full-screen keypad, a dialog) is up must not raise this
+    // small window over it.
+    if (!isActiveWindow() && !QApplication::activeModalWidget())
         activateWindow();
 }
 
@@ -466,12 +423,7 @@ void TForm1::Label12Click()
     }
 }
 
-void TForm1::LightKey(QLabel* key, bool lit)
-{
-    QPalette colours = key->palette();
-    colours.setColor(QPalette::WindowText, lit ? lime : QColor(Qt::black));
-    key->setPalette(colours);
-}
+void TForm1::LightKey(QLabel* key, bool lit) { kestrum::LightKey(key, lit); }
 
 void TForm1::Label2MouseDown() { LightKey(Label2, true); }
 void TForm1::Label3MouseDown() { LightKey(Label3, true); }

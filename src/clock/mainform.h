@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -22,7 +23,9 @@ namespace kestrum {
 class ClickLabel;
 class ClockChangeNotifier;
 class PictureSpot;
+class SerialDevice;
 class StatusDot;
+class TFullScreen;
 struct PunchOutcome;
 
 // The main clock window. It carries the program's shared state, runs the start-up the first time it is
@@ -102,6 +105,8 @@ public:
 
     // The full-screen keypad, shown modally.
     void ShowFullScreenKeypad();
+    // True while the serial clock device's port is open.
+    bool CommPortOpen() const;
 
     // StartupHost
     void ShowStartupStatus(const QString& text, int pauseMs) override;
@@ -175,6 +180,8 @@ private:
     int listRecords_ = 0;
     bool busy_ = false;
     std::function<void(int)> pause_;
+    std::unique_ptr<SerialDevice> serialDevice_;
+    TFullScreen* fullScreen_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,8 @@
 // The main form's calls into administration and the serial device.
 #include "clock/deskservices.h"
+#include "clock/fullscreen.h"
 #include "clock/mainform.h"
+#include "clock/serialreader.h"
 #include "platform/prompter.h"
 
 namespace kestrum {
@@ -41,13 +43,32 @@ void TForm1::ShowGettingStartedScreen()
         deskServices().showGettingStarted();
 }
 
-// No serial device support yet: the port stays closed.
-void TForm1::OpenCommPort(const QString&) {}
+// A port that cannot be had leaves the program running without the device.
+void TForm1::OpenCommPort(const QString& portName)
+{
+    if (!serialDevice_)
+        serialDevice_ = std::make_unique<SerialDevice>([this](const QString& line) { PunchByDeviceLine(*this, line); });
+    const QString initCommand = ExternalDevice == QLatin1String("M220") ? QStringLiteral("INIT_M220") : QString();
+    if (!serialDevice_->Open(portName, initCommand)) {
+        Prompter::instance().ShowMessage(QStringLiteral("Invalid handle on comm port!"));
+        CommPortName = QStringLiteral("0");
+    }
+}
 
-void TForm1::CloseCommPort() {}
+void TForm1::CloseCommPort()
+{
+    if (serialDevice_)
+        serialDevice_->Close();
+}
 
-// No full-screen keypad yet: the main window's own keypad stays in use.
-void TForm1::ShowFullScreenKeypad() {}
+bool TForm1::CommPortOpen() const { return serialDevice_ && serialDevice_->IsOpen(); }
+
+void TForm1::ShowFullScreenKeypad()
+{
+    if (!fullScreen_)
+        fullScreen_ = new TFullScreen(*this);
+    fullScreen_->exec();
+}
 
 bool TForm1::FormCloseQuery()
 {

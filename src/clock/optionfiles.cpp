@@ -185,7 +185,7 @@ void Opt32File::Read(const QStringList& padded, MainFormState& state)
     state.ProtectRemoveEmployee = padded[5];
     state.ProtectReports = padded[6];
     state.ProtectImport = padded[7];
-    state.CommPortName = padded[8];
+    state.CommPortName = padded[SerialPortLine];
     state.ServerPort = padded[ServerPortLine];
     state.ShowGettingStarted = format::StrToInt(padded[13]) == 0;
 }

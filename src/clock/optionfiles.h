@@ -62,6 +62,7 @@ class Opt32File {
 public:
     static constexpr int LineCount = 14;
     static constexpr int PasswordLine = 2;
+    static constexpr int SerialPortLine = 8;
     static constexpr int ServerPortLine = 11;
 
     // Pads to 14 lines with "0", except a missing password line, which stays empty: a padded "0" must never

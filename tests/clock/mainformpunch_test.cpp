@@ -10,6 +10,7 @@
 #include "platform/table.h"
 #include "platform/textfile.h"
 #include "qtprint.h"
+#include "startedform.h"
 #include "tempinstallation.h"
 
 #include <QLineEdit>
@@ -26,91 +27,11 @@ using kestrum::testing::TempInstallation;
 
 namespace {
 
-const QColor lime(0, 255, 0);
-const QColor black(0, 0, 0);
-
-QColor fontColor(const QWidget* label) { return label->palette().color(QPalette::WindowText); }
-
-struct Employee {
-    const char* name;
-    const char* passcode;
-    const char* inOut;
-    const char* card;
-};
-
-class MainFormPunch : public ::testing::Test {
-protected:
-    MainFormPunch()
-    {
-        QStringList lines = *textfile::readLines(install.path(QStringLiteral("opt32.dll")));
-        lines[2] = QStringLiteral("SCRAMBLED");
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        lines[11] = QString::number(probe.serverPort());
-        textfile::writeLines(install.path(QStringLiteral("opt32.dll")), lines);
-        form.SetStartupPause([](int) {});
-    }
-    ~MainFormPunch() override
-    {
-        delete SplashForm;
-        SplashForm = nullptr;
-    }
-
-    QString tablePath() const { return install.employeesDir() + QStringLiteral("/trkddx.db"); }
-
-    // Adds the employees to the table, then starts the program on it.
-    void start(std::initializer_list<Employee> employees, const QByteArray& opt64 = {})
-    {
-        if (!opt64.isEmpty())
-            putBytes(install.path(QStringLiteral("opt64.dll")), opt64);
-        {
-            Table table(tablePath());
-            table.Open(Table::OpenMode::Exclusive);
-            for (const Employee& e : employees) {
-                table.Append();
-                table.SetFieldByName(QStringLiteral("Name"), QString::fromUtf8(e.name));
-                table.SetFieldByName(QStringLiteral("Passcode"), QLatin1String(e.passcode));
-                table.SetFieldByName(QStringLiteral("InOut"), QLatin1String(e.inOut));
-                table.SetFieldByName(QStringLiteral("Data"), QLatin1String(e.card));
-                table.Post();
-            }
-        }
-        SplashForm = new TSplashForm;
-        form.show();
-        ASSERT_TRUE(form.StartupDone());
-        prompter.clear();
-    }
-
-    void type(const char* keys) { QTest::keyClicks(form.Edit1, QLatin1String(keys)); }
-    void enter() { QTest::keyClick(form.Edit1, Qt::Key_Return); }
-    void punch(const char* passcode)
-    {
-        type(passcode);
-        enter();
-    }
-    QString field(const char* passcode, const char* name)
-    {
-        EXPECT_TRUE(form.Table1.Locate(QStringLiteral("Passcode"), QLatin1String(passcode), Table::Match::Exact));
-        return form.Table1.FieldByName(QLatin1String(name));
-    }
-    QStringList listed() const
-    {
-        const QString text = form.Memo2->toPlainText();
-        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-    }
-    // Moves the focus away, so a test sees the form give it back to the passcode box.
-    void focusElsewhere()
-    {
-        form.Memo2->setFocus();
-        ASSERT_EQ(form.focusWidget(), form.Memo2);
-    }
-
-    TempInstallation install;
-    ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(17, 4, 9))};
-    ScriptedPrompter prompter;
-    RecordingBeeper beeper;
-    TForm1 form;
-};
+using kestrum::testing::Employee;
+using MainFormPunch = kestrum::testing::StartedForm;
+using kestrum::testing::black;
+using kestrum::testing::fontColor;
+using kestrum::testing::lime;
 
 TEST_F(MainFormPunch, EachPunchAppendsTheOppositeOfTheCardsLastLine)
 {
