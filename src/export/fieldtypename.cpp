@@ -38,4 +38,19 @@ bool IsLargeObjectField(FieldType type)
     }
 }
 
+bool IsNumericField(FieldType type)
+{
+    switch (type) {
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftWord:
+    case FieldType::ftAutoInc:
+    case FieldType::ftLargeint:
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD: return true;
+    default: return false;
+    }
+}
+
 } // namespace kestrum

@@ -12,4 +12,7 @@ QString FieldTypeToStr(FieldType type);
 // Blob, memo, formatted memo, graphic, OLE and typed binary fields: not exported unless asked for by name.
 bool IsLargeObjectField(FieldType type);
 
+// Small integer, integer, word, auto-increment, large integer, float, currency and BCD fields.
+bool IsNumericField(FieldType type);
+
 } // namespace kestrum

@@ -1,95 +1,17 @@
 #include "export/vexport.h"
 
 #include "export/fieldtypename.h"
+#include "export/fieldvalue.h"
 #include "platform/error.h"
 #include "platform/format.h"
 #include "platform/shell.h"
 #include "platform/table.h"
-
-#include <QDateTime>
-#include <cmath>
-#include <optional>
-#include <utility>
 
 namespace kestrum {
 
 namespace {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// A NAME=value line, both sides trimmed; nothing for a line without "=".
-std::optional<std::pair<QString, QString>> splitLine(const QString& line)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return std::nullopt;
-    return std::make_pair(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-}
-
-bool isNumeric(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool: return true;
-    default: return false;
-    }
-}
-
-double asInteger(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return std::round(value.toDouble());
-    if (isNumeric(value))
-        return static_cast<double>(value.toLongLong());
-    return format::StrToInt(value.toString().trimmed());
-}
-
-double asFloat(const QVariant& value)
-{
-    if (isNumeric(value))
-        return value.toDouble();
-    return format::StrToFloat(value.toString().trimmed());
-}
-
-// Dates and times are kept as ISO text in the tables; a text in the locale's form is read too.
-// A time alone sits on the day the date-time values count from, 12/30/1899.
-QDateTime asDateTime(const QVariant& value, FieldType type)
-{
-    const QString text = value.toString().trimmed();
-    const QDate zeroDay(1899, 12, 30);
-    switch (type) {
-    case FieldType::ftDate: {
-        QDate date = QDate::fromString(text, Qt::ISODate);
-        if (!date.isValid())
-            date = format::StrToDate(text);
-        return QDateTime(date, QTime(0, 0), Qt::UTC);
-    }
-    case FieldType::ftTime: {
-        QTime time = QTime::fromString(text, Qt::ISODateWithMs);
-        if (!time.isValid())
-            time = format::StrToTime(text);
-        return QDateTime(zeroDay, time, Qt::UTC);
-    }
-    default: {
-        QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!dateTime.isValid())
-            dateTime = format::StrToDateTime(text);
-        return QDateTime(dateTime.date(), dateTime.time(), Qt::UTC);
-    }
-    }
-}
-
-bool asBoolean(const QVariant& value)
-{
-    if (isNumeric(value))
-        return value.toDouble() != 0;
-    return value.toBool();
-}
 
 enum class Kind { Integer, Float, Currency, DateTime, Boolean, Other };
 
@@ -113,6 +35,14 @@ Kind kindOf(FieldType type)
 
 } // namespace
 
+std::optional<std::pair<QString, QString>> SplitNameValue(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return std::nullopt;
+    return std::make_pair(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+}
+
 TVExport::~TVExport() = default;
 
 bool TVExport::Execute()
@@ -135,7 +65,7 @@ QString TVExport::captionOf(const FieldDef& field) const
 {
     QString caption = field.label();
     for (const QString& line : captions_) {
-        const auto pair = splitLine(line);
+        const auto pair = SplitNameValue(line);
         if (pair && sameName(pair->first, caption))
             caption = pair->second;
     }
@@ -158,30 +88,30 @@ QString TVExport::GetDataStr(const FieldDef& field) const
     // A Boolean field has no format string of its own: a user format naming one is passed over.
     if (kind != Kind::Boolean) {
         for (const QString& line : userFormats_) {
-            const auto pair = splitLine(line);
+            const auto pair = SplitNameValue(line);
             if (!pair || !(sameName(pair->first, field.label()) || sameName(pair->first, field.name)))
                 continue;
             const QString& userFormat = pair->second;
             switch (kind) {
-            case Kind::Integer: return format::FormatFloat(userFormat, asInteger(value));
-            case Kind::Float: return format::FormatFloat(userFormat, asFloat(value));
-            case Kind::Currency: return format::FormatCurr(userFormat, asFloat(value));
-            case Kind::DateTime: return format::FormatDateTime(userFormat, asDateTime(value, field.type));
+            case Kind::Integer: return format::FormatFloat(userFormat, FieldAsInteger(value));
+            case Kind::Float: return format::FormatFloat(userFormat, FieldAsFloat(value));
+            case Kind::Currency: return format::FormatCurr(userFormat, FieldAsFloat(value));
+            case Kind::DateTime: return format::FormatDateTime(userFormat, FieldAsDateTime(value, field.type));
             default: return dataset_->FieldByName(field.name);
             }
         }
     }
 
     switch (kind) {
-    case Kind::Integer: return format::FormatFloat(formats_.IntegerFormat(), asInteger(value));
-    case Kind::Boolean: return asBoolean(value) ? formats_.BooleanTrue() : formats_.BooleanFalse();
-    case Kind::Float: return format::FormatFloat(formats_.FloatFormat(), asFloat(value));
-    case Kind::Currency: return format::FormatCurr(formats_.CurrencyFormat(), asFloat(value));
+    case Kind::Integer: return format::FormatFloat(formats_.IntegerFormat(), FieldAsInteger(value));
+    case Kind::Boolean: return FieldAsBoolean(value) ? formats_.BooleanTrue() : formats_.BooleanFalse();
+    case Kind::Float: return format::FormatFloat(formats_.FloatFormat(), FieldAsFloat(value));
+    case Kind::Currency: return format::FormatCurr(formats_.CurrencyFormat(), FieldAsFloat(value));
     case Kind::DateTime: {
         const QString& dateTimeFormat = field.type == FieldType::ftDate   ? formats_.DateFormat()
                                         : field.type == FieldType::ftTime ? formats_.TimeFormat()
                                                                           : formats_.DateTimeFormat();
-        return format::FormatDateTime(dateTimeFormat, asDateTime(value, field.type));
+        return format::FormatDateTime(dateTimeFormat, FieldAsDateTime(value, field.type));
     }
     case Kind::Other: break;
     }

@@ -10,10 +10,15 @@
 #include <bitset>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kestrum {
 
 class Table;
+
+// A NAME=value line, both sides trimmed; nothing for a line without "=".
+std::optional<std::pair<QString, QString>> SplitNameValue(const QString& line);
 
 // The base of every format writer: the settings of one export, their check, the column captions, a field's
 // value as text and the events of an export. A writer overrides Execute, calls the base first, and then

@@ -1,0 +1,76 @@
+#include "export/fieldvalue.h"
+
+#include "platform/format.h"
+
+#include <cmath>
+
+namespace kestrum {
+
+namespace {
+
+bool isNumeric(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+double FieldAsInteger(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return std::round(value.toDouble());
+    if (isNumeric(value))
+        return static_cast<double>(value.toLongLong());
+    return format::StrToInt(value.toString().trimmed());
+}
+
+double FieldAsFloat(const QVariant& value)
+{
+    if (isNumeric(value))
+        return value.toDouble();
+    return format::StrToFloat(value.toString().trimmed());
+}
+
+QDateTime FieldAsDateTime(const QVariant& value, FieldType type)
+{
+    const QString text = value.toString().trimmed();
+    const QDate zeroDay(1899, 12, 30);
+    switch (type) {
+    case FieldType::ftDate: {
+        QDate date = QDate::fromString(text, Qt::ISODate);
+        if (!date.isValid())
+            date = format::StrToDate(text);
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    }
+    case FieldType::ftTime: {
+        QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+        if (!time.isValid())
+            time = format::StrToTime(text);
+        return QDateTime(zeroDay, time, Qt::UTC);
+    }
+    default: {
+        QDateTime dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dateTime.isValid())
+            dateTime = format::StrToDateTime(text);
+        return QDateTime(dateTime.date(), dateTime.time(), Qt::UTC);
+    }
+    }
+}
+
+bool FieldAsBoolean(const QVariant& value)
+{
+    if (isNumeric(value))
+        return value.toDouble() != 0;
+    return value.toBool();
+}
+
+} // namespace kestrum

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/fielddef.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+namespace kestrum {
+
+// A stored field value read as its data type. Values kept as text are parsed, so a value that cannot be
+// read as the type throws ConvertError.
+double FieldAsInteger(const QVariant& value); // a whole number
+double FieldAsFloat(const QVariant& value);
+// Dates and times kept as ISO text or in the locale's form; a time alone sits on 12/30/1899.
+QDateTime FieldAsDateTime(const QVariant& value, FieldType type);
+bool FieldAsBoolean(const QVariant& value);
+
+} // namespace kestrum

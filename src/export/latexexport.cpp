@@ -1,0 +1,188 @@
+#include "export/latexexport.h"
+
+#include "export/fieldtypename.h"
+#include "platform/table.h"
+
+namespace kestrum {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" & ");
+
+QString styleName(TDocumentStyle style)
+{
+    return style == TDocumentStyle::dsBook ? QStringLiteral("book") : QStringLiteral("article");
+}
+
+// Drops the final " & " of a row.
+QString withoutLastSeparator(const QString& line) { return line.left(std::max<qsizetype>(0, line.size() - 3)); }
+
+} // namespace
+
+// The lines of a LaTeX source, each ended by CR LF.
+class TLaTeX {
+public:
+    explicit TLaTeX(std::unique_ptr<TVExportStream> stream) : stream_(std::move(stream)) {}
+
+    void StrWrite(const QString& text) { stream_->StrWrite(text); }
+    void StrWriteln(const QString& text) { stream_->StrWriteln(text); }
+    void EmptyLine() { stream_->NewLine(); }
+    void NewLine() { StrWriteln(QStringLiteral("\\\\")); }
+    void HLine() { StrWriteln(QStringLiteral("\\hline")); }
+    void UsePackage(const QString& name, const QString& option);
+    void BeginEnv(const QString& name, const QString& argument = {});
+    void EndEnv(const QString& name);
+    void Close() { stream_->Close(); }
+
+private:
+    std::unique_ptr<TVExportStream> stream_;
+};
+
+void TLaTeX::UsePackage(const QString& name, const QString& option)
+{
+    StrWriteln(QStringLiteral("\\usepackage[%1]{%2}").arg(option, name));
+}
+
+void TLaTeX::BeginEnv(const QString& name, const QString& argument)
+{
+    QString line = QStringLiteral("\\begin{%1}").arg(name);
+    if (!argument.isEmpty())
+        line += QStringLiteral("{%1}").arg(argument);
+    StrWriteln(line);
+}
+
+void TLaTeX::EndEnv(const QString& name) { StrWriteln(QStringLiteral("\\end{%1}").arg(name)); }
+
+TVLaTeXExport::TVLaTeXExport()
+{
+    for (char c : {'#', '$', '%', '&', '\\', '^', '_', '{', '}', '~'})
+        SpecialChars.set(static_cast<unsigned char>(c));
+}
+
+TVLaTeXExport::~TVLaTeXExport() = default;
+
+QString TVLaTeXExport::NormalString(const QString& text) const
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': result += QLatin1String("\\textbackslash{}"); break;
+        case '^': result += QLatin1String("\\textasciicircum{}"); break;
+        case '~': result += QLatin1String("\\textasciitilde{}"); break;
+        // The default font encoding has other glyphs in these places.
+        case '<': result += QLatin1String("\\textless{}"); break;
+        case '>': result += QLatin1String("\\textgreater{}"); break;
+        case '|': result += QLatin1String("\\textbar{}"); break;
+        case '"': result += QLatin1String("\\texttt{\\char34}"); break;
+        default:
+            if (c.unicode() <= 0xFF && SpecialChars.test(c.unicode()))
+                result += QLatin1Char('\\');
+            result += c;
+        }
+    }
+    return result;
+}
+
+void TVLaTeXExport::writePreamble()
+{
+    const QString& params = LaTeXOptions.DocumentParams;
+    const QString style = styleName(LaTeXOptions.DocumentStyle);
+    const QString options = params.isEmpty() ? QString() : QStringLiteral("[%1]").arg(params);
+    if (LaTeXOptions.LaTeXVersion == TLaTeXVersion::LaTeX209) {
+        out_->StrWriteln(QStringLiteral("\\documentstyle%1{%2}").arg(options, style));
+        return;
+    }
+    out_->StrWriteln(QStringLiteral("\\documentclass%1{%2}").arg(options, style));
+    out_->UsePackage(QStringLiteral("inputenc"), QStringLiteral("utf8"));
+    out_->UsePackage(QStringLiteral("babel"), LaTeXOptions.Languages);
+    if (!Preambula.isEmpty()) {
+        for (const QString& line : Preambula)
+            out_->StrWriteln(line);
+        out_->EmptyLine();
+    }
+}
+
+bool TVLaTeXExport::Execute()
+{
+    TVExport::Execute();
+    BeginExport();
+    out_ = std::make_unique<TLaTeX>(CreateStream());
+    try {
+        writePreamble();
+        out_->BeginEnv(QStringLiteral("document"));
+        if (LaTeXOptions.Languages.toUpper().contains(QLatin1String("RUSSIAN")))
+            out_->StrWriteln(QStringLiteral("\\Rus"));
+        out_->EmptyLine();
+        for (const QString& line : Header())
+            out_->StrWriteln(line);
+        out_->StrWriteln(QStringLiteral("\\par\\bigskip"));
+
+        const QList<int> exported = ExportedFieldIndexes();
+        const QList<FieldDef>& fields = Dataset()->Fields();
+        QString columns = QStringLiteral("|");
+        for (int i : exported)
+            columns += IsNumericField(fields[i].type) ? QStringLiteral("r|") : QStringLiteral("l|");
+        out_->BeginEnv(QStringLiteral("tabular"), columns);
+        out_->HLine();
+
+        if (ColHeaders()) {
+            QString line;
+            for (int i : exported)
+                line += QStringLiteral("{\\bf %1}").arg(NormalString(ColumnCaptions()[i])) + kSeparator;
+            out_->StrWriteln(withoutLastSeparator(line));
+            out_->NewLine();
+            out_->HLine();
+        }
+
+        Table& data = *Dataset();
+        int recNo = data.RecNo();
+        while (!data.Eof()) {
+            QString line;
+            for (int i : exported) {
+                QString text = NormalString(GetDataStr(fields[i]));
+                GetExportText(fields[i], text);
+                line += text + kSeparator;
+            }
+            out_->StrWriteln(withoutLastSeparator(line));
+            out_->NewLine();
+            out_->HLine();
+            RecordExported(recNo);
+            if (TakeStop()) {
+                Abort();
+                out_->Close();
+                out_.reset();
+                return true;
+            }
+            data.Next();
+            ++recNo;
+        }
+
+        out_->EndEnv(QStringLiteral("tabular"));
+        out_->EmptyLine();
+        for (const QString& line : Footer())
+            out_->StrWriteln(line);
+        out_->EndEnv(QStringLiteral("document"));
+        out_->Close();
+    } catch (...) {
+        out_.reset();
+        throw;
+    }
+    out_.reset();
+    EndExport();
+    TryShowFile();
+    return true;
+}
+
+void TVLaTeXExport::Abort()
+{
+    if (out_) {
+        out_->HLine();
+        out_->EndEnv(QStringLiteral("tabular"));
+        out_->EmptyLine();
+        out_->EndEnv(QStringLiteral("document"));
+    }
+    TVExport::Abort();
+}
+
+} // namespace kestrum

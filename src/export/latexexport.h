@@ -1,0 +1,43 @@
+#pragma once
+
+#include "export/vexport.h"
+
+#include <memory>
+
+namespace kestrum {
+
+enum class TLaTeXVersion { LaTeX209, LaTeX2e };
+enum class TDocumentStyle { dsArticle, dsBook };
+
+// The preamble settings. The file is always UTF-8 and its preamble says so.
+struct TLaTeXOptions {
+    TDocumentStyle DocumentStyle = TDocumentStyle::dsArticle;
+    QString DocumentParams = QStringLiteral("a4paper"); // the class options; empty writes none
+    TLaTeXVersion LaTeXVersion = TLaTeXVersion::LaTeX2e;
+    QString Languages = QStringLiteral("english"); // the babel package's option
+};
+
+class TLaTeX;
+
+// The table as a LaTeX document: a preamble, the Header lines, one ruled tabular and the Footer lines.
+class TVLaTeXExport : public TVExport {
+public:
+    TVLaTeXExport();
+    ~TVLaTeXExport() override;
+
+    bool Execute() override;
+    // Closes the table and the document of a stopped export.
+    void Abort() override;
+    // Escapes what LaTeX would take as a command, and writes <, >, | and " as the characters themselves.
+    QString NormalString(const QString& text) const override;
+
+    TLaTeXOptions LaTeXOptions;
+    QStringList Preambula; // extra preamble lines, LaTeX 2e only
+
+private:
+    void writePreamble();
+
+    std::unique_ptr<TLaTeX> out_;
+};
+
+} // namespace kestrum

@@ -1,0 +1,94 @@
+#include "export/clipboardexport.h"
+#include "platform/clipboard.h"
+#include "platform/shell.h"
+#include "writersample.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrum {
+namespace {
+
+using writertest::WriterSample;
+
+class ClipboardExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writer.SetDataset(&sample.table);
+        writer.SetTitle(QStringLiteral("Hours"));
+        writer.SetHeader({QStringLiteral("top")});
+        writer.SetFooter({QStringLiteral("end")});
+    }
+
+    WriterSample sample;
+    TVClipboardExport writer;
+};
+
+TEST_F(ClipboardExport, PutsAFixedWidthTableOnTheClipboardWhateverItHeld)
+{
+    RecordingShell shell;
+    writer.ExportType = TExportType::etFixed;
+    writer.SetShowFile(true);
+    QList<int> fetched;
+    QList<int> exported;
+    writer.OnRecordFetched = [&](TVExport&, int recNo) { fetched.append(recNo); };
+    writer.OnRecordExported = [&](TVExport&, int recNo) { exported.append(recNo); };
+    for (const QString& before : {QString(), QStringLiteral("old text")}) {
+        Clipboard::SetText(before);
+        ASSERT_TRUE(writer.Execute());
+        EXPECT_EQ(Clipboard::Text(), QStringLiteral("Hours\r\n"
+                                                    "top\r\n"
+                                                    "\r\n"
+                                                    "Weekday    Hours  Day       Paid   \r\n"
+                                                    "Monday     8.50   3/4/2024  True   \r\n"
+                                                    "a<b & \"c\"         3/5/2024  False  \r\n"
+                                                    "end\r\n"));
+    }
+    EXPECT_EQ(fetched, (QList<int>{1, 2, 1, 2}));
+    EXPECT_EQ(exported, (QList<int>{1, 2, 1, 2}));
+    EXPECT_EQ(writer.FileName(), QStringLiteral("Dummy"));
+    EXPECT_TRUE(shell.calls.isEmpty()); // no viewer is started
+}
+
+TEST_F(ClipboardExport, PublishesSeparatedValuesAfterEveryRow)
+{
+    writer.Separator = QLatin1Char(';');
+    writer.SetTitle({});
+    writer.SetHeader({});
+    QStringList published;
+    writer.OnRecordExported = [&](TVExport&, int) { published.append(Clipboard::Text()); };
+    ASSERT_TRUE(writer.Execute());
+    EXPECT_EQ(published, (QStringList{"Weekday;Hours;Day;Paid\r\nMonday;8.50;3/4/2024;True\r\n",
+                                      "Weekday;Hours;Day;Paid\r\nMonday;8.50;3/4/2024;True\r\n"
+                                      "a<b & \"c\";;3/5/2024;False\r\n"}));
+    EXPECT_EQ(Clipboard::Text(), published.last() + QStringLiteral("end\r\n"));
+}
+
+TEST_F(ClipboardExport, AStopLeavesWhatWasPublishedSoFar)
+{
+    struct Case {
+        const char* name;
+        TExportType type;
+        const char* clipboard;
+    } cases[] = {
+        {"separated", TExportType::etSeparated,
+         "Hours\r\ntop\r\n\r\nWeekday,Hours,Day,Paid\r\nMonday,8.50,3/4/2024,True\r\n"},
+        {"fixed, measuring", TExportType::etFixed, "before"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList events;
+        writer.ExportType = c.type;
+        writer.OnRecordExported = [&](TVExport& sender, int) { sender.Stop(); };
+        writer.OnRecordFetched = [&](TVExport& sender, int) { sender.Stop(); };
+        writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
+        writer.OnEndExport = [&](TVExport&) { events.append(QStringLiteral("end")); };
+        Clipboard::SetText(QStringLiteral("before"));
+        ASSERT_TRUE(writer.Execute());
+        EXPECT_EQ(Clipboard::Text(), QLatin1String(c.clipboard));
+        EXPECT_EQ(events, QStringList{QStringLiteral("stop")});
+    }
+}
+
+} // namespace
+} // namespace kestrum

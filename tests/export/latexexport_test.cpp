@@ -1,0 +1,130 @@
+#include "export/latexexport.h"
+#include "writersample.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrum {
+namespace {
+
+using writertest::ReadFile;
+using writertest::WriterSample;
+
+class LaTeXExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writer.SetDataset(&sample.table);
+        writer.SetFileName(sample.path(QStringLiteral("out.tex")));
+        // What the export dialog keeps.
+        writer.Preambula = QStringList{QStringLiteral("\\topmargin -2cm"), QStringLiteral("\\oddsidemargin -1cm")};
+    }
+
+    QString run()
+    {
+        EXPECT_TRUE(writer.Execute());
+        return QString::fromUtf8(ReadFile(writer.FileName()));
+    }
+
+    WriterSample sample;
+    TVLaTeXExport writer;
+};
+
+TEST_F(LaTeXExport, WritesTheDocumentWithOneRuledTabular)
+{
+    writer.SetFooter({QStringLiteral("\\small{done}")});
+    EXPECT_EQ(run(), QStringLiteral("\\documentclass[a4paper]{article}\r\n"
+                                    "\\usepackage[utf8]{inputenc}\r\n"
+                                    "\\usepackage[english]{babel}\r\n"
+                                    "\\topmargin -2cm\r\n"
+                                    "\\oddsidemargin -1cm\r\n"
+                                    "\r\n"
+                                    "\\begin{document}\r\n"
+                                    "\r\n"
+                                    "\\par\\bigskip\r\n"
+                                    "\\begin{tabular}{|l|r|l|l|}\r\n"
+                                    "\\hline\r\n"
+                                    "{\\bf Weekday} & {\\bf Hours} & {\\bf Day} & {\\bf Paid}\r\n"
+                                    "\\\\\r\n"
+                                    "\\hline\r\n"
+                                    "Monday & 8.50 & 3/4/2024 & True\r\n"
+                                    "\\\\\r\n"
+                                    "\\hline\r\n"
+                                    "a\\textless{}b \\& \\texttt{\\char34}c\\texttt{\\char34} &  & 3/5/2024 & False\r\n"
+                                    "\\\\\r\n"
+                                    "\\hline\r\n"
+                                    "\\end{tabular}\r\n"
+                                    "\r\n"
+                                    "\\small{done}\r\n"
+                                    "\\end{document}\r\n"));
+}
+
+TEST(LaTeXNormalString, EscapesWhatLaTeXWouldReadAsCommands)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Temp", "C:\\textbackslash{}Temp"},
+        {"a_b & {c}", "a\\_b \\& \\{c\\}"},
+        {"50% # $5", "50\\% \\# \\$5"},
+        {"~x^2", "\\textasciitilde{}x\\textasciicircum{}2"},
+        {"a<b>c|d\"e", "a\\textless{}b\\textgreater{}c\\textbar{}d\\texttt{\\char34}e"},
+        {"Zoë\r\nØ", "Zoë\r\nØ"},
+        {"", ""},
+    };
+    const TVLaTeXExport writer;
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(writer.NormalString(QString::fromUtf8(value)), QString::fromUtf8(text)) << value;
+}
+
+TEST_F(LaTeXExport, ThePreambleFollowsTheOptions)
+{
+    struct Case {
+        const char* name;
+        TLaTeXOptions options;
+        QStringList preambula;
+        QStringList head; // the lines up to \begin{document} and the line after it
+    } cases[] = {
+        {"book without options",
+         {TDocumentStyle::dsBook, {}, TLaTeXVersion::LaTeX2e, QStringLiteral("english")},
+         {},
+         {"\\documentclass{book}", "\\usepackage[utf8]{inputenc}", "\\usepackage[english]{babel}", "\\begin{document}",
+          ""}},
+        {"LaTeX 2.09",
+         {TDocumentStyle::dsArticle, QStringLiteral("a4paper"), TLaTeXVersion::LaTeX209, QStringLiteral("english")},
+         {QStringLiteral("\\topmargin -2cm")},
+         {"\\documentstyle[a4paper]{article}", "\\begin{document}", ""}},
+        {"Russian",
+         {TDocumentStyle::dsArticle, QStringLiteral("a4paper"), TLaTeXVersion::LaTeX2e,
+          QStringLiteral("russian,english")},
+         {},
+         {"\\documentclass[a4paper]{article}", "\\usepackage[utf8]{inputenc}", "\\usepackage[russian,english]{babel}",
+          "\\begin{document}", "\\Rus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer.LaTeXOptions = c.options;
+        writer.Preambula = c.preambula;
+        EXPECT_EQ(run().split(QStringLiteral("\r\n")).mid(0, c.head.size()), c.head);
+    }
+}
+
+TEST_F(LaTeXExport, WithoutGoToFirstRecordAStoppedExportEndsAfterItsRow)
+{
+    QStringList events;
+    writer.SetGoToFirstRecord(false);
+    writer.SetColHeaders(false);
+    writer.SetExportedFields({QStringLiteral("Day")});
+    writer.SetFooter({QStringLiteral("footer")});
+    writer.OnRecordExported = [&](TVExport& sender, int recNo) {
+        events.append(QString::number(recNo));
+        sender.Stop();
+    };
+    writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
+    writer.OnEndExport = [&](TVExport&) { events.append(QStringLiteral("end")); };
+    sample.table.Next();
+    const QStringList lines = run().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.mid(8), (QStringList{"\\par\\bigskip", "\\begin{tabular}{|l|}", "\\hline", "3/5/2024", "\\\\",
+                                         "\\hline", "\\hline", "\\end{tabular}", "", "\\end{document}", ""}));
+    EXPECT_EQ(events, (QStringList{"2", "stop"}));
+}
+
+} // namespace
+} // namespace kestrum
