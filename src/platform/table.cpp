@@ -157,6 +157,48 @@ QString variantText(const QVariant& value)
 
 } // namespace
 
+// One run of a prepared statement, reset when done. Every step result other than a row or the end is an error,
+// so "no row" only ever means the query ran and found none.
+struct Table::Statement {
+    Statement(const Table& owner, const QString& sql) : table(owner), handle(owner.prepare(sql)) {}
+    ~Statement() { sqlite3_reset(handle); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool step()
+    {
+        const int rc = sqlite3_step(handle);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        table.fail(QString::fromUtf8(sqlite3_errmsg(table.db_)));
+    }
+    void bind(int position, qint64 value) { sqlite3_bind_int64(handle, position, value); }
+    bool isNull(int column) const { return sqlite3_column_type(handle, column) == SQLITE_NULL; }
+    qint64 integer(int column) const { return sqlite3_column_int64(handle, column); }
+    // Column reads of every record come here, so text skips the detour through QVariant.
+    QString text(int column) const
+    {
+        if (sqlite3_column_type(handle, column) != SQLITE_TEXT)
+            return variantText(columnValue(handle, column));
+        // A text SQLite ran out of memory for comes back as no text at all.
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(handle, column));
+        if (!bytes)
+            table.fail(QString::fromUtf8(sqlite3_errmsg(table.db_)));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(handle, column));
+    }
+    QVariant value(int column) const
+    {
+        if (sqlite3_column_type(handle, column) == SQLITE_TEXT)
+            return QVariant(text(column));
+        return columnValue(handle, column);
+    }
+
+    const Table& table;
+    sqlite3_stmt* handle;
+};
+
 // ---- lifecycle
 
 Table::Table(const QString& fileName) : fileName_(fileName) {}
@@ -229,17 +271,20 @@ void Table::Open(OpenMode mode)
         throw TableError(QStringLiteral("Cannot open the table %1: %2").arg(fileName_, why));
     }
     try {
-        // One sync of the write-ahead log per commit: the commit itself is the flush to disk.
+        // One sync of the write-ahead log per commit: the commit itself is the flush to disk. No memory-mapped
+        // reads: an I/O error on a mapped file is a signal that ends the program, not an error to report.
         exec("PRAGMA busy_timeout=5000; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-             "PRAGMA cache_size=-32768; PRAGMA mmap_size=1073741824;");
-        sqlite3_stmt* info = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
-        while (sqlite3_step(info) == SQLITE_ROW) {
-            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
-            const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2)));
-            fields_.append(FieldFromDeclaration(name, type));
-            quotedNames_.append(quoted(name));
+             "PRAGMA cache_size=-32768; PRAGMA mmap_size=0;");
+        {
+            Statement info(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
+            while (info.step()) {
+                const QString name = info.text(1);
+                fields_.append(FieldFromDeclaration(name, info.text(2)));
+                quotedNames_.append(quoted(name));
+            }
         }
-        sqlite3_reset(info);
+        if (fields_.isEmpty())
+            throw TableError(QStringLiteral("Cannot open the table %1: the file holds no table").arg(fileName_));
         rowColumns_ = QStringLiteral("rowid");
         for (int i = 0; i < fields_.size(); ++i) {
             const FieldType type = fields_[i].type;
@@ -249,16 +294,12 @@ void Table::Open(OpenMode mode)
             rowFields_.append(i);
             rowColumns_ += QLatin1Char(',') + quotedNames_[i];
         }
+        state_ = State::Browse;
+        First();
     } catch (const TableError&) {
         Close();
         throw;
     }
-    if (fields_.isEmpty()) {
-        Close();
-        throw TableError(QStringLiteral("Cannot open the table %1: the file holds no table").arg(fileName_));
-    }
-    state_ = State::Browse;
-    First();
 }
 
 void Table::Close()
@@ -356,11 +397,11 @@ void Table::moveTo(qint64 rowId)
 }
 
 // A walk reads every short column of the record it moves to in the same step; memos wait until asked for.
-void Table::moveToRow(sqlite3_stmt* statement)
+void Table::moveToRow(const Statement& statement)
 {
-    moveTo(sqlite3_column_int64(statement, 0));
+    moveTo(statement.integer(0));
     for (int i = 0; i < rowFields_.size(); ++i)
-        cache_.insert(rowFields_[i], columnValue(statement, i + 1));
+        cache_.insert(rowFields_[i], statement.value(i + 1));
 }
 
 // ---- navigation
@@ -370,13 +411,12 @@ void Table::First()
     requireActive();
     if (state_ != State::Browse)
         Post();
-    sqlite3_stmt* s =
-        prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1").arg(rowColumns_, QLatin1String(kDataTable)));
-    if (sqlite3_step(s) == SQLITE_ROW)
+    Statement s(*this,
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1").arg(rowColumns_, QLatin1String(kDataTable)));
+    if (s.step())
         moveToRow(s);
     else
         moveTo(-1);
-    sqlite3_reset(s);
 }
 
 void Table::Next()
@@ -389,22 +429,21 @@ void Table::Next()
     if (nextStatement_.isEmpty())
         nextStatement_ = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 1")
                              .arg(rowColumns_, QLatin1String(kDataTable));
-    sqlite3_stmt* s = prepare(nextStatement_);
-    sqlite3_bind_int64(s, 1, rowId_);
-    if (sqlite3_step(s) == SQLITE_ROW)
+    Statement s(*this, nextStatement_);
+    s.bind(1, rowId_);
+    if (s.step())
         moveToRow(s);
     else
         eof_ = true;
-    sqlite3_reset(s);
 }
 
 int Table::RecordCount() const
 {
     requireActive();
-    sqlite3_stmt* s = prepare(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(kDataTable)));
-    const int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
-    sqlite3_reset(s);
-    return count;
+    Statement s(*this, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(kDataTable)));
+    if (!s.step())
+        fail(QStringLiteral("the records could not be counted"));
+    return static_cast<int>(s.integer(0));
 }
 
 int Table::RecNo() const
@@ -412,12 +451,11 @@ int Table::RecNo() const
     requireActive();
     if (rowId_ < 0)
         return 0;
-    sqlite3_stmt* s =
-        prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= ?1").arg(QLatin1String(kDataTable)));
-    sqlite3_bind_int64(s, 1, rowId_);
-    const int number = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
-    sqlite3_reset(s);
-    return number;
+    Statement s(*this, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= ?1").arg(QLatin1String(kDataTable)));
+    s.bind(1, rowId_);
+    if (!s.step())
+        fail(QStringLiteral("the records could not be counted"));
+    return static_cast<int>(s.integer(0));
 }
 
 bool Table::isText(int index) const
@@ -472,18 +510,19 @@ bool Table::Locate(const QString& field, const QString& value, Match match)
         condition = column + QStringLiteral(" = ?1");
     else
         condition = QStringLiteral("CAST(%1 AS BLOB) = CAST(?1 AS BLOB)").arg(column);
-    sqlite3_stmt* s =
-        prepare(QStringLiteral("SELECT min(rowid) FROM %1 WHERE %2").arg(QLatin1String(kDataTable), condition));
+    Statement s(*this, QStringLiteral("SELECT min(rowid) FROM %1 WHERE %2").arg(QLatin1String(kDataTable), condition));
     if (match == Match::Prefix)
-        bindPrefix(s, key);
+        bindPrefix(s.handle, key);
     else
-        sqlite3_bind_text64(s, 1, key.constData(), static_cast<sqlite3_uint64>(key.size()), SQLITE_TRANSIENT,
+        sqlite3_bind_text64(s.handle, 1, key.constData(), static_cast<sqlite3_uint64>(key.size()), SQLITE_TRANSIENT,
                             SQLITE_UTF8);
-    const bool found = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL;
-    if (found)
-        moveTo(sqlite3_column_int64(s, 0));
-    sqlite3_reset(s);
-    return found;
+    // An aggregate always gives one row; no row at all is a failure, not "not found".
+    if (!s.step())
+        fail(QStringLiteral("the look-up gave no answer"));
+    if (s.isNull(0))
+        return false;
+    moveTo(s.integer(0));
+    return true;
 }
 
 bool Table::GotoRecord(qint64 id)
@@ -491,13 +530,12 @@ bool Table::GotoRecord(qint64 id)
     requireActive();
     if (state_ != State::Browse)
         Post();
-    sqlite3_stmt* s = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(QLatin1String(kDataTable)));
-    sqlite3_bind_int64(s, 1, id);
-    const bool found = sqlite3_step(s) == SQLITE_ROW;
-    sqlite3_reset(s);
-    if (found)
-        moveTo(id);
-    return found;
+    Statement s(*this, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(QLatin1String(kDataTable)));
+    s.bind(1, id);
+    if (!s.step())
+        return false;
+    moveTo(id);
+    return true;
 }
 
 // ---- fields
@@ -508,13 +546,14 @@ QVariant Table::loadColumn(int index) const
         return it.value();
     if (rowId_ < 0)
         return {};
-    sqlite3_stmt* s = prepare(
+    Statement s(
+        *this,
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(quotedNames_[index], QLatin1String(kDataTable)));
-    sqlite3_bind_int64(s, 1, rowId_);
-    QVariant value;
-    if (sqlite3_step(s) == SQLITE_ROW)
-        value = columnValue(s, 0);
-    sqlite3_reset(s);
+    s.bind(1, rowId_);
+    // A record that has gone must not read as empty: a card read as empty would be replaced by the next punch.
+    if (!s.step())
+        fail(QStringLiteral("the current record is no longer in the table"));
+    const QVariant value = s.value(0);
     cache_.insert(index, value);
     return value;
 }
@@ -672,27 +711,25 @@ void Table::Delete()
         throw TableError(QStringLiteral("Cannot delete: the table %1 has no current record").arg(fileName_));
     pending_.clear();
     state_ = State::Browse;
-    sqlite3_stmt* s = prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QLatin1String(kDataTable)));
-    sqlite3_bind_int64(s, 1, rowId_);
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    if (rc != SQLITE_DONE)
-        fail(QString::fromUtf8(sqlite3_errmsg(db_)));
-    const qint64 deleted = rowId_;
-    sqlite3_stmt* after = prepare(
-        QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT 1").arg(QLatin1String(kDataTable)));
-    sqlite3_bind_int64(after, 1, deleted);
-    if (sqlite3_step(after) == SQLITE_ROW) {
-        moveTo(sqlite3_column_int64(after, 0));
-        sqlite3_reset(after);
-        return;
+    {
+        Statement s(*this, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(QLatin1String(kDataTable)));
+        s.bind(1, rowId_);
+        s.step();
     }
-    sqlite3_reset(after);
-    sqlite3_stmt* before = prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1")
-                                       .arg(QLatin1String(kDataTable)));
-    sqlite3_bind_int64(before, 1, deleted);
-    moveTo(sqlite3_step(before) == SQLITE_ROW ? sqlite3_column_int64(before, 0) : -1);
-    sqlite3_reset(before);
+    const qint64 deleted = rowId_;
+    {
+        Statement after(*this, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT 1")
+                                   .arg(QLatin1String(kDataTable)));
+        after.bind(1, deleted);
+        if (after.step()) {
+            moveTo(after.integer(0));
+            return;
+        }
+    }
+    Statement before(*this, QStringLiteral("SELECT rowid FROM %1 WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1")
+                                .arg(QLatin1String(kDataTable)));
+    before.bind(1, deleted);
+    moveTo(before.step() ? before.integer(0) : -1);
     eof_ = true;
 }
 
@@ -704,29 +741,6 @@ void Table::EmptyTable()
     exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kDataTable)).toUtf8().constData());
     moveTo(-1);
 }
-
-namespace {
-
-std::vector<std::vector<QString>> readRows(sqlite3_stmt* s, int columns)
-{
-    std::vector<std::vector<QString>> rows;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        std::vector<QString> row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i) {
-            if (sqlite3_column_type(s, i) == SQLITE_TEXT)
-                row.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                                sqlite3_column_bytes(s, i)));
-            else
-                row.push_back(variantText(columnValue(s, i)));
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_reset(s);
-    return rows;
-}
-
-} // namespace
 
 std::vector<std::vector<QString>> Table::ReadColumns(const QStringList& fieldNames) const
 {
@@ -746,10 +760,19 @@ std::vector<std::vector<QString>> Table::readColumnsWhere(const QStringList& fie
     QStringList columns;
     for (const QString& name : fieldNames)
         columns.append(quotedNames_[requireField(name)]);
-    sqlite3_stmt* s = prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                                  .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable), condition));
-    bindPrefix(s, prefixKey);
-    return readRows(s, static_cast<int>(columns.size()));
+    Statement s(*this, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                           .arg(columns.join(QLatin1Char(',')), QLatin1String(kDataTable), condition));
+    bindPrefix(s.handle, prefixKey);
+    const size_t count = static_cast<size_t>(columns.size());
+    std::vector<std::vector<QString>> rows;
+    while (s.step()) {
+        std::vector<QString> row;
+        row.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            row.push_back(s.text(static_cast<int>(i)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 // ---- transactions
@@ -771,8 +794,13 @@ Table::Transaction::~Transaction()
     table_.transactionDepth_ = 0;
     table_.pending_.clear();
     table_.state_ = State::Browse;
-    if (!table_.GotoRecord(table_.rowId_))
-        table_.First();
+    try {
+        if (!table_.GotoRecord(table_.rowId_))
+            table_.First();
+    } catch (const TableError&) {
+        // Unwinding already; the next navigation reports the failure.
+        table_.moveTo(-1);
+    }
 }
 
 void Table::Transaction::Commit()

@@ -22,6 +22,9 @@ namespace kestrum {
 // Every Post is one durable transaction. Opens are enforced across processes with a lock on the table file:
 // an exclusive open fails while anyone has the table open, a shared open fails while someone holds it
 // exclusively. Rows keep their insertion order.
+//
+// A read the database cannot answer throws TableError from every navigation, look-up, count and field read:
+// "not found", "no more records" and an empty field only ever mean the query ran and found that.
 class Table {
 public:
     enum class OpenMode { Shared, Exclusive };
@@ -120,7 +123,7 @@ private:
     void requireActive() const;
     void requireEditing() const;
     void moveTo(qint64 rowId);
-    void moveToRow(sqlite3_stmt* statement);
+    void moveToRow(const Statement& statement);
     QVariant loadColumn(int index) const;
     sqlite3_stmt* prepare(const QString& sql) const;
     void exec(const char* sql) const;
