@@ -2,6 +2,7 @@
 #include "clock/splashform.h"
 #include "platform/application.h"
 #include "platform/heapretention.h"
+#include "records/recordforms.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -22,9 +23,11 @@ int main(int argc, char** argv)
 
         kestrum::TForm1 form1;
         kestrum::Form1 = &form1;
+        kestrum::CreateRecordForms(form1);
         form1.show(); // runs the start-up
         if (!form1.StartupEnded())
             app.exec();
+        kestrum::FreeRecordForms();
     } catch (const std::exception& error) {
         kestrum::ReportException(error);
     }

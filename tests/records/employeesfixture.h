@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/mainformstate.h"
+#include "clock/optionfiles.h"
 #include "platform/prompter.h"
 #include "platform/table.h"
 #include "tempinstallation.h"
@@ -26,10 +28,16 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
 
 using Fields = std::map<QString, QString>;
 
-// A real employee table in a temporary installation, opened as the program opens it, and a scripted prompter.
+// A real employee table in a temporary installation, opened as the program opens it, the main form's shared
+// state on it, and a scripted prompter.
 class EmployeesTest : public ::testing::Test {
 protected:
-    EmployeesTest() { employees.Open(Table::OpenMode::Exclusive); }
+    EmployeesTest()
+    {
+        SetInstallPaths(main, install.dir());
+        employees.SetFileName(install.employeesDir() + QStringLiteral("/trkddx.db"));
+        employees.Open(Table::OpenMode::Exclusive);
+    }
 
     qint64 add(const Fields& fields)
     {
@@ -63,7 +71,8 @@ protected:
     QString temp(const QString& name) const { return install.root() + u'/' + name; }
 
     TempInstallation install;
-    Table employees{install.employeesDir() + QStringLiteral("/trkddx.db")};
+    MainFormState main;
+    Table& employees = main.Table1;
     ScriptedPrompter prompter;
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "records/employeetable.h"
+
+#include <vector>
+
+class QComboBox;
+
+namespace kestrum {
+
+class Table;
+
+// The record forms' employee lists: each entry carries its record id.
+void FillNames(QComboBox* list, const std::vector<NamedRecord>& names); // nothing chosen afterwards
+
+// The record the list's choice names: the picked entry's own record while it still has exactly the text shown,
+// else the first record in table order with exactly that name; -1 when none. Leaves the table on it.
+qint64 ChosenRecord(Table& employees, const QComboBox* list);
+
+} // namespace kestrum

@@ -1,0 +1,11 @@
+#include "records/recordsservices.h"
+
+namespace kestrum {
+
+RecordsServices& recordsServices()
+{
+    static RecordsServices services;
+    return services;
+}
+
+} // namespace kestrum
