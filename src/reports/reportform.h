@@ -1,0 +1,162 @@
+#pragma once
+
+#include "reports/reportmemory.h"
+#include "reports/reportrun.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace kestrum {
+
+struct MainFormState;
+class TDCCalendar;
+
+// A date box: shows a date and drops a calendar down instead of a list.
+class DateBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnClick; // the drop-down button or a click
+    std::function<void()> OnEnter; // the box took the focus from the keyboard
+    void showPopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// Arrows that step a number box from 0 to 500.
+class UpDown : public QWidget {
+    Q_OBJECT
+public:
+    UpDown(QLineEdit* associate, QWidget* parent);
+    void Step(int by);
+
+private:
+    QLineEdit* associate_;
+};
+
+// The report dialog: whom to report on, the range, the output and the options, remembered in rpMem.dll; View
+// and Save To File check the request and run the generator of the main form's ReportType.
+class TForm4 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm4(MainFormState& main, QWidget* parent = nullptr);
+    ~TForm4() override;
+
+    void FormShow();
+    void Button1Click(); // View
+    void Button2Click(); // Cancel
+    void Button3Click(); // Save To File
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void RadioButton8Click();
+    void RadioButton9Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void ComboBox4Change();
+    void ComboBox1Click();
+    void ComboBox1Enter() { ComboBox1Click(); }
+    void ComboBox2Click();
+    void ComboBox2Enter() { ComboBox2Click(); }
+    void DCCalendar1Change();
+    void DCCalendar2Change();
+
+    bool ValidateReportRequest();
+    void ExpandDepartmentSelection();
+    // The request the controls hold.
+    ReportRequest Request() const;
+
+    void GeneratePayrollReport();
+    void GenerateSummaryPayrollReport();
+    void GenerateAbsenceReport();
+    void GenerateVacationSickReport();
+    void GenerateOvertimeReport();
+
+    bool ViewMode = false;
+    QString OutputKind; // "HTML" or "ASCII"
+    QString DepartmentTitle;
+    QString RoundingCaption;
+    QString SaveFileName;
+    QStringList reportMem; // rpMem.dll
+
+    QComboBox* ComboBox4; // "Employee(s)" / "Department(s)"
+    QListWidget* ListBox1;
+    QListWidget* ListBox2;
+    QRadioButton* RadioButton1; // All
+    QRadioButton* RadioButton2; // Select Individually
+    DateBox* ComboBox1;
+    DateBox* ComboBox2;
+    TDCCalendar* DCCalendar1;
+    TDCCalendar* DCCalendar2;
+    QLabel* Label11;
+    QRadioButton* RadioButton6; // HTML report
+    QRadioButton* RadioButton9; // export table
+    QRadioButton* RadioButton3; // "12.50"
+    QRadioButton* RadioButton4; // "12:30"
+    QCheckBox* CheckBox1;       // SSN Yes
+    QCheckBox* CheckBox2;       // SSN No
+    QCheckBox* CheckBox3;       // gross pay Yes
+    QCheckBox* CheckBox4;       // gross pay No
+    QRadioButton* RadioButton7; // auto-subtract Yes
+    QRadioButton* RadioButton8; // auto-subtract No
+    QLineEdit* Edit1;
+    UpDown* UpDown1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QProgressBar* ProgressBar1;
+    QWidget* Panel4; // step 5, the break
+    QWidget* Panel5; // step 4, the options
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label16;
+    QLabel* Label21;
+    QLabel* Label22;
+    QLabel* Shape4;
+    QLabel* Shape5;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FillEmployeeList();
+    void ApplySettings();
+    void StoreSettings();
+    void RunReport();
+    bool RunGenerator(const std::function<bool(const ReportRequest&, ReportContext&)>& generator);
+    void DropDown(DateBox* box, TDCCalendar* calendar);
+    void ShowDays();
+    void PlaceOptions(bool payroll);
+    QListWidget* VisibleList() const;
+
+    MainFormState& main_;
+    QButtonGroup* selectGroup_;
+    QButtonGroup* outputGroup_;
+    QButtonGroup* hoursGroup_;
+    QButtonGroup* breakGroup_;
+};
+
+// The one report dialog of the program, made the first time it is asked for; it lives as long as `owner`.
+TForm4& ReportForm(MainFormState& main, QWidget* owner);
+// Sets ReportType and shows the report dialog modally.
+void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType);
+
+} // namespace kestrum

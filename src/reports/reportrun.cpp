@@ -1,0 +1,73 @@
+#include "reports/reportrun.h"
+
+#include "platform/prompter.h"
+#include "platform/shell.h"
+#include "platform/table.h"
+#include "records/employeetable.h"
+#include "reports/listname.h"
+
+namespace kestrum {
+
+void ReportRun::OpenPage(const PageHeadStyle& style, const QString& title, bool closeHeadTable)
+{
+    AddPageHead(page_, style, context_.companyName, request_.departmentTitle, title, request_.range, closeHeadTable);
+}
+
+void ReportRun::OpenTable(const QString& tableName, const QString& title, bool withRoundingRow)
+{
+    table_ = std::make_unique<ReportTable>(context_.employeesDir, tableName);
+    table_->AppendTopRows(context_.companyName, request_.departmentTitle, title,
+                          QStringLiteral("[ ") + request_.range.firstText + QStringLiteral(" to ") +
+                              request_.range.lastText + QStringLiteral(" ]"),
+                          withRoundingRow && context_.settings.RoundingOn() ? RoundingText() : QString());
+}
+
+QString ReportRun::RoundingText() const
+{
+    return QStringLiteral("* ") + request_.roundingCaption + u' ' + QString::number(context_.settings.RoundingMinutes) +
+           QStringLiteral(" mins");
+}
+
+bool ReportRun::LookUp(const ReportEntry& entry)
+{
+    Table& employees = context_.employees;
+    const QString name = entry.name.isEmpty() ? FromListName(entry.listName) : entry.name;
+    const bool found = entry.recordId >= 0 ? employees.GotoRecord(entry.recordId) &&
+                                                 employees.FieldByName(QStringLiteral("Name")) == name
+                                           : LocateByName(employees, name);
+    return found || Stop(entry.listName + QStringLiteral(" was not found in database!"));
+}
+
+QString ReportRun::Field(const QString& name) const { return context_.employees.FieldByName(name); }
+
+void ReportRun::EmployeeDone(int done)
+{
+    if (context_.progress)
+        context_.progress(done, int(request_.entries.size()));
+}
+
+bool ReportRun::Stop(const QString& message)
+{
+    Prompter::instance().ShowMessage(message);
+    return false;
+}
+
+void ReportRun::HandOver(const QString& pageFileName)
+{
+    if (!Html()) {
+        table_->Finish();
+        if (request_.viewMode)
+            StartExportTool(context_.employeesDir, table_->Path());
+        return;
+    }
+    if (request_.viewMode) {
+        const QString path = context_.employeesDir + u'/' + pageFileName;
+        page_.Save(path);
+        Shell::instance().Open(path);
+    } else {
+        page_.Save(request_.saveFileName);
+        Prompter::instance().ShowMessage(QStringLiteral("File saved successfully!"));
+    }
+}
+
+} // namespace kestrum
