@@ -60,6 +60,15 @@ bool TVClipboardExport::Execute()
     }
 
     int recNo = data.RecNo();
+    // Moves on; true when Stop was called, after the closing part of the stopped export.
+    const auto nextStops = [&] {
+        data.Next();
+        ++recNo;
+        if (!TakeStop())
+            return false;
+        Abort();
+        return true;
+    };
     while (!data.Eof()) {
         if (fixed) {
             for (int i : exported)
@@ -73,12 +82,8 @@ bool TVClipboardExport::Execute()
             Clipboard::SetText(text);
             RecordExported(recNo);
         }
-        data.Next();
-        ++recNo;
-        if (TakeStop()) {
-            Abort();
+        if (nextStops())
             return true;
-        }
     }
 
     if (fixed) {
@@ -101,12 +106,8 @@ bool TVClipboardExport::Execute()
             text += kLineEnd;
             Clipboard::SetText(text);
             RecordExported(recNo);
-            data.Next();
-            ++recNo;
-            if (TakeStop()) {
-                Abort();
+            if (nextStops())
                 return true;
-            }
         }
     }
 

@@ -49,8 +49,6 @@ QString relativeLink(const QString& pageName, const QString& target)
     return QString::fromLatin1(QUrl::toPercentEncoding(relative, "/"));
 }
 
-QString escapeText(const QString& text) { return text.toHtmlEscaped(); }
-
 THTMLAlign alignFromText(const QString& value, THTMLAlign current)
 {
     if (value == QLatin1String("L") || value == QLatin1String("LEFT") || value == QLatin1String("ALLEFT"))
@@ -322,7 +320,7 @@ void TVHTMLExport::writeIndex(const QStringList& styleSheet)
     for (const QString& pageName : pageFileNames_) {
         index->StrWriteln(QStringLiteral("<LI>"));
         index->StrWriteln(QStringLiteral("<a href=\"%1\">%2</a>")
-                              .arg(relativeLink(FileName(), pageName), escapeText(QFileInfo(pageName).fileName())));
+                              .arg(relativeLink(FileName(), pageName), QFileInfo(pageName).fileName().toHtmlEscaped()));
     }
     index->StrWriteln(QStringLiteral("</UL>"));
     index->StrWriteln(QStringLiteral("</BODY>"));

@@ -10,7 +10,6 @@ namespace kestrum {
 namespace {
 
 using writertest::ReadFile;
-using writertest::WriterSample;
 
 const char* const kClassicStyle = "  BODY { background: #333399; color: #FFFFFF;\r\n"
                                   "         font-family: Arial;\r\n"
@@ -29,19 +28,9 @@ const char* const kClassicStyle = "  BODY { background: #333399; color: #FFFFFF;
                                   "            font-family: Arial;\r\n"
                                   "  }\r\n";
 
-class HTMLExport : public ::testing::Test {
+class HTMLExport : public writertest::WriterFixture<TVHTMLExport> {
 protected:
-    void SetUp() override
-    {
-        writer.SetDataset(&sample.table);
-        writer.SetFileName(sample.path(QStringLiteral("out.html")));
-    }
-
-    QString run()
-    {
-        EXPECT_TRUE(writer.Execute());
-        return QString::fromUtf8(ReadFile(writer.FileName()));
-    }
+    HTMLExport() : WriterFixture("out.html") {}
 
     // The table rows of a page, between the table tag and its end.
     static QStringList rows(const QString& page)
@@ -52,24 +41,13 @@ protected:
         return lines.mid(start + 1, lines.indexOf(QStringLiteral("</Table>")) - start - 1);
     }
 
-    // A table of five records, N = 1 to 5.
     Table& five()
     {
-        const QString file = sample.path(QStringLiteral("five.DB"));
-        Table::Create(file, {{QStringLiteral("N"), FieldType::ftInteger, 0, {}, true}});
-        fiveTable.SetFileName(file);
-        fiveTable.Open();
-        for (int n = 1; n <= 5; ++n) {
-            fiveTable.Append();
-            fiveTable.SetValue(QStringLiteral("N"), n);
-            fiveTable.Post();
-        }
+        writertest::OpenNumbers(fiveTable, sample.path(QStringLiteral("five.DB")), 5);
         return fiveTable;
     }
 
-    WriterSample sample;
     Table fiveTable;
-    TVHTMLExport writer;
 };
 
 TEST_F(HTMLExport, WritesAPageInTheClassicColoursWithEscapedValues)

@@ -6,27 +6,13 @@
 namespace kestrum {
 namespace {
 
-using writertest::ReadFile;
-using writertest::WriterSample;
-
-class LaTeXExport : public ::testing::Test {
+class LaTeXExport : public writertest::WriterFixture<TVLaTeXExport> {
 protected:
-    void SetUp() override
+    LaTeXExport() : WriterFixture("out.tex")
     {
-        writer.SetDataset(&sample.table);
-        writer.SetFileName(sample.path(QStringLiteral("out.tex")));
         // What the export dialog keeps.
         writer.Preambula = QStringList{QStringLiteral("\\topmargin -2cm"), QStringLiteral("\\oddsidemargin -1cm")};
     }
-
-    QString run()
-    {
-        EXPECT_TRUE(writer.Execute());
-        return QString::fromUtf8(ReadFile(writer.FileName()));
-    }
-
-    WriterSample sample;
-    TVLaTeXExport writer;
 };
 
 TEST_F(LaTeXExport, WritesTheDocumentWithOneRuledTabular)

@@ -7,24 +7,10 @@ namespace kestrum {
 namespace {
 
 using writertest::ReadFile;
-using writertest::WriterSample;
 
-class SQLExport : public ::testing::Test {
+class SQLExport : public writertest::WriterFixture<TVSQLExport> {
 protected:
-    void SetUp() override
-    {
-        writer.SetDataset(&sample.table);
-        writer.SetFileName(sample.path(QStringLiteral("out.sql")));
-    }
-
-    QString run()
-    {
-        EXPECT_TRUE(writer.Execute());
-        return QString::fromUtf8(ReadFile(writer.FileName()));
-    }
-
-    WriterSample sample;
-    TVSQLExport writer;
+    SQLExport() : WriterFixture("out.sql") {}
 };
 
 TEST_F(SQLExport, WritesTheTableAndItsRecordsUnderTheTablesOwnName)
@@ -83,16 +69,9 @@ TEST_F(SQLExport, ValuesAreQuotedAfterTheTextHookUnlessTheyAreNumbers)
 // The record numbers at which the script opens and closes its transactions.
 TEST(SQLExportCommits, EachCommitClosesATransactionTheScriptOpened)
 {
-    WriterSample sample;
-    const QString file = sample.path(QStringLiteral("five.DB"));
-    Table::Create(file, {{QStringLiteral("N"), FieldType::ftInteger, 0, {}, true}});
-    Table table(file);
-    table.Open();
-    for (int n = 1; n <= 5; ++n) {
-        table.Append();
-        table.SetValue(QStringLiteral("N"), n);
-        table.Post();
-    }
+    writertest::WriterSample sample;
+    Table table;
+    writertest::OpenNumbers(table, sample.path(QStringLiteral("five.DB")), 5);
     struct Case {
         const char* name;
         int commitRecCount;

@@ -78,6 +78,18 @@ FilledReportTables::FilledReportTables()
     }
 }
 
+void OpenNumbers(Table& table, const QString& file, int count)
+{
+    Table::Create(file, {{QStringLiteral("N"), FieldType::ftInteger, 0, {}, true}});
+    table.SetFileName(file);
+    table.Open();
+    for (int n = 1; n <= count; ++n) {
+        table.Append();
+        table.SetValue(QStringLiteral("N"), n);
+        table.Post();
+    }
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/table.h"
+#include "qtprint.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <ostream>
+#include <gtest/gtest.h>
 
 namespace kestrum::writertest {
 
@@ -36,7 +37,27 @@ public:
 
 QByteArray ReadFile(const QString& path);
 
-} // namespace kestrum::writertest
+// Creates the file as a table of one integer field N holding 1 to count, and opens it.
+void OpenNumbers(Table& table, const QString& file, int count);
 
-// Failures show texts as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+// A writer of the given kind on the sample table, writing the file named in the sample's directory.
+template <class Writer> class WriterFixture : public ::testing::Test {
+protected:
+    explicit WriterFixture(const char* fileName)
+    {
+        writer.SetDataset(&sample.table);
+        writer.SetFileName(sample.path(QLatin1String(fileName)));
+    }
+
+    QByteArray runBytes()
+    {
+        EXPECT_TRUE(writer.Execute());
+        return ReadFile(writer.FileName());
+    }
+    QString run() { return QString::fromUtf8(runBytes()); }
+
+    WriterSample sample;
+    Writer writer;
+};
+
+} // namespace kestrum::writertest

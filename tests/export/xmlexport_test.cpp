@@ -9,50 +9,36 @@ namespace kestrum {
 namespace {
 
 using writertest::ReadFile;
-using writertest::WriterSample;
 
-class XMLExport : public ::testing::Test {
+class XMLExport : public writertest::WriterFixture<TVXMLExport> {
 protected:
-    void SetUp() override
-    {
-        writer.SetDataset(&sample.table);
-        writer.SetFileName(sample.path(QStringLiteral("out.xml")));
-    }
-
-    QByteArray run()
-    {
-        EXPECT_TRUE(writer.Execute());
-        return ReadFile(writer.FileName());
-    }
-
-    WriterSample sample;
-    TVXMLExport writer;
+    XMLExport() : WriterFixture("out.xml") {}
 };
 
 TEST_F(XMLExport, WritesTheDataPacketWithEscapedValues)
 {
     QList<int> records;
     writer.OnRecordExported = [&](TVExport&, int recNo) { records.append(recNo); };
-    EXPECT_EQ(run(), QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
-                                "<DATAPACKET Version=\"2.0\">\r\n"
-                                "<METADATA>\r\n"
-                                "<FIELDS>\r\n"
-                                "<FIELD FieldName=\"Weekday\" DisplayLabel=\"Weekday\" FieldType=\"ftString\" "
-                                "FieldClass=\"TStringField\"/>\r\n"
-                                "<FIELD FieldName=\"Hours\" DisplayLabel=\"Hours\" FieldType=\"ftFloat\" "
-                                "FieldClass=\"TFloatField\"/>\r\n"
-                                "<FIELD FieldName=\"Day\" DisplayLabel=\"Day\" FieldType=\"ftDate\" "
-                                "FieldClass=\"TDateField\"/>\r\n"
-                                "<FIELD FieldName=\"Paid\" DisplayLabel=\"Paid\" FieldType=\"ftBoolean\" "
-                                "FieldClass=\"TBooleanField\"/>\r\n"
-                                "</FIELDS>\r\n"
-                                "</METADATA>\r\n"
-                                "<ROWDATA>\r\n"
-                                "<ROW Weekday=\"Monday\" Hours=\"8.50\" Day=\"3/4/2024\" Paid=\"True\"/>\r\n"
-                                "<ROW Weekday=\"a&lt;b &amp; &quot;c&quot;\" Hours=\"\" Day=\"3/5/2024\" "
-                                "Paid=\"False\"/>\r\n"
-                                "</ROWDATA>\r\n"
-                                "</DATAPACKET>\r\n"));
+    EXPECT_EQ(runBytes(), QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
+                                     "<DATAPACKET Version=\"2.0\">\r\n"
+                                     "<METADATA>\r\n"
+                                     "<FIELDS>\r\n"
+                                     "<FIELD FieldName=\"Weekday\" DisplayLabel=\"Weekday\" FieldType=\"ftString\" "
+                                     "FieldClass=\"TStringField\"/>\r\n"
+                                     "<FIELD FieldName=\"Hours\" DisplayLabel=\"Hours\" FieldType=\"ftFloat\" "
+                                     "FieldClass=\"TFloatField\"/>\r\n"
+                                     "<FIELD FieldName=\"Day\" DisplayLabel=\"Day\" FieldType=\"ftDate\" "
+                                     "FieldClass=\"TDateField\"/>\r\n"
+                                     "<FIELD FieldName=\"Paid\" DisplayLabel=\"Paid\" FieldType=\"ftBoolean\" "
+                                     "FieldClass=\"TBooleanField\"/>\r\n"
+                                     "</FIELDS>\r\n"
+                                     "</METADATA>\r\n"
+                                     "<ROWDATA>\r\n"
+                                     "<ROW Weekday=\"Monday\" Hours=\"8.50\" Day=\"3/4/2024\" Paid=\"True\"/>\r\n"
+                                     "<ROW Weekday=\"a&lt;b &amp; &quot;c&quot;\" Hours=\"\" Day=\"3/5/2024\" "
+                                     "Paid=\"False\"/>\r\n"
+                                     "</ROWDATA>\r\n"
+                                     "</DATAPACKET>\r\n"));
     // Fired after the move: the next record's number, the last one's at the end.
     EXPECT_EQ(records, (QList<int>{2, 2}));
 }
@@ -63,13 +49,13 @@ TEST_F(XMLExport, TheDeclarationFollowsTheOptionsAndColHeadersOffLeavesOutTheMet
     writer.SetExportedFields({QStringLiteral("Weekday")});
     writer.XMLOptions.StandAlone = false;
     writer.XMLOptions.Encoding = QStringLiteral("UTF-8");
-    EXPECT_EQ(run(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
-                                "<DATAPACKET Version=\"2.0\">\r\n"
-                                "<ROWDATA>\r\n"
-                                "<ROW Weekday=\"Monday\"/>\r\n"
-                                "<ROW Weekday=\"a&lt;b &amp; &quot;c&quot;\"/>\r\n"
-                                "</ROWDATA>\r\n"
-                                "</DATAPACKET>\r\n"));
+    EXPECT_EQ(runBytes(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\r\n"
+                                     "<DATAPACKET Version=\"2.0\">\r\n"
+                                     "<ROWDATA>\r\n"
+                                     "<ROW Weekday=\"Monday\"/>\r\n"
+                                     "<ROW Weekday=\"a&lt;b &amp; &quot;c&quot;\"/>\r\n"
+                                     "</ROWDATA>\r\n"
+                                     "</DATAPACKET>\r\n"));
 }
 
 TEST_F(XMLExport, FieldNamesBecomeValidDistinctXMLNamesAndCaptionsAreEscaped)
@@ -86,7 +72,7 @@ TEST_F(XMLExport, FieldNamesBecomeValidDistinctXMLNamesAndCaptionsAreEscaped)
     table.Post();
     writer.SetDataset(&table);
     writer.SetCaptions({QStringLiteral("Zoë=Name \"first\" <&>")});
-    const QString text = QString::fromUtf8(run());
+    const QString text = run();
     const QString metadata = text.left(text.indexOf(QStringLiteral("<ROWDATA>")));
     const qsizetype rowStart = text.indexOf(QStringLiteral("<ROW "));
     const QString row = text.mid(rowStart, text.indexOf(QStringLiteral("/>"), rowStart) + 2 - rowStart);
@@ -116,7 +102,7 @@ TEST_F(XMLExport, TheBytesAreInTheDeclaredEncoding)
     };
     for (const Case& c : cases) {
         writer.XMLOptions.Encoding = QLatin1String(c.encoding);
-        EXPECT_EQ(run().split('\n').at(3), c.row + '\r') << c.encoding;
+        EXPECT_EQ(runBytes().split('\n').at(3), c.row + '\r') << c.encoding;
     }
 }
 
@@ -141,8 +127,8 @@ TEST_F(XMLExport, AStopOrAnErrorStillEndsTheFileWithItsClosingLines)
     writer.OnRecordExported = [&](TVExport& sender, int) { sender.Stop(); };
     writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
     writer.OnEndExport = [&](TVExport&) { events.append(QStringLiteral("end")); };
-    EXPECT_EQ(run(), QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n"
-                                "<ROWDATA>\r\n<ROW Weekday=\"Monday\"/>\r\n</ROWDATA>\r\n</DATAPACKET>\r\n"));
+    EXPECT_EQ(runBytes(), QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n"
+                                     "<ROWDATA>\r\n<ROW Weekday=\"Monday\"/>\r\n</ROWDATA>\r\n</DATAPACKET>\r\n"));
     EXPECT_EQ(events, QStringList{QStringLiteral("stop")});
 
     writer.OnRecordExported = nullptr;
