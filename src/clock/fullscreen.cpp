@@ -136,10 +136,12 @@ void TFullScreen::showEvent(QShowEvent* event)
 
 void TFullScreen::FormShow()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
+    // Without a window manager to maximise it, the form covers the screen itself.
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        setGeometry(screen->geometry());
         Panel1->move(PanelOrigin(screen->geometry().size()));
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
     CopyMainWindow();
     Edit1->clear();
     Edit1->setEchoMode(main_.HidePasscodes == QLatin1String("1") ? QLineEdit::Password : QLineEdit::Normal);

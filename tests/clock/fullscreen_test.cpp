@@ -58,6 +58,7 @@ TEST_F(FullScreen, ShowsTheMainWindowsClockAndListOverTheWholeScreen)
     startAndShow();
     EXPECT_TRUE(full.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(full.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(full.geometry(), full.screen()->geometry()) << "it covers the screen even without a window manager";
     EXPECT_EQ(full.windowTitle(), QStringLiteral("Kestrum"));
     EXPECT_EQ(full.Panel1->pos(), TFullScreen::PanelOrigin(full.screen()->geometry().size()));
     EXPECT_EQ(full.Panel1->size(), QSize(489, 405));

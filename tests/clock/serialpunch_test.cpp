@@ -97,6 +97,8 @@ struct Refusal {
     const char* device; // what COM3 stands for; nullptr: the scanner, held by someone else
 };
 
+void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.name; }
+
 class SerialStartupRefusal : public SerialPunch, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(SerialStartupRefusal, APortThatCannotBeOpenedIsReportedAndTheStartGoesOn)
