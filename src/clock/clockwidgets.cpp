@@ -1,9 +1,13 @@
 #include "clock/clockwidgets.h"
 
+#include "platform/beeper.h"
+#include "platform/prompter.h"
+
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 
 namespace kestrum {
@@ -54,6 +58,45 @@ void UseStarEcho(QLineEdit* edit)
     auto* style = new StarEchoStyle;
     style->setParent(edit);
     edit->setStyle(style);
+}
+
+void StylePasscodeBox(QLineEdit* box, const QFont& font)
+{
+    box->setFrame(false);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFont(font);
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::red);
+    box->setPalette(colours);
+    UseStarEcho(box);
+}
+
+void StyleClockedInList(QPlainTextEdit* list, const QFont& font)
+{
+    list->setUndoRedoEnabled(false);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setFont(font);
+    QPalette colours = list->palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, lime);
+    list->setPalette(colours);
+}
+
+KeypadLabels MakeKeypadLabels(QWidget* parent, const std::array<keypad::Key, 11>& table, int fontPixels)
+{
+    KeypadLabels keys{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        auto* key = named(new ClickLabel(QLatin1String(table[i].caption), parent), table[i].name);
+        key->setGeometry(table[i].geometry);
+        key->setAlignment(Qt::AlignCenter);
+        key->setFont(pixelFont(QStringLiteral("MS Serif"), fontPixels));
+        paint(key, Qt::black, silver);
+        keys[i] = key;
+    }
+    return keys;
 }
 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
@@ -140,5 +183,55 @@ void PictureSpot::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT clicked();
     event->accept();
 }
+
+namespace keypad {
+
+void TypeDigit(QLineEdit* box, QChar digit, const std::function<void()>& focusBox)
+{
+    if (!CanAppendDigit(box->text())) {
+        Beeper::Beep();
+        return;
+    }
+    box->setText(box->text() + digit);
+    focusBox();
+}
+
+bool ChecksPass(QLineEdit* box, QLabel* enterKey, const std::function<void()>& focusBox)
+{
+    switch (CheckPasscode(box->text())) {
+    case EnterCheck::Punch: return true;
+    case EnterCheck::Empty: Prompter::instance().ShowMessage(EmptyPasscodeMessage); break;
+    case EnterCheck::NotFourDigits:
+        Prompter::instance().ShowMessage(NotFourDigitsMessage);
+        box->clear();
+        break;
+    }
+    focusBox();
+    LightKey(enterKey, false);
+    return false;
+}
+
+bool LightOnKeyDown(const std::array<Key, 11>& table, const KeypadLabels& keys, int virtualKey, bool hidePasscodes)
+{
+    const int index = KeyOfCode(table, virtualKey);
+    if (index < 0)
+        return false;
+    if (index == EnterKey) {
+        LightKey(keys[EnterKey], true);
+        return true;
+    }
+    if (!hidePasscodes)
+        LightKey(keys[static_cast<std::size_t>(index)], true);
+    return false;
+}
+
+void UnlightOnKeyUp(const std::array<Key, 11>& table, const KeypadLabels& keys, int virtualKey)
+{
+    const int index = KeyOfCode(table, virtualKey);
+    if (index >= 0)
+        LightKey(keys[static_cast<std::size_t>(index)], false);
+}
+
+} // namespace keypad
 
 } // namespace kestrum

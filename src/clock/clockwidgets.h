@@ -1,11 +1,17 @@
 #pragma once
 
+#include "clock/keypad.h"
+#include "platform/application.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QWidget>
+#include <array>
+#include <functional>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace kestrum {
 
@@ -66,5 +72,38 @@ protected:
 private:
     Look look_;
 };
+
+// A passcode box: red text on white, no frame, centred, "*" for each character when masked.
+void StylePasscodeBox(QLineEdit* box, const QFont& font);
+// A list of employees clocked in: lime on black, never wrapped, with both scroll bars.
+void StyleClockedInList(QPlainTextEdit* list, const QFont& font);
+
+using KeypadLabels = std::array<ClickLabel*, 11>;
+// The keys of a keypad table as labels on `parent`: black on silver, with their captions and component names.
+KeypadLabels MakeKeypadLabels(QWidget* parent, const std::array<keypad::Key, 11>& table, int fontPixels);
+// Each key's click, mouse-down and mouse-up to the form's handlers, in the table's order.
+template <class Form>
+void ConnectKeypad(Form* form, const KeypadLabels& keys, const std::array<void (Form::*)(), 11>& clicks,
+                   const std::array<void (Form::*)(), 11>& downs, const std::array<void (Form::*)(), 11>& ups)
+{
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        QObject::connect(keys[i], &ClickLabel::clicked, form,
+                         [form, f = clicks[i]] { Guarded([&] { (form->*f)(); }); });
+        QObject::connect(keys[i], &ClickLabel::mouseDown, form, [form, f = downs[i]] { (form->*f)(); });
+        QObject::connect(keys[i], &ClickLabel::mouseUp, form, [form, f = ups[i]] { (form->*f)(); });
+    }
+}
+
+// What a passcode box and its keypad do alike on the main window and on the full-screen keypad. `focusBox` gives
+// the box the focus as its window does.
+namespace keypad {
+// A digit key's click: a beep once the box holds four characters, else the digit appended and the box focused.
+void TypeDigit(QLineEdit* box, QChar digit, const std::function<void()>& focusBox);
+// The Enter key's checks; false after showing the message of the one that failed (the Enter key then black).
+bool ChecksPass(QLineEdit* box, QLabel* enterKey, const std::function<void()>& focusBox);
+// A key pressed in the box lights its on-screen key (a digit only while passcodes show); true for Enter.
+bool LightOnKeyDown(const std::array<Key, 11>& table, const KeypadLabels& keys, int virtualKey, bool hidePasscodes);
+void UnlightOnKeyUp(const std::array<Key, 11>& table, const KeypadLabels& keys, int virtualKey);
+} // namespace keypad
 
 } // namespace kestrum

@@ -4,8 +4,6 @@
 #include "clock/keypad.h"
 #include "clock/mainform.h"
 #include "platform/application.h"
-#include "platform/beeper.h"
-#include "platform/prompter.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -43,25 +41,10 @@ TFullScreen::TFullScreen(TForm1& main) : QDialog(&main), main_(main)
     Edit1 = named(new QLineEdit(Panel1), "Edit1");
     Edit1->setGeometry(81, 74, 47, 23);
     Edit1->setMaxLength(4);
-    Edit1->setFrame(false);
-    Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setFont(pixelFont(QStringLiteral("MS Serif"), 16));
-    QPalette editColours = Edit1->palette();
-    editColours.setColor(QPalette::Base, Qt::white);
-    editColours.setColor(QPalette::Text, Qt::red);
-    Edit1->setPalette(editColours);
-    UseStarEcho(Edit1);
+    StylePasscodeBox(Edit1, pixelFont(QStringLiteral("MS Serif"), 16));
     Edit1->installEventFilter(this);
 
-    const auto& keyDefs = keypad::FullScreenKeys();
-    for (std::size_t i = 0; i < keyDefs.size(); ++i) {
-        auto* key = named(new ClickLabel(QLatin1String(keyDefs[i].caption), Panel1), keyDefs[i].name);
-        key->setGeometry(keyDefs[i].geometry);
-        key->setAlignment(Qt::AlignCenter);
-        key->setFont(pixelFont(QStringLiteral("MS Serif"), 32));
-        paint(key, Qt::black, silver);
-        keys_[i] = key;
-    }
+    keys_ = MakeKeypadLabels(Panel1, keypad::FullScreenKeys(), 32);
     Label11 = keys_[0];
     Label12 = keys_[1];
     Label13 = keys_[2];
@@ -87,23 +70,11 @@ TFullScreen::TFullScreen(TForm1& main) : QDialog(&main), main_(main)
         &TFullScreen::Label8MouseUp,  &TFullScreen::Label9MouseUp,  &TFullScreen::Label10MouseUp,
         &TFullScreen::Label2MouseUp,  &TFullScreen::Label3MouseUp,  &TFullScreen::Label4MouseUp,
         &TFullScreen::Label14MouseUp, &TFullScreen::Label15MouseUp};
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        connect(keys_[i], &ClickLabel::clicked, this, [this, f = clicks[i]] { Guarded([&] { (this->*f)(); }); });
-        connect(keys_[i], &ClickLabel::mouseDown, this, [this, f = downs[i]] { (this->*f)(); });
-        connect(keys_[i], &ClickLabel::mouseUp, this, [this, f = ups[i]] { (this->*f)(); });
-    }
+    ConnectKeypad(this, keys_, clicks, downs, ups);
 
     Memo1 = named(new QPlainTextEdit(Panel1), "Memo1");
     Memo1->setGeometry(210, 24, 248, 276);
-    Memo1->setUndoRedoEnabled(false);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
-    QPalette memoColours = Memo1->palette();
-    memoColours.setColor(QPalette::Base, Qt::black);
-    memoColours.setColor(QPalette::Text, lime);
-    Memo1->setPalette(memoColours);
+    StyleClockedInList(Memo1, pixelFont(QStringLiteral("MS Sans Serif"), 13));
     Memo1->viewport()->installEventFilter(this);
 
     Image4 = named(new PictureSpot(PictureSpot::Look::RefreshSpot, Panel1), "Image4");
@@ -168,12 +139,7 @@ void TFullScreen::FocusPasscodeBox()
 
 void TFullScreen::KeypadDigit(QChar digit)
 {
-    if (!keypad::CanAppendDigit(Edit1->text())) {
-        Beeper::Beep();
-        return;
-    }
-    Edit1->setText(Edit1->text() + digit);
-    FocusPasscodeBox();
+    keypad::TypeDigit(Edit1, digit, [this] { FocusPasscodeBox(); });
 }
 
 void TFullScreen::Label11Click() { KeypadDigit(QLatin1Char('1')); }
@@ -189,24 +155,11 @@ void TFullScreen::Label14Click() { KeypadDigit(QLatin1Char('0')); }
 
 void TFullScreen::Label15Click()
 {
-    switch (keypad::CheckPasscode(Edit1->text())) {
-    case keypad::EnterCheck::Empty:
-        Prompter::instance().ShowMessage(keypad::EmptyPasscodeMessage);
-        FocusPasscodeBox();
-        LightKey(Label15, false);
+    if (!keypad::ChecksPass(Edit1, Label15, [this] { FocusPasscodeBox(); }))
         return;
-    case keypad::EnterCheck::NotFourDigits:
-        Prompter::instance().ShowMessage(keypad::NotFourDigitsMessage);
-        Edit1->clear();
-        FocusPasscodeBox();
-        LightKey(Label15, false);
-        return;
-    case keypad::EnterCheck::Punch:
-        main_.PunchByPasscode(Edit1->text(), true);
-        Edit1->clear();
-        CopyMainWindow();
-        return;
-    }
+    main_.PunchByPasscode(Edit1->text(), true);
+    Edit1->clear();
+    CopyMainWindow();
 }
 
 void TFullScreen::Label2MouseDown() { LightKey(Label2, true); }
@@ -234,24 +187,11 @@ void TFullScreen::Label15MouseUp() { LightKey(Label15, false); }
 
 void TFullScreen::Edit1KeyDown(int key)
 {
-    const int index = keypad::KeyOfCode(keypad::FullScreenKeys(), key);
-    if (index < 0)
-        return;
-    if (index == keypad::EnterKey) {
-        LightKey(Label15, true);
+    if (keypad::LightOnKeyDown(keypad::FullScreenKeys(), keys_, key, main_.HidePasscodes == QLatin1String("1")))
         Label15Click();
-        return;
-    }
-    if (main_.HidePasscodes != QLatin1String("1"))
-        LightKey(keys_[static_cast<std::size_t>(index)], true);
 }
 
-void TFullScreen::Edit1KeyUp(int key)
-{
-    const int index = keypad::KeyOfCode(keypad::FullScreenKeys(), key);
-    if (index >= 0)
-        LightKey(keys_[static_cast<std::size_t>(index)], false);
-}
+void TFullScreen::Edit1KeyUp(int key) { keypad::UnlightOnKeyUp(keypad::FullScreenKeys(), keys_, key); }
 
 bool TFullScreen::eventFilter(QObject* watched, QEvent* event)
 {

@@ -9,7 +9,6 @@
 #include "clock/splashform.h"
 #include "clock/statusdot.h"
 #include "platform/application.h"
-#include "platform/beeper.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 
@@ -108,27 +107,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), pause_(waitWithoutInput)
     Edit1 = named(new QLineEdit(this), "Edit1");
     Edit1->setGeometry(38, 56, 43, 17);
     Edit1->setMaxLength(4);
-    Edit1->setFrame(false);
-    Edit1->setAlignment(Qt::AlignCenter);
     QFont editFont = Edit1->font();
     editFont.setBold(true);
-    Edit1->setFont(editFont);
-    QPalette editColours = Edit1->palette();
-    editColours.setColor(QPalette::Base, Qt::white);
-    editColours.setColor(QPalette::Text, Qt::red);
-    Edit1->setPalette(editColours);
-    UseStarEcho(Edit1);
+    StylePasscodeBox(Edit1, editFont);
     Edit1->installEventFilter(this);
 
-    const auto& keyDefs = keypad::Keys();
-    for (std::size_t i = 0; i < keyDefs.size(); ++i) {
-        auto* key = named(new ClickLabel(QLatin1String(keyDefs[i].caption), this), keyDefs[i].name);
-        key->setGeometry(keyDefs[i].geometry);
-        key->setAlignment(Qt::AlignCenter);
-        key->setFont(pixelFont(QStringLiteral("MS Serif"), 24));
-        paint(key, Qt::black, silver);
-        keys_[i] = key;
-    }
+    keys_ = MakeKeypadLabels(this, keypad::Keys(), 24);
     Label2 = keys_[0];
     Label3 = keys_[1];
     Label4 = keys_[2];
@@ -152,26 +136,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), pause_(waitWithoutInput)
         &TForm1::Label2MouseUp,  &TForm1::Label3MouseUp,  &TForm1::Label4MouseUp, &TForm1::Label5MouseUp,
         &TForm1::Label6MouseUp,  &TForm1::Label7MouseUp,  &TForm1::Label8MouseUp, &TForm1::Label9MouseUp,
         &TForm1::Label10MouseUp, &TForm1::Label11MouseUp, &TForm1::Label12MouseUp};
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        connect(keys_[i], &ClickLabel::clicked, this, [this, f = clicks[i]] { Guarded([&] { (this->*f)(); }); });
-        connect(keys_[i], &ClickLabel::mouseDown, this, [this, f = downs[i]] { (this->*f)(); });
-        connect(keys_[i], &ClickLabel::mouseUp, this, [this, f = ups[i]] { (this->*f)(); });
-    }
+    ConnectKeypad(this, keys_, clicks, downs, ups);
 
     Memo2 = named(new QPlainTextEdit(this), "Memo2");
     Memo2->setGeometry(125, 18, 186, 222);
     Memo2->setReadOnly(true);
-    Memo2->setUndoRedoEnabled(false);
-    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont memoFont = Memo2->font();
     memoFont.setBold(true);
-    Memo2->setFont(memoFont);
-    QPalette memoColours = Memo2->palette();
-    memoColours.setColor(QPalette::Base, Qt::black);
-    memoColours.setColor(QPalette::Text, lime);
-    Memo2->setPalette(memoColours);
+    StyleClockedInList(Memo2, memoFont);
     Memo2->viewport()->installEventFilter(this);
 
     Image9 = named(new PictureSpot(PictureSpot::Look::RefreshSpot, this), "Image9");
@@ -386,12 +358,7 @@ void TForm1::TimeChanged()
 
 void TForm1::KeypadDigit(QChar digit)
 {
-    if (!keypad::CanAppendDigit(Edit1->text())) {
-        Beeper::Beep();
-        return;
-    }
-    Edit1->setText(Edit1->text() + digit);
-    FocusPasscodeBox();
+    keypad::TypeDigit(Edit1, digit, [this] { FocusPasscodeBox(); });
 }
 
 void TForm1::Label2Click() { KeypadDigit(QLatin1Char('1')); }
@@ -407,20 +374,8 @@ void TForm1::Label11Click() { KeypadDigit(QLatin1Char('0')); }
 
 void TForm1::Label12Click()
 {
-    switch (keypad::CheckPasscode(Edit1->text())) {
-    case keypad::EnterCheck::Empty:
-        Prompter::instance().ShowMessage(keypad::EmptyPasscodeMessage);
-        FocusPasscodeBox();
-        LightKey(Label12, false);
-        return;
-    case keypad::EnterCheck::NotFourDigits:
-        Prompter::instance().ShowMessage(keypad::NotFourDigitsMessage);
-        Edit1->clear();
-        FocusPasscodeBox();
-        LightKey(Label12, false);
-        return;
-    case keypad::EnterCheck::Punch: PunchByPasscode(Edit1->text(), true); return;
-    }
+    if (keypad::ChecksPass(Edit1, Label12, [this] { FocusPasscodeBox(); }))
+        PunchByPasscode(Edit1->text(), true);
 }
 
 void TForm1::LightKey(QLabel* key, bool lit) { kestrum::LightKey(key, lit); }
@@ -450,24 +405,11 @@ void TForm1::Label12MouseUp() { LightKey(Label12, false); }
 
 void TForm1::Edit1KeyDown(int key)
 {
-    const int index = keypad::KeyOfCode(key);
-    if (index < 0)
-        return;
-    if (index == keypad::EnterKey) {
-        LightKey(Label12, true);
+    if (keypad::LightOnKeyDown(keypad::Keys(), keys_, key, HidePasscodes == QLatin1String("1")))
         Label12Click();
-        return;
-    }
-    if (HidePasscodes != QLatin1String("1"))
-        LightKey(keys_[static_cast<std::size_t>(index)], true);
 }
 
-void TForm1::Edit1KeyUp(int key)
-{
-    const int index = keypad::KeyOfCode(key);
-    if (index >= 0)
-        LightKey(keys_[static_cast<std::size_t>(index)], false);
-}
+void TForm1::Edit1KeyUp(int key) { keypad::UnlightOnKeyUp(keypad::Keys(), keys_, key); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
