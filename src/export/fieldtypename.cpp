@@ -38,6 +38,17 @@ bool IsLargeObjectField(FieldType type)
     }
 }
 
+bool IsStringField(FieldType type)
+{
+    switch (type) {
+    case FieldType::ftString:
+    case FieldType::ftFixedChar:
+    case FieldType::ftWideString:
+    case FieldType::ftGuid: return true;
+    default: return false;
+    }
+}
+
 bool IsNumericField(FieldType type)
 {
     switch (type) {

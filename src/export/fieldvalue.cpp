@@ -73,4 +73,35 @@ bool FieldAsBoolean(const QVariant& value)
     return value.toBool();
 }
 
+bool IsDecimalNumber(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto digit = [&text](qsizetype at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    while (i < n && text[i] == u' ')
+        ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    for (; i < n && digit(i); ++i)
+        ++digits;
+    if (i < n && text[i] == u'.') {
+        for (++i; i < n && digit(i); ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && digit(i))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == n;
+}
+
 } // namespace kestrum

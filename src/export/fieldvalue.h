@@ -15,4 +15,8 @@ double FieldAsFloat(const QVariant& value);
 QDateTime FieldAsDateTime(const QVariant& value, FieldType type);
 bool FieldAsBoolean(const QVariant& value);
 
+// Optional blanks, a sign, digits with at most one decimal point, an optional exponent, and nothing after:
+// a text every reader takes as a number.
+bool IsDecimalNumber(const QString& text);
+
 } // namespace kestrum

@@ -13,6 +13,12 @@ namespace {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// The field's text as the table gives it, from the value already read (the table's own form for a float).
+QString plainText(const Table& table, const FieldDef& field, const QVariant& value)
+{
+    return value.typeId() == QMetaType::Double ? table.FieldByName(field.name) : value.toString();
+}
+
 enum class Kind { Integer, Float, Currency, DateTime, Boolean, Other };
 
 Kind kindOf(FieldType type)
@@ -97,7 +103,7 @@ QString TVExport::GetDataStr(const FieldDef& field) const
             case Kind::Float: return format::FormatFloat(userFormat, FieldAsFloat(value));
             case Kind::Currency: return format::FormatCurr(userFormat, FieldAsFloat(value));
             case Kind::DateTime: return format::FormatDateTime(userFormat, FieldAsDateTime(value, field.type));
-            default: return dataset_->FieldByName(field.name);
+            default: return plainText(*dataset_, field, value);
             }
         }
     }
@@ -115,7 +121,32 @@ QString TVExport::GetDataStr(const FieldDef& field) const
     }
     case Kind::Other: break;
     }
-    return dataset_->FieldByName(field.name);
+    return plainText(*dataset_, field, value);
+}
+
+QString TVExport::FieldAsString(const FieldDef& field) const
+{
+    if (!dataset_)
+        throw KestrumError(QStringLiteral("Dataset not assigned!"));
+    const QVariant value = dataset_->Value(field.name);
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (kindOf(field.type)) {
+    case Kind::Integer: return QString::number(static_cast<qint64>(FieldAsInteger(value)));
+    case Kind::Float: return format::FloatToStr(FieldAsFloat(value));
+    case Kind::Currency: return format::FormatFloat(QStringLiteral("0.00"), FieldAsFloat(value));
+    case Kind::DateTime: {
+        const QDateTime dateTime = FieldAsDateTime(value, field.type);
+        if (field.type == FieldType::ftDate)
+            return format::DateToStr(dateTime.date());
+        if (field.type == FieldType::ftTime)
+            return format::TimeToStr(dateTime.time());
+        return format::DateTimeToStr(dateTime);
+    }
+    case Kind::Boolean: return FieldAsBoolean(value) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Other: break;
+    }
+    return plainText(*dataset_, field, value);
 }
 
 void TVExport::TryShowFile()
@@ -165,13 +196,6 @@ void TVExport::GetExportText(const FieldDef& field, QString& text)
 {
     if (OnGetExportText)
         OnGetExportText(*this, field, text);
-}
-
-std::unique_ptr<TVExportStream> TVExport::CreateStream() const
-{
-    if (outputDevice_)
-        return std::make_unique<TVExportStream>(*outputDevice_);
-    return std::make_unique<TVExportStream>(fileName_);
 }
 
 QList<int> TVExport::ExportedFieldIndexes() const

@@ -44,6 +44,9 @@ public:
     // The current record's value of the field as text: empty when null, else by the first user format
     // naming the field, else by the format for its data type.
     virtual QString GetDataStr(const FieldDef& field) const;
+    // The current record's value of the field as the class library's field gives it, with no format: numbers
+    // plain, dates and times in the locale's short date and long time, Booleans True or False; empty when null.
+    QString FieldAsString(const FieldDef& field) const;
     virtual void SetDataset(Table* dataset) { dataset_ = dataset; }
     // After a completed export: opens the file when ShowFile, then prints it when PrintFile.
     virtual void TryShowFile();
@@ -105,7 +108,13 @@ protected:
     virtual void StopExport();
     virtual void GetExportText(const FieldDef& field, QString& text);
 
-    std::unique_ptr<TVExportStream> CreateStream() const;
+    // The output stream (a TVExportStream or a descendant) on the output device, else on a new file FileName.
+    template <class Stream = TVExportStream> std::unique_ptr<Stream> CreateStream() const
+    {
+        if (outputDevice_)
+            return std::make_unique<Stream>(*outputDevice_);
+        return std::make_unique<Stream>(fileName_);
+    }
     // The dataset's exported fields as indexes into its field list, in dataset order.
     QList<int> ExportedFieldIndexes() const;
     // True once after Stop: the writer that sees it clears it.

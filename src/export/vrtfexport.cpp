@@ -1,0 +1,206 @@
+#include "export/vrtfexport.h"
+
+#include "export/fieldtypename.h"
+#include "platform/table.h"
+#include "platform/textmeasurer.h"
+
+#include <QScopeGuard>
+
+namespace kestrum {
+
+namespace {
+
+const QString kBorders = QStringLiteral("\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth");
+const QString kCellStart = QStringLiteral("\\pard\\intbl\\li30\\ri30");
+
+QString alignWord(TRTFAlign align)
+{
+    switch (align) {
+    case TRTFAlign::ralNone: break;
+    case TRTFAlign::ralLeft: return QStringLiteral("\\ql");
+    case TRTFAlign::ralRight: return QStringLiteral("\\qr");
+    case TRTFAlign::ralCenter: return QStringLiteral("\\qc");
+    }
+    return {};
+}
+
+QString styleWords(bool bold, bool italic, bool underline, bool strikeOut)
+{
+    QString words;
+    if (bold)
+        words += QStringLiteral("\\b");
+    if (italic)
+        words += QStringLiteral("\\i");
+    if (underline)
+        words += QStringLiteral("\\ul");
+    if (strikeOut)
+        words += QStringLiteral("\\strike");
+    return words;
+}
+
+// A cell's paragraph; its group's control words end at a blank, and without words the text follows the brace.
+void appendCellText(QString& row, const QString& before, const QString& words, const QString& text)
+{
+    row += kCellStart;
+    row += before;
+    row += u'{';
+    if (!words.isEmpty()) {
+        row += words;
+        row += u' ';
+    }
+    row += text;
+    row += QStringLiteral("}\\cell");
+}
+
+} // namespace
+
+QString TVRTFExport::NormalString(const QString& text) const
+{
+    const auto special = [](QChar c) { return c == u'\\' || c == u'{' || c == u'}'; };
+    if (std::none_of(text.begin(), text.end(), special))
+        return text;
+    QString result;
+    result.reserve(text.size() + 8);
+    for (QChar c : text) {
+        if (special(c))
+            result += u'\\';
+        result += c;
+    }
+    return result;
+}
+
+void TVRTFExport::GetRTFCellParams(const FieldDef& field, TRTFAlign& align, FontSpec& font, QColor& background)
+{
+    if (OnGetRTFCellParams)
+        OnGetRTFCellParams(*this, field, align, font, background);
+}
+
+bool TVRTFExport::Execute()
+{
+    TVExport::Execute();
+    BeginExport();
+    Table& data = *Dataset();
+    const Table::ReadSnapshot snapshot(data);
+    const QList<int> exported = ExportedFieldIndexes();
+    const QList<FieldDef>& fields = data.Fields();
+    const QStringList& captions = ColumnCaptions();
+    const FontSpec& defaultFont = RTFOptions.DefaultFont;
+    const FontSpec& headerFont = RTFOptions.HeaderFont;
+
+    rtf_ = CreateStream<TRTF>();
+    const auto release = qScopeGuard([this] { rtf_.reset(); });
+    rtf_->WriteHeader();
+    rtf_->AddFont({0, QStringLiteral("nil"), headerFont.name});
+    rtf_->AddFont({1, QStringLiteral("nil"), defaultFont.name});
+    rtf_->WriteFontTable();
+    rtf_->AddColor({0, 0, 0});
+    rtf_->WriteColorTable();
+    rtf_->SetFont(defaultFont, true);
+    for (const QString& line : Header()) {
+        rtf_->TextLine(line);
+        rtf_->NewPara();
+    }
+    rtf_->NewPara();
+    rtf_->StrWriteln(QStringLiteral("\\trowd\\trql\\trgaph0\\trleft36"));
+    writeColumns(exported);
+
+    if (ColHeaders()) {
+        rtf_->SetFont(headerFont, true);
+        const QString words =
+            styleWords(headerFont.bold, headerFont.italic, headerFont.underline, headerFont.strikeOut);
+        QString row;
+        for (int i : exported)
+            appendCellText(row, {}, words, NormalString(captions[i]));
+        rtf_->TextLine(row + QStringLiteral("\\row"));
+    }
+    rtf_->SetFont(defaultFont, true);
+
+    int recNo = 0;
+    QString row;
+    for (; !data.Eof(); data.Next()) {
+        row.resize(0);
+        for (int i : exported)
+            appendCell(row, fields[i]);
+        row += QStringLiteral("\\row");
+        rtf_->TextLine(row);
+        RecordExported(++recNo);
+        if (TakeStop()) {
+            Abort();
+            rtf_->FinishDocument();
+            return true;
+        }
+    }
+    writeClosing();
+    rtf_->FinishDocument();
+    rtf_.reset();
+    EndExport();
+    TryShowFile();
+    return true;
+}
+
+// Each column is as wide as its caption in the header font, or as a number of "W"s its width line asks for.
+void TVRTFExport::writeColumns(const QList<int>& exported)
+{
+    const TextMeasurer& measurer = TextMeasurer::instance();
+    const FontSpec& headerFont = RTFOptions.HeaderFont;
+    const QList<FieldDef>& fields = Dataset()->Fields();
+    int right = 36;
+    for (int i : exported) {
+        int width = measurer.TextWidth(headerFont, ColumnCaptions()[i]);
+        for (const QString& line : ColumnsWidth) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq < 0 || line.left(eq).trimmed().compare(fields[i].name, Qt::CaseInsensitive) != 0)
+                continue;
+            bool ok = false;
+            const int characters = line.mid(eq + 1).trimmed().toInt(&ok);
+            if (ok)
+                width = characters * measurer.TextWidth(headerFont, QStringLiteral("W"));
+        }
+        right += width * 20 + 10;
+        rtf_->StrWriteln(kBorders);
+        rtf_->StrWriteln(QStringLiteral("\\cellx%1").arg(right));
+    }
+}
+
+void TVRTFExport::appendCell(QString& row, const FieldDef& field)
+{
+    const FontSpec& defaultFont = RTFOptions.DefaultFont;
+    QString text = GetDataStr(field);
+    GetExportText(field, text);
+    text = NormalString(text);
+
+    FontSpec font = defaultFont;
+    TRTFAlign align = IsNumericField(field.type) ? TRTFAlign::ralRight : TRTFAlign::ralNone;
+    QColor background = Qt::white;
+    GetRTFCellParams(field, align, font, background);
+
+    QString words;
+    if (font.name.compare(defaultFont.name, Qt::CaseInsensitive) != 0)
+        words += rtf_->SetFont(font, false);
+    if (font.color != defaultFont.color)
+        words += rtf_->GetColorText(font.color, false);
+    words += styleWords(font.bold || defaultFont.bold, font.italic || defaultFont.italic,
+                        font.underline || defaultFont.underline, font.strikeOut || defaultFont.strikeOut);
+    QString before = background != QColor(Qt::white) ? rtf_->GetColorText(background, true) : QString();
+    before += alignWord(align);
+    appendCellText(row, before, words, text);
+}
+
+void TVRTFExport::writeClosing()
+{
+    rtf_->StrWriteln(QStringLiteral("\\pard"));
+    rtf_->NewPara();
+    for (const QString& line : Footer()) {
+        rtf_->NewPara();
+        rtf_->TextLine(line);
+    }
+}
+
+void TVRTFExport::Abort()
+{
+    if (rtf_)
+        writeClosing();
+    TVExport::Abort();
+}
+
+} // namespace kestrum

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "export/rtfstream.h"
+#include "export/vexport.h"
+#include "platform/fontspec.h"
+
+#include <QColor>
+#include <QStringList>
+#include <functional>
+
+namespace kestrum {
+
+enum class TRTFAlign { ralNone, ralLeft, ralRight, ralCenter };
+
+struct TRTFOptions {
+    FontSpec DefaultFont; // Arial 10
+    FontSpec HeaderFont = [] {
+        FontSpec f;
+        f.bold = true;
+        return f;
+    }(); // the default font, bold
+
+    bool operator==(const TRTFOptions&) const = default;
+};
+
+// Writes a table as an RTF document holding one bordered table: the caption row, then a row per record, with
+// the header lines above it and the footer lines below. The same document serves as "doc" for Word.
+class TVRTFExport : public TVExport {
+public:
+    using TGetRTFCellParams = std::function<void(TVExport& sender, const FieldDef& field, TRTFAlign& align,
+                                                 FontSpec& font, QColor& background)>;
+
+    bool Execute() override;
+    void Abort() override;
+    // A backslash before each "\", "{" and "}", so the text stands as literal RTF text.
+    QString NormalString(const QString& text) const override;
+
+    TRTFOptions RTFOptions;
+    QStringList ColumnsWidth; // FIELDNAME=n lines, n a width in characters
+    TGetRTFCellParams OnGetRTFCellParams;
+
+protected:
+    virtual void GetRTFCellParams(const FieldDef& field, TRTFAlign& align, FontSpec& font, QColor& background);
+
+private:
+    void writeColumns(const QList<int>& exported);
+    void appendCell(QString& row, const FieldDef& field);
+    void writeClosing();
+
+    std::unique_ptr<TRTF> rtf_;
+};
+
+} // namespace kestrum
