@@ -581,10 +581,15 @@ void TForm2::Button3Click()
     ComboBox16->setEditText(name);
 }
 
+// Transfer stores the balances at once; changes not applied yet would be dropped without a word.
 void TForm2::Button4Click()
 {
+    if (Button3->isEnabled()) {
+        message(QStringLiteral("You must apply changes on this page before proceeding."));
+        return;
+    }
     if (!recordsServices().showBooking) {
-        message(NotAvailableYetMessage);
+        message(NotAvailableYetMessage(QStringLiteral("Transfer")));
         return;
     }
     recordsServices().showBooking(*this);
@@ -597,7 +602,7 @@ void TForm2::Button5Click()
         return;
     }
     if (!recordsServices().showTimeEdit) {
-        message(NotAvailableYetMessage);
+        message(NotAvailableYetMessage(QStringLiteral("Time Edit")));
         return;
     }
     recordsServices().showTimeEdit(ComboBox16->currentText(), loaded_);

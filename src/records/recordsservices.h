@@ -20,6 +20,10 @@ struct RecordsServices {
 
 RecordsServices& recordsServices();
 
-inline const QString NotAvailableYetMessage = QStringLiteral("This function is not available yet.");
+// "<function> is not available yet."
+inline QString NotAvailableYetMessage(const QString& function)
+{
+    return function + QStringLiteral(" is not available yet.");
+}
 
 } // namespace kestrum

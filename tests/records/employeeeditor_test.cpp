@@ -19,7 +19,12 @@ using namespace kestrum::testing;
 
 namespace {
 
-const QString mixedSchedule = QStringLiteral("M0000-1230TNNNN-NNNNW2200-0600H0800-1700F1305-2359SNNNN-NNNNU1200-1200");
+// A change to the boxes that the form must refuse with its message.
+struct Refusal {
+    const char* why;
+    std::function<void(TForm2&)> change;
+    QString message;
+};
 
 class EmployeeEditor : public EmployeesTest {
 protected:
@@ -135,25 +140,7 @@ TEST_F(EmployeeEditor, AddStoresEveryFieldAndTheEmployeeCanPunch)
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(employees.RecordCount(), 1);
     employees.First();
-    const Fields expected{{"Name", "Ann Marie Lee"},
-                          {"Passcode", "1234"},
-                          {"Address", "12 Elm St"},
-                          {"City", "Springfield"},
-                          {"State", "IL"},
-                          {"Zip", "62701-1234"},
-                          {"Wage", "12.50"},
-                          {"OWage", "18.75"},
-                          {"Title", "Cook"},
-                          {"SSN", "123-45-6789"},
-                          {"Department", "Kitchen"},
-                          {"Schedule", mixedSchedule},
-                          {"SchOn", "ON"},
-                          {"Vacation", "1205"},
-                          {"Sick", "4000"},
-                          {"InOut", ""},
-                          {"Data", ""},
-                          {"VacSic", ""}};
-    for (const auto& [name, value] : expected)
+    for (const auto& [name, value] : fullEmployee)
         EXPECT_EQ(employees.FieldByName(name), value) << name.toStdString();
 
     const PunchOutcome punch = Punch(employees, "1234", QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
@@ -167,11 +154,7 @@ TEST_F(EmployeeEditor, AddRefusalsStoreNothing)
     add("Bo Ray", "1234");
     const QString sickHours = "Sick hours must be a numeric value.";
     const QString wage = "You must enter wages in this format 0.00";
-    struct Case {
-        const char* why;
-        std::function<void(TForm2&)> change;
-        QString message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"no name",
          [](TForm2& f) {
              f.Edit1->clear();
@@ -199,7 +182,7 @@ TEST_F(EmployeeEditor, AddRefusalsStoreNothing)
          "This pass code is already taken, please pick another."},
     };
     const QStringList before = dump();
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         SCOPED_TRACE(c.why);
         showAdd();
         fillNewEmployee();
@@ -320,11 +303,7 @@ TEST_F(EmployeeEditor, ApplyRefusalsStoreNothing)
                             {"Vacation", "000"},
                             {"Sick", "000"},
                             {"SchOn", "OFF"}});
-    struct Case {
-        const char* why;
-        std::function<void(TForm2&)> change;
-        QString message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"no name",
          [](TForm2& f) {
              f.Edit1->clear();
@@ -341,7 +320,7 @@ TEST_F(EmployeeEditor, ApplyRefusalsStoreNothing)
          },
          "Employee data not found!"},
     };
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         SCOPED_TRACE(c.why);
         showEdit();
         if (employees.RecordCount() > 0)
@@ -437,7 +416,7 @@ TEST_F(EmployeeEditor, TimeEditAndTransferGoThroughTheirSlots)
     pick(form.ComboBox16, "Ann  Lee");
     form.Button4->click();
     form.Button5->click();
-    EXPECT_EQ(prompter.messages(), (QStringList{NotAvailableYetMessage, NotAvailableYetMessage}));
+    EXPECT_EQ(prompter.messages(), (QStringList{"Transfer is not available yet.", "Time Edit is not available yet."}));
     EXPECT_TRUE(form.isVisible());
 
     QStringList calls;
@@ -447,8 +426,11 @@ TEST_F(EmployeeEditor, TimeEditAndTransferGoThroughTheirSlots)
     };
     form.Edit9->setText("1");
     prompter.clear();
+    form.Button4->click();
     form.Button5->click();
-    EXPECT_EQ(prompter.messages(), QStringList{"You must apply changes on this page before proceeding."});
+    const QString applyFirst = "You must apply changes on this page before proceeding.";
+    EXPECT_EQ(prompter.messages(), (QStringList{applyFirst, applyFirst}));
+    EXPECT_EQ(calls, QStringList());
     form.Button3->click();
     form.Button4->click();
     form.Button5->click();

@@ -14,30 +14,18 @@ using kestrum::installer::EmployeeFields;
 
 namespace {
 
-const Fields fullEmployee{
-    {"Name", "Ann Marie Lee"},
-    {"Passcode", "1234"},
-    {"Address", "12 Elm St"},
-    {"City", "Springfield"},
-    {"State", "IL"},
-    {"Zip", "62701-1234"},
-    {"Wage", "12.50"},
-    {"OWage", "18.75"},
-    {"Title", "Cook"},
-    {"SSN", "123-45-6789"},
-    {"Department", "Kitchen"},
-    {"Schedule", "M0800-1700TNNNN-NNNNW2200-0600H0800-1700F0800-1700SNNNN-NNNNUNNNN-NNNN"},
-    {"SchOn", "ON"},
-    {"Vacation", "1205"},
-    {"Sick", "4000"},
-    {"InOut", "o170012152026"},
-    {"Data", "i080012142026\r\no170012142026\r\ni080012152026\r\no170012152026\r\n"},
-    {"VacSic", "v080012012026\r\n"},
-};
+Fields withCard()
+{
+    Fields employee = fullEmployee;
+    employee["InOut"] = "o170012152026";
+    employee["Data"] = "i080012142026\r\no170012142026\r\ni080012152026\r\no170012152026\r\n";
+    employee["VacSic"] = "v080012012026\r\n";
+    return employee;
+}
 
 const QByteArray fullEmployeeFile = "Ann Marie Lee\r\n1234\r\n12 Elm St\r\nSpringfield\r\nIL\r\n62701-1234\r\n12.50\r\n"
                                     "Cook\r\no170012152026\r\n123-45-6789\r\nKitchen\r\n"
-                                    "M0800-1700TNNNN-NNNNW2200-0600H0800-1700F0800-1700SNNNN-NNNNUNNNN-NNNN\r\n"
+                                    "M0000-1230TNNNN-NNNNW2200-0600H0800-1700F1305-2359SNNNN-NNNNU1200-1200\r\n"
                                     "ON\r\n1205\r\n4000\r\n18.75\r\n"
                                     "i080012142026\r\no170012142026\r\ni080012152026\r\no170012152026\r\n";
 
@@ -60,7 +48,7 @@ class EmployeeFile : public EmployeesTest {};
 
 TEST_F(EmployeeFile, SavesEveryFieldAndTheCardOwnerOnly)
 {
-    const qint64 id = add(fullEmployee);
+    const qint64 id = add(withCard());
     ASSERT_TRUE(employees.GotoRecord(id));
     const QString path = temp("ann.ddx");
     employeefile::Save(path, employeefile::LinesOf(employees));

@@ -28,6 +28,30 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
 
 using Fields = std::map<QString, QString>;
 
+// A week of every kind: midnight to half past noon, a day off, a night shift, a usual day, to the last minute.
+inline const QString mixedSchedule =
+    QStringLiteral("M0000-1230TNNNN-NNNNW2200-0600H0800-1700F1305-2359SNNNN-NNNNU1200-1200");
+
+// An employee with every field filled, as the editor stores one; a card and vacation/sick lines come on top.
+inline const Fields fullEmployee{{"Name", "Ann Marie Lee"},
+                                 {"Passcode", "1234"},
+                                 {"Address", "12 Elm St"},
+                                 {"City", "Springfield"},
+                                 {"State", "IL"},
+                                 {"Zip", "62701-1234"},
+                                 {"Wage", "12.50"},
+                                 {"OWage", "18.75"},
+                                 {"Title", "Cook"},
+                                 {"SSN", "123-45-6789"},
+                                 {"Department", "Kitchen"},
+                                 {"Schedule", mixedSchedule},
+                                 {"SchOn", "ON"},
+                                 {"Vacation", "1205"},
+                                 {"Sick", "4000"},
+                                 {"InOut", ""},
+                                 {"Data", ""},
+                                 {"VacSic", ""}};
+
 // A real employee table in a temporary installation, opened as the program opens it, the main form's shared
 // state on it, and a scripted prompter.
 class EmployeesTest : public ::testing::Test {
