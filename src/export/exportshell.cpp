@@ -79,7 +79,8 @@ void TForm1::FormShow()
 {
     const TablePath path = TablePath::Split(arguments_.value(0));
     Table1.SetFileName(path.FileName());
-    Table1.Open(Table::OpenMode::Shared);
+    // The tool only reads: opening the table changes no byte of it.
+    Table1.Open(Table::OpenMode::SharedReadOnly);
     ExecuteDialog(Table1, VExportDialog1);
     // Closed once the show has finished; closing the last window ends the program.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -23,7 +23,7 @@ protected:
 };
 
 // The small borderless main form of the export tool. Shown, it opens the table named by its first argument
-// (shared), runs the export dialog and closes, which ends the program. A failure is shown as an error
+// (shared, read-only), runs the export dialog and closes, which ends the program. A failure is shown as an error
 // and leaves the form open until the user closes it.
 class TForm1 : public QWidget {
 public:

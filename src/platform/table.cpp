@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kDataTable = "data";
 
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
 QString quoted(const QString& name)
 {
     QString q = name;
@@ -62,13 +64,31 @@ public:
         }
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            return QString::fromLocal8Bit(std::strerror(errno));
+            return errnoText();
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);
             return QStringLiteral("it is in use by another program");
         }
         entries_[key] = {fd, 1, exclusive};
         return key;
+    }
+
+    // The first bytes of a locked file, read through the lock's own descriptor: opening and closing another
+    // one would drop SQLite's locks on the file.
+    QByteArray head(LockKey key, int size) const
+    {
+        QByteArray bytes(size, '\0');
+        const ssize_t n = ::pread(entries_.at(key).fd, bytes.data(), static_cast<size_t>(size), 0);
+        bytes.resize(n > 0 ? n : 0);
+        return bytes;
+    }
+
+    // True when no other open of the file exists, in this process or any other: the lock is then made
+    // exclusive, and no one can open the file until it is released.
+    bool takeAlone(LockKey key)
+    {
+        const Entry& entry = entries_.at(key);
+        return entry.users == 1 && ::flock(entry.fd, LOCK_EX | LOCK_NB) == 0;
     }
 
     void release(LockKey key)
@@ -210,8 +230,7 @@ void Table::Create(const QString& fileName, const QList<FieldDef>& fields, const
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        throw TableError(QStringLiteral("Cannot create the table %1: %2")
-                             .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw TableError(QStringLiteral("Cannot create the table %1: %2").arg(fileName, errnoText()));
     ::close(fd);
     sqlite3* db = nullptr;
     auto failCreate = [&](const QString& why) {
@@ -263,18 +282,42 @@ void Table::Open(OpenMode mode)
     if (auto* why = std::get_if<QString>(&lock))
         throw TableError(QStringLiteral("Cannot open the table %1: %2").arg(fileName_, *why));
     lockKey_ = std::get<LockKey>(lock);
-
-    const QByteArray path = QFile::encodeName(fileName_);
-    if (sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+    auto refuse = [this](const QString& why) {
         Close();
         throw TableError(QStringLiteral("Cannot open the table %1: %2").arg(fileName_, why));
+    };
+
+    // Only a database file reaches SQLite, which would give an empty file a header.
+    if (FileLocks::instance().head(*lockKey_, 16) != QByteArrayView("SQLite format 3\0", 16))
+        refuse(QStringLiteral("the file holds no table"));
+    const bool writes = mode != OpenMode::SharedReadOnly;
+    const QByteArray path = QFile::encodeName(fileName_);
+    if (writes) {
+        // Said now, not at the first punch. SQLite also writes its journal files beside the table.
+        if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+            refuse(QStringLiteral("the file cannot be written (%1)").arg(errnoText()));
+        const QByteArray folder = QFile::encodeName(QFileInfo(fileName_).absolutePath());
+        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+            refuse(QStringLiteral("its folder cannot be written (%1)").arg(errnoText()));
     }
+    if (!writes) {
+        // SQLite makes these to read a table in write-ahead mode; the last to leave takes them away again.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const QString journal = fileName_ + QLatin1String(suffix);
+            if (!QFileInfo::exists(journal))
+                madeFiles_.append(journal);
+        }
+    }
+    if (sqlite3_open_v2(path.constData(), &db_, writes ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        refuse(QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (writes && sqlite3_db_readonly(db_, "main") == 1)
+        refuse(QStringLiteral("the file cannot be written"));
+    readOnly_ = !writes;
     try {
-        // One sync of the write-ahead log per commit: the commit itself is the flush to disk. No memory-mapped
-        // reads: an I/O error on a mapped file is a signal that ends the program, not an error to report.
-        exec("PRAGMA busy_timeout=5000; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-             "PRAGMA cache_size=-32768; PRAGMA mmap_size=0;");
+        // No memory-mapped reads: an I/O error on a mapped file is a signal that ends the program, not an error
+        // to report. Nothing here writes to the file.
+        exec("PRAGMA busy_timeout=5000; PRAGMA cache_size=-32768; PRAGMA mmap_size=0;");
         {
             Statement info(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
             while (info.step()) {
@@ -285,6 +328,10 @@ void Table::Open(OpenMode mode)
         }
         if (fields_.isEmpty())
             throw TableError(QStringLiteral("Cannot open the table %1: the file holds no table").arg(fileName_));
+        // One sync of the write-ahead log per commit: the commit itself is the flush to disk. Only an open that
+        // writes sets it, and only on a table of ours.
+        if (writes)
+            exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
         rowColumns_ = QStringLiteral("rowid");
         for (int i = 0; i < fields_.size(); ++i) {
             const FieldType type = fields_[i].type;
@@ -314,9 +361,17 @@ void Table::Close()
         db_ = nullptr;
     }
     if (lockKey_) {
+        if (!madeFiles_.isEmpty() && FileLocks::instance().takeAlone(*lockKey_)) {
+            for (const QString& made : std::as_const(madeFiles_)) {
+                // A write-ahead log that holds something is never ours to drop.
+                if (!made.endsWith(QLatin1String("-wal")) || QFileInfo(made).size() == 0)
+                    QFile::remove(made);
+            }
+        }
         FileLocks::instance().release(*lockKey_);
         lockKey_.reset();
     }
+    madeFiles_.clear();
     fields_.clear();
     quotedNames_.clear();
     rowFields_.clear();
@@ -325,6 +380,7 @@ void Table::Close()
     cache_.clear();
     pending_.clear();
     transactionDepth_ = 0;
+    readOnly_ = false;
     state_ = State::Inactive;
     rowId_ = -1;
     eof_ = true;
@@ -338,6 +394,13 @@ void Table::requireActive() const
 {
     if (!Active())
         throw TableError(QStringLiteral("Cannot perform this operation on a closed table %1").arg(fileName_));
+}
+
+void Table::requireWritable() const
+{
+    requireActive();
+    if (readOnly_)
+        throw TableError(QStringLiteral("Cannot modify a read-only dataset"));
 }
 
 void Table::requireEditing() const
@@ -609,7 +672,7 @@ void Table::SetFieldByName(const QString& name, const QString& value) { SetValue
 
 void Table::Edit()
 {
-    requireActive();
+    requireWritable();
     if (state_ == State::Edit)
         return;
     if (state_ == State::Insert)
@@ -622,7 +685,7 @@ void Table::Edit()
 
 void Table::Append()
 {
-    requireActive();
+    requireWritable();
     if (state_ != State::Browse)
         Post();
     pending_.clear();
@@ -702,7 +765,7 @@ void Table::Cancel()
 
 void Table::Delete()
 {
-    requireActive();
+    requireWritable();
     if (state_ == State::Insert) {
         Cancel();
         return;
@@ -735,7 +798,7 @@ void Table::Delete()
 
 void Table::EmptyTable()
 {
-    requireActive();
+    requireWritable();
     pending_.clear();
     state_ = State::Browse;
     exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kDataTable)).toUtf8().constData());
@@ -779,7 +842,7 @@ std::vector<std::vector<QString>> Table::readColumnsWhere(const QStringList& fie
 
 Table::Transaction::Transaction(Table& table) : table_(table)
 {
-    table_.requireActive();
+    table_.requireWritable();
     if (table_.transactionDepth_ > 0)
         throw TableError(QStringLiteral("A transaction is already running on %1").arg(table_.fileName_));
     table_.exec("BEGIN IMMEDIATE");

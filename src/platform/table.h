@@ -27,7 +27,9 @@ namespace kestrum {
 // "not found", "no more records" and an empty field only ever mean the query ran and found that.
 class Table {
 public:
-    enum class OpenMode { Shared, Exclusive };
+    // SharedReadOnly is a shared open that only reads: the file is opened read-only and no byte of it changes,
+    // not even its journal mode. The other two fail at once when the file cannot be written.
+    enum class OpenMode { Shared, Exclusive, SharedReadOnly };
     enum class State { Inactive, Browse, Edit, Insert };
     enum class Match { Prefix, Exact };
 
@@ -121,6 +123,7 @@ private:
     struct Statement;
     int requireField(const QString& name) const;
     void requireActive() const;
+    void requireWritable() const;
     void requireEditing() const;
     void moveTo(qint64 rowId);
     void moveToRow(const Statement& statement);
@@ -148,6 +151,8 @@ private:
     qint64 rowId_ = -1;
     bool eof_ = true;
     int transactionDepth_ = 0;
+    bool readOnly_ = false;
+    QStringList madeFiles_; // journal files a read-only open found missing, removed on close when no one needs them
     mutable QHash<int, QVariant> cache_; // columns of the current record read so far
     QHash<int, QVariant> pending_;       // columns set since Edit/Append
     mutable QHash<QString, sqlite3_stmt*> statements_;
