@@ -220,7 +220,13 @@ int TimeCardEngine::FindLastLineInRange(const QString& from, const QString& to)
 QString TimeCardEngine::VacationSickOnDate(const QString& tail)
 {
     const QString date = tail.mid(4, 8);
-    Memo1 = SplitLines(currentVacSic_ ? currentVacSic_() : QString());
+    // Reloaded at every call; splitting again only when the text or the buffer changed since the last load.
+    const QString text = currentVacSic_ ? currentVacSic_() : QString();
+    if (text != loadedVacSic_ || Memo1 != loadedMemo_) {
+        Memo1 = SplitLines(text);
+        loadedVacSic_ = text;
+        loadedMemo_ = Memo1;
+    }
     if (date.isEmpty())
         return {};
 
@@ -231,7 +237,7 @@ QString TimeCardEngine::VacationSickOnDate(const QString& tail)
     for (const QString& line : std::as_const(Memo1)) {
         if (line.isEmpty())
             break;
-        if (line.mid(5, 8) != date)
+        if (QStringView(line).mid(5, 8) != date)
             continue;
         hours += twoDigitValue(QStringView(line).mid(1, 2));
         minutes += twoDigitValue(QStringView(line).mid(3, 2));

@@ -61,6 +61,8 @@ private:
     bool cardIsEmpty() const;
 
     VacSicSource currentVacSic_;
+    QString loadedVacSic_;   // the text Memo1 was last split from
+    QStringList loadedMemo_; // Memo1 as that split left it
 };
 
 } // namespace kestrum
