@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/heapretention.h"
 #include "records/recordforms.h"
+#include "reports/reportform.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -24,9 +25,11 @@ int main(int argc, char** argv)
         kestrum::TForm1 form1;
         kestrum::Form1 = &form1;
         kestrum::CreateRecordForms(form1);
+        kestrum::CreateReportForm(form1);
         form1.show(); // runs the start-up
         if (!form1.StartupEnded())
             app.exec();
+        kestrum::FreeReportForm();
         kestrum::FreeRecordForms();
     } catch (const std::exception& error) {
         kestrum::ReportException(error);

@@ -8,6 +8,7 @@
 #include "platform/systemclock.h"
 #include "platform/textfile.h"
 #include "records/employeetable.h"
+#include "records/updown.h"
 #include "reports/listname.h"
 #include "reports/payrollreports.h"
 #include "reports/requestcheck.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 #include <optional>
 
@@ -50,26 +50,21 @@ QString slashDate(const QDate& date)
            QString::number(date.year()).rightJustified(4, u'0');
 }
 
-// Entries as a sorted list box holds them: without regard to case, a later one before an equal earlier one.
-void addSorted(QListWidget* list, std::vector<ReportEntry> entries)
+// Adds entries as a sorted list box does: each goes before the first item whose name, without regard to case,
+// is not smaller, so among equal names the later one comes first.
+void addSorted(QListWidget* list, const std::vector<ReportEntry>& entries)
 {
-    std::reverse(entries.begin(), entries.end());
-    std::stable_sort(entries.begin(), entries.end(), [](const ReportEntry& a, const ReportEntry& b) {
-        return SortKey(a.listName) < SortKey(b.listName);
-    });
+    std::vector<QString> keys;
+    for (int i = 0; i < list->count(); ++i)
+        keys.push_back(SortKey(list->item(i)->text()));
     for (const ReportEntry& entry : entries) {
+        QString key = SortKey(entry.listName);
+        const auto at = std::lower_bound(keys.begin(), keys.end(), key);
         auto* item = new QListWidgetItem(entry.listName);
         item->setData(Qt::UserRole, entry.name);
         item->setData(Qt::UserRole + 1, entry.recordId);
-        // Keep the order of the items already there.
-        int at = list->count();
-        for (int i = 0; i < list->count(); ++i) {
-            if (SortKey(entry.listName) <= SortKey(list->item(i)->text())) {
-                at = i;
-                break;
-            }
-        }
-        list->insertItem(at, item);
+        list->insertItem(int(at - keys.begin()), item);
+        keys.insert(at, std::move(key));
     }
 }
 
@@ -86,7 +81,7 @@ struct BusyCursor {
 
 } // namespace
 
-// ---- DateBox, UpDown
+// ---- DateBox
 
 void DateBox::showPopup()
 {
@@ -99,25 +94,6 @@ void DateBox::focusInEvent(QFocusEvent* event)
     QComboBox::focusInEvent(event);
     if (OnEnter && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
         QTimer::singleShot(0, this, [this] { OnEnter(); });
-}
-
-UpDown::UpDown(QLineEdit* associate, QWidget* parent) : QWidget(parent), associate_(associate)
-{
-    auto* up = new QToolButton(this);
-    auto* down = new QToolButton(this);
-    up->setArrowType(Qt::UpArrow);
-    down->setArrowType(Qt::DownArrow);
-    up->setGeometry(0, 0, 16, 11);
-    down->setGeometry(0, 11, 16, 11);
-    connect(up, &QToolButton::clicked, this, [this] { Step(1); });
-    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
-}
-
-void UpDown::Step(int by)
-{
-    bool ok = false;
-    const int value = associate_->text().toInt(&ok);
-    associate_->setText(QString::number(std::clamp((ok ? value : 0) + by, 0, 500)));
 }
 
 // ---- TForm4
@@ -243,7 +219,7 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     Edit1 = named(new QLineEdit(QStringLiteral("0"), Panel4), "Edit1");
     Edit1->setMaxLength(3);
     Edit1->setGeometry(120, 2, 40, 22);
-    UpDown1 = named(new UpDown(Edit1, Panel4), "UpDown1");
+    UpDown1 = named(new TUpDown(Edit1, 0, 500, Panel4), "UpDown1");
     UpDown1->setGeometry(161, 2, 16, 22);
     auto* minutesLabel = new QLabel(QStringLiteral("(minutes subtracted daily)"), Panel4);
     minutesLabel->move(8, 30);
@@ -374,7 +350,7 @@ void TForm4::FillEmployeeList()
             entries.push_back({ToListName(name), name, table.RecordId()});
         }
     }
-    addSorted(ListBox1, std::move(entries));
+    addSorted(ListBox1, entries);
 }
 
 void TForm4::ApplySettings()
@@ -527,7 +503,7 @@ void TForm4::ExpandDepartmentSelection()
                 entries.push_back({ToListName(name), name, table.RecordId()});
             }
         }
-        addSorted(ListBox1, std::move(entries));
+        addSorted(ListBox1, entries);
     }
     RadioButton1->setChecked(true);
 }
@@ -665,21 +641,21 @@ void TForm4::Button2Click() { done(QDialog::Rejected); }
 
 // ---- the one dialog
 
-namespace {
-QPointer<TForm4> form4;
-}
+TForm4* Form4 = nullptr;
 
-TForm4& ReportForm(MainFormState& main, QWidget* owner)
+void CreateReportForm(MainFormState& main) { Form4 = new TForm4(main); }
+
+void FreeReportForm()
 {
-    if (!form4)
-        form4 = new TForm4(main, owner);
-    return *form4;
+    delete Form4;
+    Form4 = nullptr;
 }
 
-void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType)
+void ShowReportDialog(MainFormState& main, const QString& reportType)
 {
     main.ReportType = reportType;
-    ReportForm(main, owner).exec();
+    if (Form4)
+        Form4->exec();
 }
 
 } // namespace kestrum

@@ -16,12 +16,12 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 
 namespace kestrum {
 
 struct MainFormState;
 class TDCCalendar;
+class TUpDown;
 
 // A date box: shows a date and drops a calendar down instead of a list.
 class DateBox : public QComboBox {
@@ -34,17 +34,6 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
-};
-
-// Arrows that step a number box from 0 to 500.
-class UpDown : public QWidget {
-    Q_OBJECT
-public:
-    UpDown(QLineEdit* associate, QWidget* parent);
-    void Step(int by);
-
-private:
-    QLineEdit* associate_;
 };
 
 // The report dialog: whom to report on, the range, the output and the options, remembered in rpMem.dll; View
@@ -118,7 +107,7 @@ public:
     QRadioButton* RadioButton7; // auto-subtract Yes
     QRadioButton* RadioButton8; // auto-subtract No
     QLineEdit* Edit1;
-    UpDown* UpDown1;
+    TUpDown* UpDown1;
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
@@ -154,9 +143,12 @@ private:
     QButtonGroup* breakGroup_;
 };
 
-// The one report dialog of the program, made the first time it is asked for; it lives as long as `owner`.
-TForm4& ReportForm(MainFormState& main, QWidget* owner);
+// The report dialog, created once at start-up and kept until the program ends: the hour format and the
+// minutes box carry over from one showing to the next.
+extern TForm4* Form4;
+void CreateReportForm(MainFormState& main);
+void FreeReportForm();
 // Sets ReportType and shows the report dialog modally.
-void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType);
+void ShowReportDialog(MainFormState& main, const QString& reportType);
 
 } // namespace kestrum
