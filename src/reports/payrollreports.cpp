@@ -31,11 +31,23 @@ QString cell(const char* align, const QString& value, const QString& colour = QS
 
 QString bold(const QString& value) { return QStringLiteral("<B>") + value + QStringLiteral("</B>"); }
 
-QString headCell(const char* align, const char* width, const char* caption)
+struct ColumnHead {
+    const char* align;
+    const char* width;
+    const char* caption;
+};
+
+// The row of column heads, then the spacer row.
+void addColumnHeads(ReportPage& page, std::initializer_list<ColumnHead> heads)
 {
-    return QLatin1String(R"(<TD ALIGN=")") + QLatin1String(align) + QLatin1String(R"(" WIDTH=")") +
-           QLatin1String(width) + QLatin1String(R"("><FONT FACE="ARIAL" COLOR="#000000" SIZE="2">)") +
-           (*caption ? bold(QLatin1String(caption)) : QString()) + cellEnd;
+    page.Add(QStringLiteral(R"(<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">)"));
+    for (const ColumnHead& head : heads) {
+        page.Add(QLatin1String(R"(<TD ALIGN=")") + QLatin1String(head.align) + QLatin1String(R"(" WIDTH=")") +
+                 QLatin1String(head.width) + QLatin1String(R"("><FONT FACE="ARIAL" COLOR="#000000" SIZE="2">)") +
+                 (*head.caption ? bold(QLatin1String(head.caption)) : QString()) + cellEnd);
+    }
+    page.Add(QStringLiteral("</TR>"));
+    page.Add(spacer);
 }
 
 QString tahoma(const QString& value, const char* open = R"(<TD ALIGN="RIGHT">)")
@@ -113,16 +125,13 @@ public:
                      esc(ssn) + QStringLiteral("</B></FONT></TD></TR>"));
         }
         page.Add(rule);
-        page.Add(QStringLiteral(R"(<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">)"));
-        page.Add(headCell("LEFT", "75", "Weekday"));
-        page.Add(headCell("CENTER", "100", "Date"));
-        page.Add(headCell("CENTER", "100", "Time"));
-        page.Add(headCell("CENTER", "50", "Action"));
-        page.Add(headCell("CENTER", "100", "Breaks"));
-        page.Add(headCell("CENTER", "100", "Notes"));
-        page.Add(headCell("RIGHT", "75", "Hours"));
-        page.Add(QStringLiteral("</TR>"));
-        page.Add(spacer);
+        addColumnHeads(page, {{"LEFT", "75", "Weekday"},
+                              {"CENTER", "100", "Date"},
+                              {"CENTER", "100", "Time"},
+                              {"CENTER", "50", "Action"},
+                              {"CENTER", "100", "Breaks"},
+                              {"CENTER", "100", "Notes"},
+                              {"RIGHT", "75", "Hours"}});
     }
 
     void InRow(const PunchRow& in, bool open) override
@@ -294,16 +303,13 @@ public:
         page.Add(QStringLiteral("<CENTER>"));
         page.Add(employeeTable);
         page.Add(gap);
-        page.Add(QStringLiteral(R"(<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">)"));
-        page.Add(headCell("LEFT", "150", "Name"));
-        page.Add(headCell("CENTER", "100", "SSN"));
-        page.Add(headCell("CENTER", "125", "Vacation/Sick"));
-        page.Add(headCell("CENTER", "75", "Overtime"));
-        page.Add(headCell("CENTER", "75", "Regular"));
-        page.Add(headCell("CENTER", "*", ""));
-        page.Add(headCell("RIGHT", "75", "Total"));
-        page.Add(QStringLiteral("</TR>"));
-        page.Add(spacer);
+        addColumnHeads(page, {{"LEFT", "150", "Name"},
+                              {"CENTER", "100", "SSN"},
+                              {"CENTER", "125", "Vacation/Sick"},
+                              {"CENTER", "75", "Overtime"},
+                              {"CENTER", "75", "Regular"},
+                              {"CENTER", "*", ""},
+                              {"RIGHT", "75", "Total"}});
     }
 
     void EmployeeSummary(const QString& listName, const QString& ssn, const PayrollSummary& s, const QString&,

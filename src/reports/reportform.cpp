@@ -593,15 +593,20 @@ void TForm4::RunReport()
         GenerateOvertimeReport();
 }
 
+bool TForm4::Prepare(bool view)
+{
+    if (ComboBox4->currentText() == departmentsChoice)
+        ExpandDepartmentSelection();
+    else
+        DepartmentTitle.clear();
+    ViewMode = view;
+    return ValidateReportRequest();
+}
+
 void TForm4::Button1Click()
 {
     Guarded([this] {
-        if (ComboBox4->currentText() == departmentsChoice)
-            ExpandDepartmentSelection();
-        else
-            DepartmentTitle.clear();
-        ViewMode = true;
-        if (ValidateReportRequest() && (RadioButton6->isChecked() || RadioButton9->isChecked())) {
+        if (Prepare(true) && (RadioButton6->isChecked() || RadioButton9->isChecked())) {
             OutputKind = RadioButton6->isChecked() ? QStringLiteral("HTML") : QStringLiteral("ASCII");
             BusyCursor busy;
             RunReport();
@@ -614,12 +619,7 @@ void TForm4::Button1Click()
 void TForm4::Button3Click()
 {
     Guarded([this] {
-        if (ComboBox4->currentText() == departmentsChoice)
-            ExpandDepartmentSelection();
-        else
-            DepartmentTitle.clear();
-        ViewMode = false;
-        if (!ValidateReportRequest()) {
+        if (!Prepare(false)) {
             FillEmployeeList();
             return;
         }

@@ -126,6 +126,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The department expansion, View or Save To File, and the request check.
+    bool Prepare(bool view);
     void FillEmployeeList();
     void ApplySettings();
     void StoreSettings();

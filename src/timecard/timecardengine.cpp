@@ -73,10 +73,26 @@ public:
         return at != sorted_.end() && at->first == key ? at->second : -1;
     }
 
-    void ThrowIfBroken() const
+    // The line whose date the walk visits first; among lines of that date, the first met scanning forward (which
+    // stops at the first empty line) or backward. -1 when the walk visits no line's date.
+    int Find(const QStringList& card, bool forward) const
     {
-        if (error_)
+        const int n = int(card.size());
+        int best = -1;
+        int found = -1;
+        for (int k = 0; k < n; ++k) {
+            const int i = forward ? k : n - 1 - k;
+            if (forward && card[i].isEmpty())
+                break;
+            const int place = Position(card[i]);
+            if (place >= 0 && (best < 0 || place < best)) {
+                best = place;
+                found = i;
+            }
+        }
+        if (found < 0 && error_)
             std::rethrow_exception(error_);
+        return found;
     }
 
 private:
@@ -172,25 +188,11 @@ bool TimeCardEngine::cardIsEmpty() const
 
 int TimeCardEngine::FindFirstLineInRange(const QString& from, const QString& to)
 {
-    // The first line of the earliest date of the range that has lines; the scan stops at the first empty line
-    // (callers drop blank lines first). One pass over the card instead of one per date.
-    if (!cardIsEmpty()) {
-        const DateWalk walk(from, to, true);
-        int best = -1;
-        int found = 0;
-        for (int i = 0; i < RichEdit2.size() && !RichEdit2[i].isEmpty(); ++i) {
-            const int place = walk.Position(RichEdit2[i]);
-            if (place >= 0 && (best < 0 || place < best)) {
-                best = place;
-                found = i;
-            }
-        }
-        if (best >= 0)
-            return found;
-        walk.ThrowIfBroken();
-    }
-    NoDataInRange = true;
-    return 0;
+    // The first line of the earliest date of the range that has lines. One pass over the card, not one per date.
+    const int found = cardIsEmpty() ? -1 : DateWalk(from, to, true).Find(RichEdit2, true);
+    if (found < 0)
+        NoDataInRange = true;
+    return std::max(found, 0);
 }
 
 int TimeCardEngine::FindLastLineInRange(const QString& from, const QString& to)
@@ -198,23 +200,10 @@ int TimeCardEngine::FindLastLineInRange(const QString& from, const QString& to)
     if (NoDataInRange)
         return 0;
     // The last line of the latest date of the range that has lines, searched over the whole card.
-    if (!cardIsEmpty()) {
-        const DateWalk walk(to, from, false);
-        int best = -1;
-        int found = 0;
-        for (int i = int(RichEdit2.size()) - 1; i >= 0; --i) {
-            const int place = walk.Position(RichEdit2[i]);
-            if (place >= 0 && (best < 0 || place < best)) {
-                best = place;
-                found = i;
-            }
-        }
-        if (best >= 0)
-            return found;
-        walk.ThrowIfBroken();
-    }
-    NoDataInRange = true;
-    return 0;
+    const int found = cardIsEmpty() ? -1 : DateWalk(to, from, false).Find(RichEdit2, false);
+    if (found < 0)
+        NoDataInRange = true;
+    return std::max(found, 0);
 }
 
 QString TimeCardEngine::VacationSickOnDate(const QString& tail)
