@@ -651,11 +651,14 @@ void FreeReportForm()
     Form4 = nullptr;
 }
 
-void ShowReportDialog(MainFormState& main, const QString& reportType)
+void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType)
 {
     main.ReportType = reportType;
-    if (Form4)
-        Form4->exec();
+    if (!Form4)
+        CreateReportForm(main);
+    if (owner)
+        Form4->move(owner->geometry().center() - Form4->rect().center());
+    Form4->exec();
 }
 
 } // namespace kestrum

@@ -150,7 +150,8 @@ private:
 extern TForm4* Form4;
 void CreateReportForm(MainFormState& main);
 void FreeReportForm();
-// Sets ReportType and shows the report dialog modally.
-void ShowReportDialog(MainFormState& main, const QString& reportType);
+// Sets ReportType and shows the report dialog modally, centred over `owner`; makes the dialog first when the
+// program has not made it.
+void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType);
 
 } // namespace kestrum
