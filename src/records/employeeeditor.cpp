@@ -581,13 +581,20 @@ void TForm2::Button3Click()
     ComboBox16->setEditText(name);
 }
 
-// Transfer stores the balances at once; changes not applied yet would be dropped without a word.
+// Transfer stores the balances at once and Time Edit closes the editor: changes not applied yet would be dropped
+// without a word.
+bool TForm2::changesApplied()
+{
+    if (!Button3->isEnabled())
+        return true;
+    message(QStringLiteral("You must apply changes on this page before proceeding."));
+    return false;
+}
+
 void TForm2::Button4Click()
 {
-    if (Button3->isEnabled()) {
-        message(QStringLiteral("You must apply changes on this page before proceeding."));
+    if (!changesApplied())
         return;
-    }
     if (!recordsServices().showBooking) {
         message(NotAvailableYetMessage(QStringLiteral("Transfer")));
         return;
@@ -597,10 +604,8 @@ void TForm2::Button4Click()
 
 void TForm2::Button5Click()
 {
-    if (Button3->isEnabled()) {
-        message(QStringLiteral("You must apply changes on this page before proceeding."));
+    if (!changesApplied())
         return;
-    }
     if (!recordsServices().showTimeEdit) {
         message(NotAvailableYetMessage(QStringLiteral("Time Edit")));
         return;

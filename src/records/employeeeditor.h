@@ -118,6 +118,7 @@ private:
     bool nameGiven();
     bool checkBalancesWagesAndSchedule();
     bool checkScheduleBoxes();
+    bool changesApplied(); // false, with the message, while Apply is enabled
     // Sets every field both Add and Apply write; the passcode and InOut, Data, VacSic are not touched.
     void setRecordFields(bool writeEmptySchedule);
 

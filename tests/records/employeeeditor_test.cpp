@@ -31,6 +31,18 @@ protected:
     EmployeeEditor() { textfile::writeLines(main.DepartmentsPath, {"Kitchen", "bar", "Front"}); }
     ~EmployeeEditor() override { recordsServices() = {}; }
 
+    // An employee the editor can apply as she is, schedule off.
+    qint64 addAnn(const QString& schedule = {})
+    {
+        return add({{"Name", "Ann  Lee"},
+                    {"Passcode", "1234"},
+                    {"Wage", "10.00"},
+                    {"OWage", "15.00"},
+                    {"Vacation", "000"},
+                    {"Sick", "000"},
+                    {"SchOn", "OFF"},
+                    {"Schedule", schedule}});
+    }
     void showAdd()
     {
         main.EmployeeEditMode = false;
@@ -296,13 +308,7 @@ TEST_F(EmployeeEditor, EditLoadsTheExactNameAndAppliesToThatRecord)
 
 TEST_F(EmployeeEditor, ApplyRefusalsStoreNothing)
 {
-    const qint64 ann = add({{"Name", "Ann  Lee"},
-                            {"Passcode", "1234"},
-                            {"Wage", "10.00"},
-                            {"OWage", "15.00"},
-                            {"Vacation", "000"},
-                            {"Sick", "000"},
-                            {"SchOn", "OFF"}});
+    const qint64 ann = addAnn();
     const Refusal cases[] = {
         {"no name",
          [](TForm2& f) {
@@ -339,14 +345,7 @@ TEST_F(EmployeeEditor, ApplyRefusalsStoreNothing)
 
 TEST_F(EmployeeEditor, SwitchingTheScheduleOffKeepsTheStoredOne)
 {
-    const qint64 ann = add({{"Name", "Ann  Lee"},
-                            {"Passcode", "1234"},
-                            {"Wage", "10.00"},
-                            {"OWage", "15.00"},
-                            {"Vacation", "000"},
-                            {"Sick", "000"},
-                            {"SchOn", "OFF"},
-                            {"Schedule", mixedSchedule}});
+    const qint64 ann = addAnn(mixedSchedule);
     add({{"Name", "Bo  Ray"}, {"Passcode", "2222"}, {"SchOn", "ON"}, {"Schedule", mixedSchedule}});
     showEdit();
     pick(form.ComboBox16, "Ann  Lee");
@@ -405,13 +404,7 @@ TEST_F(EmployeeEditor, MinuteArrowsWrapAndWriteTwoDigits)
 
 TEST_F(EmployeeEditor, TimeEditAndTransferGoThroughTheirSlots)
 {
-    const qint64 ann = add({{"Name", "Ann  Lee"},
-                            {"Passcode", "1234"},
-                            {"Wage", "10.00"},
-                            {"OWage", "15.00"},
-                            {"Vacation", "000"},
-                            {"Sick", "000"},
-                            {"SchOn", "OFF"}});
+    const qint64 ann = addAnn();
     showEdit();
     pick(form.ComboBox16, "Ann  Lee");
     form.Button4->click();
