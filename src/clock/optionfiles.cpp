@@ -41,6 +41,17 @@ void SetValue(QStringList& lines, const QString& key, const QString& value)
         lines[i] = line;
 }
 
+void Put(QStringList& lines, const QString& key, const QString& value)
+{
+    if (!value.isEmpty()) {
+        SetValue(lines, key, value);
+        return;
+    }
+    const int i = IndexOfName(lines, key);
+    if (i >= 0)
+        lines.removeAt(i);
+}
+
 } // namespace keyvalue
 
 std::optional<int> TryWholeNumber(const QString& text)
@@ -149,6 +160,14 @@ QStringList Opt64File::Complete(const QString& path, const QString& startDate)
     return lines;
 }
 
+void Opt64File::WriteKeys(const QString& path, const QList<std::pair<QString, QString>>& values)
+{
+    QStringList lines = ReadLinesOrFail(path);
+    for (const auto& [key, value] : values)
+        keyvalue::SetValue(lines, key, value);
+    textfile::writeLines(path, lines);
+}
+
 void Opt64File::Read(const QStringList& lines, MainFormState& state)
 {
     auto value = [&](const char* key) { return keyvalue::Value(lines, QLatin1String(key)); };
@@ -196,12 +215,16 @@ void Opt32File::Write(const QString& path, const QStringList& lines)
     textfile::writeLines(path, lines, textfile::Access::OwnerOnly);
 }
 
-void Opt32File::WriteLine(const QString& path, int index, const QString& value)
+void Opt32File::WriteLine(const QString& path, int index, const QString& value) { WriteLines(path, {{index, value}}); }
+
+void Opt32File::WriteLines(const QString& path, const QList<std::pair<int, QString>>& values)
 {
     QStringList lines = Padded(ReadLinesOrFail(path));
-    while (lines.size() <= index)
-        lines.append(QStringLiteral("0"));
-    lines[index] = value;
+    for (const auto& [index, value] : values) {
+        while (lines.size() <= index)
+            lines.append(QStringLiteral("0"));
+        lines[index] = value;
+    }
     Write(path, lines);
 }
 

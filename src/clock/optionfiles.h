@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace kestrum {
 
@@ -16,6 +17,8 @@ int IndexOfName(const QStringList& lines, const QString& key); // -1 when no lin
 QString Value(const QStringList& lines, const QString& key);   // empty when no line has the key
 // Replaces the first line with the key by key=value, or appends key=value.
 void SetValue(QStringList& lines, const QString& key, const QString& value);
+// As SetValue, except that an empty value removes the key's line.
+void Put(QStringList& lines, const QString& key, const QString& value);
 } // namespace keyvalue
 
 // A whole number as format::StrToInt reads it, or nothing when the text holds none.
@@ -51,6 +54,8 @@ public:
     // Creates the file with its first eight keys when there is none, appends each missing key and writes the
     // file back whole. Returns the completed lines. Throws FileError.
     static QStringList Complete(const QString& path, const QString& startDate);
+    // Loads the file, sets each key (a missing one is appended) and writes all lines back. Throws FileError.
+    static void WriteKeys(const QString& path, const QList<std::pair<QString, QString>>& values);
 
     // Sets the members the file decides, from completed lines. Switches no lock on. Throws ConvertError for a
     // hrrnd (other than "0") or dysleft that is not a whole number.
@@ -76,6 +81,7 @@ public:
 
     // What every writer does: load, pad, set one line, write all lines back. Throws FileError.
     static void WriteLine(const QString& path, int index, const QString& value);
+    static void WriteLines(const QString& path, const QList<std::pair<int, QString>>& values);
     static void Write(const QString& path, const QStringList& lines);
 };
 

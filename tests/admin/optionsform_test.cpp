@@ -1,0 +1,169 @@
+#include "optionsfixture.h"
+#include "platform/registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace {
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(GeneralPage&)> change;
+};
+
+class GeneralChange : public OptionsForm, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(GeneralChange, EnablesApply)
+{
+    putBytes(path("dept.dll"), "Sales\r\n");
+    form->FormShow();
+    EXPECT_FALSE(general().Button8->isEnabled());
+    EXPECT_FALSE(security().Button1->isEnabled());
+    GetParam().change(general());
+    EXPECT_TRUE(general().Button8->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, GeneralChange,
+    ::testing::Values(ChangeCase{"CompanyName", [](GeneralPage& p) { p.Edit5->setText(QStringLiteral("Acme")); }},
+                      ChangeCase{"Zip", [](GeneralPage& p) { p.Edit10->setText(QStringLiteral("1")); }},
+                      ChangeCase{"RoundingButtonAlreadyChosen", [](GeneralPage& p) { p.RadioButton1->click(); }},
+                      ChangeCase{"ThirtyMinutes", [](GeneralPage& p) { p.RadioButton4->click(); }},
+                      ChangeCase{"Direction", [](GeneralPage& p) { p.ComboBox3->setCurrentIndex(2); }},
+                      ChangeCase{"StartYes", [](GeneralPage& p) { p.CheckBox17->click(); }},
+                      ChangeCase{"StartNo", [](GeneralPage& p) { p.CheckBox18->click(); }},
+                      ChangeCase{"PerDay", [](GeneralPage& p) { p.CheckBox19->click(); }},
+                      ChangeCase{"PerWeek", [](GeneralPage& p) { p.CheckBox20->click(); }},
+                      ChangeCase{"AddDepartment",
+                                 [](GeneralPage& p) {
+                                     p.Edit1->setText(QStringLiteral("Shop"));
+                                     p.Button5->click();
+                                 }},
+                      ChangeCase{"DeleteDepartment",
+                                 [](GeneralPage& p) {
+                                     p.ListBox3->item(0)->setSelected(true);
+                                     p.Button7->click();
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using Frame = OptionsForm;
+
+TEST_F(Frame, ExitIsRefusedWhileAPageHasChangesToApply)
+{
+    form->FormShow();
+    general().Edit5->setText(QStringLiteral("Acme"));
+    general().Edit5->setText(QString()); // undone, but still a change
+    security().CheckBox11->click();
+    form->SelectPage(QStringLiteral("Backup"));
+
+    form->Button4->click();
+    EXPECT_EQ(form->CurrentPage(), QStringLiteral("Security"));
+    security().Button1->click();
+    form->SelectPage(QStringLiteral("Backup"));
+    form->Button4->click();
+    EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
+    EXPECT_EQ(prompter.messages(), (QStringList{optionsmessages::ApplySecurity, optionsmessages::ApplyGeneral}));
+    EXPECT_EQ(accepted->count(), 0);
+
+    general().Button8->click();
+    form->Button4->click();
+    EXPECT_EQ(accepted->count(), 1);
+    EXPECT_EQ(prompter.messages().size(), 2);
+}
+
+TEST_F(Frame, TheDateAndTimeButtonLiftsTheClockLockUntilTheFormCloses)
+{
+    state.LockSystemTime = QStringLiteral("1");
+    state.DateTimeRequest = true;
+    form->FormShow();
+    EXPECT_FALSE(state.DateTimeRequest);
+    EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls[0].verb, QStringLiteral("datetime"));
+    EXPECT_EQ(state.LockSystemTime, QStringLiteral("0"));
+    EXPECT_TRUE(security().CheckBox15->isChecked()) << "the page shows the lock as it was in force";
+
+    form->Button2->click();
+    EXPECT_EQ(state.LockSystemTime, QStringLiteral("1"));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    // Without the lock the button only opens the settings; where none exist, a message says where to go.
+    state.LockSystemTime = QStringLiteral("0");
+    shell.result = false;
+    form->FormShow();
+    general().Button6->click();
+    form->reject();
+    EXPECT_EQ(state.LockSystemTime, QStringLiteral("0"));
+    EXPECT_EQ(prompter.messages(), QStringList{optionsmessages::NoDateTimeSettings});
+}
+
+TEST_F(Frame, ALiftedClockLockComesBackAtCloseEvenAfterASecurityApplyTurnedItOff)
+{
+    state.LockSystemTime = QStringLiteral("1");
+    form->FormShow();
+    general().Button6->click();
+    security().CheckBox16->click(); // UN-LOCK: the lock is already lifted, so this is no change in force
+    security().Button1Click();
+    EXPECT_EQ(opt64Key("lcktime"), QStringLiteral("0"));
+    form->reject();
+    EXPECT_EQ(state.LockSystemTime, QStringLiteral("1"));
+}
+
+TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
+{
+    form->TimeEditEmployee = QStringLiteral("Ann Lee");
+    form->TimeEditRecord = 1;
+    form->FormShow();
+    EXPECT_EQ(form->CurrentPage(), QStringLiteral("Time Edit"));
+    EXPECT_TRUE(form->TimeEditEmployee.isEmpty());
+    form->FormShow();
+    EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
+}
+
+// What the pages apply is what the next start reads back.
+TEST_F(Frame, EverySettingSurvivesARestart)
+{
+    form->FormShow();
+    GeneralPage& g = general();
+    g.Edit5->setText(QStringLiteral("Acme Tools"));
+    g.CheckBox17->click();
+    g.RadioButton3->click();
+    g.ComboBox3->setCurrentText(QStringLiteral("Round Up"));
+    g.CheckBox19->click();
+    g.Button8->click();
+    SecurityPage& s = security();
+    for (int i = 0; i < SecurityPage::OptionCount; ++i) {
+        const auto option = static_cast<SecurityPage::Option>(i);
+        (s.InForce(option) ? s.UnlockBox(option) : s.LockBox(option))->click();
+    }
+    s.Button1->click();
+    form.reset();
+    RunShutdown(state, host);
+    state.InstanceMutex.reset();
+
+    MainFormState again;
+    RecordingHost host2(again);
+    ASSERT_EQ(StartupSequence(again, host2).Run(), StartupSequence::Result::Running);
+    EXPECT_EQ(again.CompanyName, QStringLiteral("Acme Tools"));
+    EXPECT_TRUE(again.StartWithWindows);
+    EXPECT_EQ(again.RoundingMinutes, 15);
+    EXPECT_EQ(again.RoundingMode, QStringLiteral("2"));
+    EXPECT_EQ(again.OvertimeBasis, QStringLiteral("8"));
+    const QStringList flags{again.ProtectAddEmployee, again.ProtectEditEmployee, again.ProtectRemoveEmployee,
+                            again.ProtectReports,     again.ProtectImport,       again.LockExit,
+                            again.LockSystemTime,     again.HidePasscodes};
+    EXPECT_EQ(flags, (QStringList{"0", "0", "0", "0", "0", "1", "1", "1"}));
+    EXPECT_TRUE(again.DesktopLocked);
+    EXPECT_TRUE(host2.calls.contains(QStringLiteral("desktop lock 1")));
+    EXPECT_TRUE(host2.calls.contains(QStringLiteral("mask 1")));
+}
+
+} // namespace
