@@ -121,15 +121,11 @@ public:
     static QString OutOfOrderMessage();
 
     explicit PayrollWalk(PayrollOptions options) : options_(std::move(options)) {}
-    const PayrollOptions& Options() const { return options_; }
 
     // Walks one employee. A stop returns at once with its message; rows already sent stay sent. A wage that is
     // not a number while gross pay is worked out throws ConvertError, as does any unreadable line of the
     // Remote variant.
     Result Run(const PayrollEmployee& employee, PayrollSink& sink);
-
-    // The card as last walked, filler pairs included.
-    const TimeCardEngine& Engine() const { return engine_; }
 
 private:
     struct Totals;

@@ -5,6 +5,8 @@
 #include "platform/table.h"
 #include "records/employeetable.h"
 #include "reports/listname.h"
+#include "reports/payrollwalk.h"
+#include "timecard/timecardengine.h"
 
 namespace kestrum {
 
@@ -39,6 +41,15 @@ bool ReportRun::LookUp(const ReportEntry& entry)
 }
 
 QString ReportRun::Field(const QString& name) const { return context_.employees.FieldByName(name); }
+
+bool ReportRun::OpenRangeWindow(TimeCardEngine& engine, int& first, int& last)
+{
+    engine.LoadCard(Field(QStringLiteral("Data")));
+    engine.DropBlankCardLines();
+    first = engine.FindFirstLineInRange(request_.range.firstKey, request_.range.lastKey);
+    last = engine.FindLastLineInRange(request_.range.firstKey, request_.range.lastKey);
+    return last >= first || Stop(PayrollWalk::OutOfOrderMessage());
+}
 
 void ReportRun::EmployeeDone(int done)
 {

@@ -13,6 +13,7 @@
 namespace kestrum {
 
 class Table;
+class TimeCardEngine;
 
 // One employee of a run: the text the list shows, and where the list found the record. The record id, when
 // known, keeps two employees of the same name apart; the name must still be the record's exact name.
@@ -75,6 +76,11 @@ public:
     bool ShowsSsn(const QString& ssn) const { return request_.showSsn && ssn != u"--"; }
     // The rounding row of a report table: "* rounded nearest 15 mins".
     QString RoundingText() const;
+
+    // Loads the current employee's card into the engine, without its empty lines, and finds the first and the last
+    // card line of the range (the engine's NoDataInRange is set when it holds none). When the last lies before the
+    // first, shows the lines-out-of-order message and returns false: the run must end.
+    bool OpenRangeWindow(TimeCardEngine& engine, int& first, int& last);
 
     void EmployeeDone(int done);
     // Stops the run with a message.

@@ -2,6 +2,7 @@
 #include "platform/textfile.h"
 #include "reportfixture.h"
 #include "reports/payrollreports.h"
+#include "timecard/timecardengine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -452,6 +453,24 @@ TEST_F(PayrollReports, AWageThatIsNotANumberEndsTheRunWithTheTableClosed)
     EXPECT_TRUE(shell.calls.isEmpty());
     Table table(main.EmployeesDir + q("/reportData.DB"));
     EXPECT_NO_THROW(table.Open(Table::OpenMode::Exclusive));
+}
+
+TEST_F(PayrollReports, TheRangeWindowOfTheFrame)
+{
+    AddEmployee({{q("Name"), q("Cy Eng")}, {q("Data"), q("\r\no120001022024\r\n\r\ni080001012024\r\n")}});
+    const ReportRequest request = Request({});
+    ReportContext context = Context();
+    ReportRun run(request, context);
+    TimeCardEngine engine;
+    int first = -1;
+    int last = -1;
+    ASSERT_TRUE(run.LookUp({q("Cole, Ann B "), {}, -1}));
+    EXPECT_TRUE(run.OpenRangeWindow(engine, first, last));
+    EXPECT_EQ(std::pair(first, last), std::pair(1, 4));
+    ASSERT_TRUE(run.LookUp({q("Eng, Cy "), {}, -1}));
+    EXPECT_FALSE(run.OpenRangeWindow(engine, first, last));
+    EXPECT_EQ(prompter.messages(), QStringList{q("Error in file.  Report engine shows a clock in date\nat a later time "
+                                                 "than a clock out date!")});
 }
 
 TEST_F(PayrollReports, ProgressAfterEachEmployee)

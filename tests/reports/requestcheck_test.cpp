@@ -1,9 +1,11 @@
+#include "platform/error.h"
 #include "qtprint.h"
 #include "reports/listname.h"
 #include "reports/reportmemory.h"
 #include "reports/reportpage.h"
 #include "reports/requestcheck.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 using namespace kestrum;
@@ -135,6 +137,19 @@ TEST(ReportMemoryTest, KeysWithoutRegardToCaseAnyValueButZeroIsOn)
     changed.breakMinutes = q("");
     changed.Store(stored);
     EXPECT_EQ(stored[3], q("bval=0"));
+}
+
+TEST(ReportPageTest, ADeviceThatTakesNothingIsAnError)
+{
+    ReportPage page;
+    page.Add(q("<HTML>"));
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_THROW(page.Write(readOnly), FileError);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    page.Write(buffer);
+    EXPECT_EQ(buffer.data(), QByteArray("<HTML>\r\n"));
 }
 
 TEST(ReportPageTest, ValuesAreEscaped)
