@@ -2,7 +2,7 @@
 # Installs the Debian packages Kestrum builds, runs and tests with, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev sqlite3
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation libssl-dev)
 # The real readers the export tests hand their files to: xmllint, sqlite3 and PostgreSQL, pdflatex.
 packages+=(libxml2-utils postgresql texlive-latex-base texlive-latex-recommended cm-super-minimal)
 # LibreOffice headless (Calc, Writer, the dBase driver) and Python's xls and dbf readers open the written files.

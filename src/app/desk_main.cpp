@@ -1,3 +1,4 @@
+#include "admin/administration.h"
 #include "clock/mainform.h"
 #include "clock/splashform.h"
 #include "platform/application.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
         kestrum::Form1 = &form1;
         kestrum::CreateRecordForms(form1);
         kestrum::CreateReportForm(form1);
+        kestrum::InstallAdministration(form1);
         form1.show(); // runs the start-up
         if (!form1.StartupEnded())
             app.exec();

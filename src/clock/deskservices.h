@@ -19,6 +19,8 @@ struct DeskServices {
     std::function<void(const QString& mode)> showArchiveForm;
     // Shows the getting-started screen without waiting for it.
     std::function<void()> showGettingStarted;
+    // The administrator password gate, for forms below administration: true only for the right password.
+    std::function<bool()> askAdminPassword;
 };
 
 DeskServices& deskServices();

@@ -98,14 +98,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), pause_(waitWithoutInput)
     Image1->setGeometry(rect());
 
     Label1 = named(new QLabel(QStringLiteral("12:00pm"), this), "Label1");
-    Label1->setGeometry(20, 18, 80, 25);
+    Label1->setGeometry(20, 33, 80, 25);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setToolTip(QStringLiteral("Double click to change"));
     Label1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 21));
     paint(Label1, navy, silver);
 
     Edit1 = named(new QLineEdit(this), "Edit1");
-    Edit1->setGeometry(38, 56, 43, 17);
+    Edit1->setGeometry(38, 62, 43, 17);
     Edit1->setMaxLength(4);
     QFont editFont = Edit1->font();
     editFont.setBold(true);
@@ -139,7 +139,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), pause_(waitWithoutInput)
     ConnectKeypad(this, keys_, clicks, downs, ups);
 
     Memo2 = named(new QPlainTextEdit(this), "Memo2");
-    Memo2->setGeometry(125, 18, 186, 222);
+    Memo2->setGeometry(125, 36, 186, 204);
     Memo2->setReadOnly(true);
     QFont memoFont = Memo2->font();
     memoFont.setBold(true);

@@ -74,16 +74,10 @@ bool TForm1::FormCloseQuery()
 {
     const QString locked =
         QStringLiteral("Kestrum is locked, an administrator must unlock\nKestrum before you can close it.");
-    bool canClose = true;
-    if (DesktopLocked) {
-        Prompter::instance().ShowMessage(locked);
-        canClose = false;
-    }
-    if (LockExit == QLatin1String("1")) {
-        Prompter::instance().ShowMessage(locked);
-        canClose = false;
-    }
-    return canClose;
+    if (!DesktopLocked && LockExit != QLatin1String("1"))
+        return true;
+    Prompter::instance().ShowMessage(locked);
+    return false;
 }
 
 } // namespace kestrum

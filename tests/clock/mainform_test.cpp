@@ -155,7 +155,7 @@ TEST_F(MainForm, TheLocksRefuseTheClose)
     prompter.clear();
     form.DesktopLocked = true;
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(prompter.messages(), (QStringList{locked, locked}));
+    EXPECT_EQ(prompter.messages(), QStringList{locked}) << "both locks: one message";
 
     form.DesktopLocked = false;
     form.LockExit = QStringLiteral("0");

@@ -1,0 +1,153 @@
+#include "admin/administration.h"
+
+#include "admin/firstrun.h"
+#include "admin/menus.h"
+#include "admin/menuspot.h"
+#include "admin/passwordgate.h"
+#include "clock/deskservices.h"
+#include "clock/mainform.h"
+#include "platform/application.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <memory>
+
+namespace kestrum {
+
+namespace {
+
+using Handler = void (*)(TForm1&);
+
+struct Item {
+    const char* name;
+    const char* caption; // "-" for a separator
+    Handler handler;
+};
+
+// Owns what administration adds to the main window, and empties the slots it filled when the window goes.
+class AdminDesk : public QObject {
+public:
+    explicit AdminDesk(TForm1& form) : QObject(&form), form_(form)
+    {
+        setObjectName(QStringLiteral("Administration"));
+        prompt_ = std::make_unique<TForm9>();
+        firstRun_ = std::make_unique<TForm12>(form);
+        Form9 = prompt_.get();
+        Form12 = firstRun_.get();
+
+        QMenu* file = menu("File", {{"Import2", "Import", Import2Click},
+                                    {"SaveEmployee2", "Save Employee", SaveEmployee2Click},
+                                    {"N3", "-", nullptr},
+                                    {"Backup1", "Backup", Backup1Click},
+                                    {"Restore1", "Restore", Restore1Click},
+                                    {"N1", "-", nullptr},
+                                    {"Exit2", "Exit", Exit2Click}});
+        QMenu* edit = menu("Edit", {{"AddEmployee2", "Add Employee", AddEmployee2Click},
+                                    {"EditEmployee2", "Edit Employee", EditEmployee2Click},
+                                    {"RemoveEmployee1", "Remove Employee", RemoveEmployee1Click},
+                                    {"N4", "-", nullptr},
+                                    {"EntryMethod2", "Entry Method", EntryMethod2Click},
+                                    {"AdministrativeOptions1", "Administrative Options", AdministrativeOptions1Click}});
+        edit->addAction(form.ChangePort1);
+        connect(form.ChangePort1, &QAction::triggered, this, [this] { Guarded([&] { ChangePort1Click(form_); }); });
+        QMenu* report = menu("Report", {{"PayrollReport1", "Detailed Payroll Report", PayrollReport1Click},
+                                        {"SummaryPayrollReport1", "Summary Payroll Report", SummaryPayrollReport1Click},
+                                        {"N7", "-", nullptr},
+                                        {"TardyReport1", "Absence Report", TardyReport1Click},
+                                        {"OvertimeReport1", "Overtime Report", OvertimeReport1Click},
+                                        {"PasscodeReport1", "Passcode Report", PasscodeReport1Click},
+                                        {"SystemActivityLog1", "System Activity Log", SystemActivityLog1Click},
+                                        {"VacationSickReport1", "Vacation/Sick Report", VacationSickReport1Click}});
+        QMenu* help = menu("Help", {{"Contents2", "Kestrum Desk Help", Contents2Click}});
+        help->addAction(form.SetupNetwork1);
+        connect(form.SetupNetwork1, &QAction::triggered, this, [this] { Guarded([&] { SetupNetwork1Click(form_); }); });
+        addItems(help, {{"N2", "-", nullptr},
+                        {"OrlanexHomePage1", "Kestrum Home Page", OrlanexHomePage1Click},
+                        {"N5", "-", nullptr},
+                        {"About2", "About", About2Click}});
+
+        dropDown("Image2", {6, 15, 42, 17}, file);
+        dropDown("Image3", {49, 15, 43, 17}, edit);
+        dropDown("Image4", {94, 15, 57, 17}, report);
+        dropDown("Image5", {153, 15, 43, 17}, help);
+        spot("Image6", MenuSpot::Look::Close, QStringLiteral("Close"), {304, 4, 17, 18}, Image6Click);
+        spot("Image7", MenuSpot::Look::Minimise, QStringLiteral("Minimize"), {265, 3, 17, 18}, Image7Click);
+        spot("Image8", MenuSpot::Look::Link, QStringLiteral("Kestrum Home Page"), {7, 252, 104, 15}, Image8Click);
+
+        form.Label1->installEventFilter(this);
+
+        DeskServices& services = deskServices();
+        services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
+        services.askAdminPassword = [this] { return AskAdminPassword(form_); };
+    }
+
+    ~AdminDesk() override
+    {
+        DeskServices& services = deskServices();
+        services.showFirstRunForm = nullptr;
+        services.askAdminPassword = nullptr;
+        Form9 = nullptr;
+        Form12 = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form_.Label1 && event->type() == QEvent::MouseButtonDblClick)
+            Guarded([&] { Label1DblClick(form_); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMenu* menu(const char* name, std::initializer_list<Item> items)
+    {
+        auto* popup = new QMenu(&form_);
+        popup->setObjectName(QLatin1String(name));
+        addItems(popup, items);
+        return popup;
+    }
+
+    void addItems(QMenu* popup, std::initializer_list<Item> items)
+    {
+        for (const Item& item : items) {
+            QAction* action = QLatin1String(item.caption) == QLatin1String("-")
+                                  ? popup->addSeparator()
+                                  : popup->addAction(QLatin1String(item.caption));
+            action->setObjectName(QLatin1String(item.name));
+            if (item.handler)
+                connect(action, &QAction::triggered, this, [this, h = item.handler] { Guarded([&] { h(form_); }); });
+        }
+    }
+
+    MenuSpot* spot(const char* name, MenuSpot::Look look, const QString& caption, QRect bounds, Handler handler)
+    {
+        auto* area = new MenuSpot(look, caption, &form_);
+        area->setObjectName(QLatin1String(name));
+        area->setGeometry(bounds);
+        area->show();
+        if (handler)
+            connect(area, &MenuSpot::clicked, this, [this, handler] { Guarded([&] { handler(form_); }); });
+        return area;
+    }
+
+    // The menu hangs under its image area, aligned with the area's left edge.
+    void dropDown(const char* name, QRect bounds, QMenu* popup)
+    {
+        MenuSpot* area = spot(name, MenuSpot::Look::Caption, popup->objectName(), bounds, nullptr);
+        connect(area, &MenuSpot::clicked, this, [this, bounds, popup] {
+            popup->popup(form_.mapToGlobal(QPoint(bounds.left(), bounds.top() + bounds.height())));
+        });
+    }
+
+    TForm1& form_;
+    std::unique_ptr<TForm9> prompt_;
+    std::unique_ptr<TForm12> firstRun_;
+};
+
+} // namespace
+
+void InstallAdministration(TForm1& form) { new AdminDesk(form); }
+
+} // namespace kestrum

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kestrum {
+
+class TForm1;
+
+// Hangs the administrator's menus and forms on the main window: the image buttons with their popup menus,
+// the clock caption's double click, the password prompt, the first-run form, and the start-up's calls into
+// administration. Everything it creates lives as long as the window.
+void InstallAdministration(TForm1& form);
+
+} // namespace kestrum

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrum {
+
+struct MainFormState;
+
+namespace firstrunmessages {
+inline const QString Empty = QStringLiteral("You must enter a password!");
+inline const QString Length = QStringLiteral("Your password must be 3 to 10 characters in length!");
+inline const QString Mismatch = QStringLiteral("Your passwords do not match!");
+} // namespace firstrunmessages
+
+// The first check a chosen password fails, with the box that gets the focus; nothing when it is good.
+struct FirstRunProblem {
+    QString message;
+    bool retypeBox = false;
+};
+std::optional<FirstRunProblem> CheckFirstPassword(const QString& password, const QString& retyped);
+
+// "Welcome...": the administrator chooses the first password. Next leaves its stored form in PasswordResult;
+// any other way out leaves PasswordResult empty.
+class TForm12 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm12(MainFormState& state, QWidget* parent = nullptr);
+
+    void FormShow();
+    void Button1Click();
+    void Edit2KeyDown(int key);
+
+    QLabel* Image1;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QPushButton* Button1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MainFormState& state_;
+};
+
+extern TForm12* Form12;
+
+// The start-up's first run: clears PasswordResult and shows the form modally.
+void ShowFirstRunForm(MainFormState& state);
+
+} // namespace kestrum

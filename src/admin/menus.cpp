@@ -1,0 +1,200 @@
+// The administrator's menus. Each handler keeps its password gate here and opens its form through an Open...
+// function. A form still to be built shows a plain "not available yet" message from its Open... function;
+// when the form lands, that function is the one place to call it from.
+#include "admin/menus.h"
+
+#include "admin/passwordgate.h"
+#include "admin/siteaddresses.h"
+#include "clock/mainform.h"
+#include "platform/prompter.h"
+#include "platform/shell.h"
+
+namespace kestrum {
+
+QString NotAvailableMessage(const QString& function) { return function + QStringLiteral(" is not available yet."); }
+
+void FormNotAvailable(const QString& function) { Prompter::instance().ShowMessage(NotAvailableMessage(function)); }
+
+// ---- The forms
+
+void OpenImportForm(TForm1&) { FormNotAvailable(QStringLiteral("Import")); }
+
+void OpenSaveEmployeeForm(TForm1&) { FormNotAvailable(QStringLiteral("Save Employee")); }
+
+void OpenBackupRestoreForm(TForm1& form, const QString& archiveMode)
+{
+    form.ArchiveMode = archiveMode;
+    FormNotAvailable(archiveMode == QLatin1String("RESTORE") ? QStringLiteral("Restore") : QStringLiteral("Backup"));
+}
+
+void OpenEmployeeEditor(TForm1& form, bool editMode)
+{
+    form.EmployeeEditMode = editMode;
+    FormNotAvailable(editMode ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"));
+}
+
+void OpenRemoveEmployeeForm(TForm1&) { FormNotAvailable(QStringLiteral("Remove Employee")); }
+
+void OpenEntryMethodForm(TForm1&) { FormNotAvailable(QStringLiteral("Entry Method")); }
+
+void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
+{
+    form.DateTimeRequest = dateTimeRequest;
+    FormNotAvailable(QStringLiteral("Administrative Options"));
+    // The options form clears the request when it is shown; until it exists, nothing must be left pending.
+    form.DateTimeRequest = false;
+}
+
+void OpenChangePort(TForm1&) { FormNotAvailable(QStringLiteral("Change Port")); }
+
+void OpenReportDialog(TForm1& form, const QString& reportType)
+{
+    form.ReportType = reportType;
+    FormNotAvailable(QStringLiteral("The report dialog"));
+}
+
+void OpenNetworkSetup(TForm1&, bool) { FormNotAvailable(QStringLiteral("Setup Network")); }
+
+// ---- File
+
+void Import2Click(TForm1& form)
+{
+    if (AskAdminPasswordIf(form, form.ProtectImport))
+        OpenImportForm(form);
+}
+
+// Saving an employee, backup and restore carry off or replace the data: always behind the password.
+void SaveEmployee2Click(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        OpenSaveEmployeeForm(form);
+}
+
+void Backup1Click(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        OpenBackupRestoreForm(form, QStringLiteral("BACKUP"));
+}
+
+void Restore1Click(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        OpenBackupRestoreForm(form, QStringLiteral("RESTORE"));
+}
+
+void Exit2Click(TForm1& form) { form.close(); }
+
+// ---- Edit
+
+void AddEmployee2Click(TForm1& form)
+{
+    if (!AskAdminPasswordIf(form, form.ProtectAddEmployee))
+        return;
+    OpenEmployeeEditor(form, false);
+    form.RefreshClockedInList();
+}
+
+void EditEmployee2Click(TForm1& form)
+{
+    if (!AskAdminPasswordIf(form, form.ProtectEditEmployee))
+        return;
+    OpenEmployeeEditor(form, true);
+    form.RefreshClockedInList();
+}
+
+void RemoveEmployee1Click(TForm1& form)
+{
+    if (!AskAdminPasswordIf(form, form.ProtectRemoveEmployee))
+        return;
+    OpenRemoveEmployeeForm(form);
+    form.RefreshClockedInList();
+}
+
+// The entry method and the port decide where punches come from: always behind the password.
+void EntryMethod2Click(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        OpenEntryMethodForm(form);
+}
+
+void AdministrativeOptions1Click(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        OpenAdministrativeOptions(form, false);
+}
+
+void ChangePort1Click(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        OpenChangePort(form);
+}
+
+// ---- Report
+
+void PayrollReport1Click(TForm1& form)
+{
+    if (AskAdminPasswordIf(form, form.ProtectReports))
+        OpenReportDialog(form, QStringLiteral("PAYROLL"));
+}
+
+void SummaryPayrollReport1Click(TForm1& form)
+{
+    if (AskAdminPasswordIf(form, form.ProtectReports))
+        OpenReportDialog(form, QStringLiteral("SPAYROLL"));
+}
+
+void TardyReport1Click(TForm1& form)
+{
+    if (AskAdminPasswordIf(form, form.ProtectReports))
+        OpenReportDialog(form, QStringLiteral("TARDY"));
+}
+
+void OvertimeReport1Click(TForm1& form)
+{
+    if (AskAdminPasswordIf(form, form.ProtectReports))
+        OpenReportDialog(form, QStringLiteral("OVERTIME"));
+}
+
+void VacationSickReport1Click(TForm1& form)
+{
+    if (AskAdminPasswordIf(form, form.ProtectReports))
+        OpenReportDialog(form, QStringLiteral("VACSICK"));
+}
+
+// Every passcode in one file: always behind the password.
+void PasscodeReport1Click(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        FormNotAvailable(QStringLiteral("Passcode Report"));
+}
+
+void SystemActivityLog1Click(TForm1&) { FormNotAvailable(QStringLiteral("System Activity Log")); }
+
+// ---- Help
+
+void Contents2Click(TForm1& form)
+{
+    Shell::instance().Open(form.AppDir + QStringLiteral("/Documents/KestrumDeskManual.pdf"));
+}
+
+void SetupNetwork1Click(TForm1& form) { OpenNetworkSetup(form, false); }
+
+void OrlanexHomePage1Click(TForm1&) { Shell::instance().Open(siteaddress::HomePage); }
+
+void About2Click(TForm1&) { FormNotAvailable(QStringLiteral("About")); }
+
+// ---- Image buttons and the clock caption
+
+void Image6Click(TForm1& form) { Exit2Click(form); }
+
+void Image7Click(TForm1& form) { form.showMinimized(); }
+
+void Image8Click(TForm1&) { Shell::instance().Open(siteaddress::HomePage); }
+
+void Label1DblClick(TForm1& form)
+{
+    if (AskAdminPassword(form))
+        OpenAdministrativeOptions(form, true);
+}
+
+} // namespace kestrum

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrum {
+
+struct MainFormState;
+
+// The administrator password prompt, "Authorization...".
+class TForm9 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm9(QWidget* parent = nullptr);
+
+    // Shows the prompt modally. The typed text on Enter; nothing when it was cancelled or closed any other way.
+    std::optional<QString> Ask();
+
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    void Label1Click();
+    void Edit1KeyDown(int key);
+
+    QLabel* Image1;
+    QLineEdit* Edit1;
+    QComboBox* ComboBox1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QLabel* Label1;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString answer_;
+};
+
+extern TForm9* Form9;
+
+namespace gatemessages {
+inline const QString Incorrect = QStringLiteral("Incorrect Password!");
+inline const QString Empty = QStringLiteral("You must enter a password!");
+} // namespace gatemessages
+
+// The gate in front of every protected function: asks for the administrator password and checks it against
+// the one stored in opt32.dll, read again at every check. True only for the right password. A cancel, or an
+// answer without a letter or digit, returns false without a word; a wrong one says "Incorrect Password!".
+// PasswordResult is cleared first and holds the stored form after a pass. Throws FileError when opt32.dll
+// cannot be read.
+bool AskAdminPassword(MainFormState& state);
+// The gate of a function protected by an option flag: asks only when the flag is "1".
+bool AskAdminPasswordIf(MainFormState& state, const QString& protectFlag);
+
+// Checks a password against the stored one without a prompt. A right password stored in the older form is
+// stored again as a hash. Sets PasswordResult to the stored form when it matches. Throws FileError.
+bool CheckAdminPassword(MainFormState& state, const QString& password);
+// Stores a new administrator password in opt32.dll line 2 and in PasswordResult; a password without a letter
+// or digit stores an empty line, so the next start asks for a first password. Throws FileError.
+void StoreAdminPassword(MainFormState& state, const QString& password);
+
+} // namespace kestrum

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "../clock/filesnapshot.h"
+#include "admin/administration.h"
+#include "admin/adminpassword.h"
+#include "admin/passwordgate.h"
+#include "clock/mainform.h"
+#include "modaldriver.h"
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/shell.h"
+#include "platform/systemclock.h"
+#include "platform/textfile.h"
+#include "qtstream.h"
+#include "tempinstallation.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace kestrum::testing {
+
+// Readable and writable by its owner, by nobody else.
+inline bool ownerOnly(const QString& path)
+{
+    const auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const auto permissions = QFile::permissions(path);
+    return (permissions & QFile::ReadOwner) && !(permissions & others);
+}
+
+// A main window with administration installed, on a temporary installation whose administrator password is
+// "Secret1" (hashed with few iterations, so checks are quick). Call start() to run the real start-up.
+class Desk : public ::testing::Test {
+protected:
+    static inline const QString password = QStringLiteral("Secret1");
+
+    Desk()
+    {
+        setOpt32Line(2, adminpassword::Hash(adminpassword::Fold(password), 1000));
+        setOpt32Line(11, QString::number(freePort()));
+        form.SetStartupPause([](int) {});
+        InstallAdministration(form);
+    }
+
+    void start()
+    {
+        form.show();
+        ASSERT_TRUE(form.StartupDone());
+        prompter.clear();
+    }
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+
+    QString opt32Path() const { return install.path(QStringLiteral("opt32.dll")); }
+    QStringList opt32() const { return *textfile::readLines(opt32Path()); }
+    void setOpt32Line(int index, const QString& value)
+    {
+        QStringList lines = opt32();
+        lines[index] = value;
+        textfile::writeLines(opt32Path(), lines);
+    }
+
+    // The next password prompt gets this answer and Enter; no text means Cancel.
+    void answerPrompt(std::optional<QString> answer)
+    {
+        modal.then([answer](QWidget* window) {
+            auto* prompt = qobject_cast<TForm9*>(window);
+            ASSERT_NE(prompt, nullptr) << "expected the password prompt";
+            if (!answer) {
+                prompt->Button2->click();
+                return;
+            }
+            prompt->Edit1->setText(*answer);
+            prompt->Button1->click();
+        });
+    }
+
+    TempInstallation install;
+    ManualClock clock{QDateTime(QDate(2005, 3, 7), QTime(17, 4, 9))};
+    ScriptedPrompter prompter;
+    RecordingShell shell;
+    ModalDriver modal;
+    TForm1 form;
+};
+
+} // namespace kestrum::testing

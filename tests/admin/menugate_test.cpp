@@ -1,0 +1,215 @@
+#include "admin/menus.h"
+#include "deskfixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace {
+
+enum class Gate { Never, WhenProtected, Always };
+
+struct MenuCase {
+    const char* item;
+    Gate gate;
+    QString MainFormState::*flag; // the protect flag, for WhenProtected
+    QString opens;                // the message of the form it opens today
+};
+
+const QString incorrect = QStringLiteral("Incorrect Password!");
+
+QString notYet(const char* function) { return NotAvailableMessage(QLatin1String(function)); }
+
+const MenuCase menuCases[] = {
+    {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, notYet("Import")},
+    {"SaveEmployee2", Gate::Always, nullptr, notYet("Save Employee")},
+    {"Backup1", Gate::Always, nullptr, notYet("Backup")},
+    {"Restore1", Gate::Always, nullptr, notYet("Restore")},
+    {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, notYet("Add Employee")},
+    {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, notYet("Edit Employee")},
+    {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, notYet("Remove Employee")},
+    {"EntryMethod2", Gate::Always, nullptr, notYet("Entry Method")},
+    {"AdministrativeOptions1", Gate::Always, nullptr, notYet("Administrative Options")},
+    {"ChangePort1", Gate::Always, nullptr, notYet("Change Port")},
+    {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
+    {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
+    {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
+    {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
+    {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
+    {"SetupNetwork1", Gate::Never, nullptr, notYet("Setup Network")},
+};
+
+class MenuGate : public Desk {
+protected:
+    void trigger(const char* item)
+    {
+        auto* action = form.findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+
+    // Runs the item once with the given answer to the prompt; returns the messages it showed.
+    QStringList run(const MenuCase& c, std::optional<QString> answer, bool expectPrompt)
+    {
+        prompter.clear();
+        if (expectPrompt)
+            answerPrompt(answer);
+        trigger(c.item);
+        EXPECT_EQ(modal.pending(), 0) << c.item << ": the prompt was expected";
+        return prompter.messages();
+    }
+};
+
+TEST_F(MenuGate, EachItemAsksForThePasswordAsItsProtectionSays)
+{
+    start();
+    const QString wrongPassword = QStringLiteral("Secret2");
+    for (const MenuCase& c : menuCases) {
+        SCOPED_TRACE(c.item);
+        for (const char* flag : {"1", "0", "", "yes"}) {
+            if (c.flag)
+                form.*c.flag = QLatin1String(flag);
+            const bool asks = c.gate == Gate::Always || (c.gate == Gate::WhenProtected && QLatin1String(flag) == "1");
+            if (!asks) {
+                EXPECT_EQ(run(c, std::nullopt, false), QStringList{c.opens}) << "flag " << flag;
+            } else {
+                EXPECT_EQ(run(c, std::nullopt, true), QStringList()) << "cancel does nothing";
+                EXPECT_EQ(run(c, wrongPassword, true), QStringList{incorrect});
+                EXPECT_EQ(run(c, QStringLiteral("sEcReT-1"), true), QStringList{c.opens}) << "folded";
+            }
+            if (!c.flag)
+                break;
+        }
+    }
+}
+
+TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
+{
+    start();
+    form.ProtectReports = QStringLiteral("1");
+    form.ReportType = QStringLiteral("none");
+    run(menuCases[10], QStringLiteral("wrong"), true);
+    EXPECT_EQ(form.ReportType, QStringLiteral("none"));
+    const std::pair<const char*, const char*> reports[] = {{"PayrollReport1", "PAYROLL"},
+                                                           {"SummaryPayrollReport1", "SPAYROLL"},
+                                                           {"TardyReport1", "TARDY"},
+                                                           {"OvertimeReport1", "OVERTIME"},
+                                                           {"VacationSickReport1", "VACSICK"}};
+    for (const auto& [item, type] : reports) {
+        answerPrompt(password);
+        trigger(item);
+        EXPECT_EQ(form.ReportType, QLatin1String(type));
+    }
+    answerPrompt(password);
+    trigger("Restore1");
+    EXPECT_EQ(form.ArchiveMode, QStringLiteral("RESTORE"));
+    answerPrompt(password);
+    trigger("Backup1");
+    EXPECT_EQ(form.ArchiveMode, QStringLiteral("BACKUP"));
+    form.ProtectEditEmployee = QStringLiteral("0");
+    trigger("EditEmployee2");
+    EXPECT_TRUE(form.EmployeeEditMode);
+}
+
+TEST_F(MenuGate, TheItemsWithoutAFormOfTheirOwnNeverAsk)
+{
+    start();
+    form.AppDir = QStringLiteral("/opt/kestrum");
+    trigger("Contents2");
+    trigger("OrlanexHomePage1");
+    ASSERT_EQ(shell.calls.size(), 2);
+    EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
+    EXPECT_EQ(shell.calls[0].target, QStringLiteral("/opt/kestrum/Documents/KestrumDeskManual.pdf"));
+    EXPECT_TRUE(shell.calls[1].target.contains(QLatin1String("?from="))) << shell.calls[1].target;
+    EXPECT_EQ(prompter.messages(), QStringList());
+}
+
+TEST_F(MenuGate, TheMenusHoldTheirItemsInOrder)
+{
+    const std::pair<const char*, QStringList> menus[] = {
+        {"File", {"Import", "Save Employee", "-", "Backup", "Restore", "-", "Exit"}},
+        {"Edit",
+         {"Add Employee", "Edit Employee", "Remove Employee", "-", "Entry Method", "Administrative Options",
+          "Change Port"}},
+        {"Report",
+         {"Detailed Payroll Report", "Summary Payroll Report", "-", "Absence Report", "Overtime Report",
+          "Passcode Report", "System Activity Log", "Vacation/Sick Report"}},
+        {"Help", {"Kestrum Desk Help", "Setup Network", "-", "Kestrum Home Page", "-", "About"}},
+    };
+    for (const auto& [name, captions] : menus) {
+        auto* menu = form.findChild<QMenu*>(QLatin1String(name));
+        ASSERT_NE(menu, nullptr) << name;
+        QStringList shown;
+        for (QAction* action : menu->actions())
+            shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_EQ(shown, captions) << name;
+    }
+}
+
+TEST_F(MenuGate, AnImageAreaDropsItsMenuDownUnderItself)
+{
+    start();
+    form.move(100, 50);
+    const std::pair<const char*, const char*> areas[] = {
+        {"Image2", "File"}, {"Image3", "Edit"}, {"Image4", "Report"}, {"Image5", "Help"}};
+    for (const auto& [image, name] : areas) {
+        auto* area = form.findChild<QWidget*>(QLatin1String(image));
+        auto* menu = form.findChild<QMenu*>(QLatin1String(name));
+        ASSERT_TRUE(area && menu);
+        QTest::mouseClick(area, Qt::LeftButton);
+        EXPECT_TRUE(menu->isVisible()) << name;
+        EXPECT_EQ(menu->pos(), form.mapToGlobal(area->geometry().bottomLeft() + QPoint(0, 1))) << name;
+        menu->hide();
+    }
+    const std::pair<const char*, QRect> bounds[] = {{"Image2", {6, 15, 42, 17}},  {"Image3", {49, 15, 43, 17}},
+                                                    {"Image4", {94, 15, 57, 17}}, {"Image5", {153, 15, 43, 17}},
+                                                    {"Image6", {304, 4, 17, 18}}, {"Image7", {265, 3, 17, 18}},
+                                                    {"Image8", {7, 252, 104, 15}}};
+    for (const auto& [image, rect] : bounds)
+        EXPECT_EQ(form.findChild<QWidget*>(QLatin1String(image))->geometry(), rect) << image;
+}
+
+TEST_F(MenuGate, TheClockCaptionsDoubleClickAlwaysAsks)
+{
+    start();
+    auto doubleClick = [&] {
+        const QPoint at = form.Label1->rect().center();
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, form.Label1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form.Label1, &event);
+    };
+    answerPrompt(std::nullopt);
+    doubleClick();
+    answerPrompt(QStringLiteral("nope"));
+    doubleClick();
+    EXPECT_EQ(prompter.messages(), QStringList{incorrect});
+    prompter.clear();
+    answerPrompt(password);
+    doubleClick();
+    EXPECT_EQ(prompter.messages(), QStringList{notYet("Administrative Options")});
+    EXPECT_FALSE(form.DateTimeRequest) << "nothing left pending while the options form is missing";
+    EXPECT_EQ(modal.pending(), 0);
+}
+
+TEST_F(MenuGate, ExitAndTheCloseImageCloseTheWindowUnlessLocked)
+{
+    start();
+    form.LockExit = QStringLiteral("1");
+    trigger("Exit2");
+    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Image6")), Qt::LeftButton);
+    const QString locked =
+        QStringLiteral("Kestrum is locked, an administrator must unlock\nKestrum before you can close it.");
+    EXPECT_EQ(prompter.messages(), (QStringList{locked, locked}));
+    EXPECT_TRUE(form.isVisible());
+    form.LockExit = QStringLiteral("0");
+    trigger("Exit2");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.StartupEnded());
+}
+
+} // namespace
