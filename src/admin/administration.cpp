@@ -1,17 +1,24 @@
 #include "admin/administration.h"
 
+#include "admin/aboutbox.h"
+#include "admin/desktopcover.h"
 #include "admin/firstrun.h"
+#include "admin/gettingstarted.h"
 #include "admin/menus.h"
 #include "admin/menuspot.h"
 #include "admin/passwordgate.h"
+#include "admin/shutdownsignals.h"
 #include "clock/deskservices.h"
 #include "clock/mainform.h"
 #include "platform/application.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace kestrum {
@@ -26,6 +33,28 @@ struct Item {
     Handler handler;
 };
 
+// The end of the desktop session reaches the application as a request to quit, which a window may refuse;
+// no window may refuse this one, the locks included.
+class SessionEnd : public QObject {
+public:
+    SessionEnd(QObject* parent, std::function<void()> onEnd) : QObject(parent), onEnd_(std::move(onEnd))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        onEnd_();
+        return true;
+    }
+
+private:
+    std::function<void()> onEnd_;
+};
+
 // Owns what administration adds to the main window, and empties the slots it filled when the window goes.
 class AdminDesk : public QObject {
 public:
@@ -34,8 +63,13 @@ public:
         setObjectName(QStringLiteral("Administration"));
         prompt_ = std::make_unique<TForm9>();
         firstRun_ = std::make_unique<TForm12>(form);
+        gettingStarted_ = std::make_unique<TForm6>(form);
+        about_ = std::make_unique<TAboutBox>();
         Form9 = prompt_.get();
         Form12 = firstRun_.get();
+        Form6 = gettingStarted_.get();
+        AboutBox = about_.get();
+        cover_ = new DesktopCover(this);
 
         QMenu* file = menu("File", {{"Import2", "Import", Import2Click},
                                     {"SaveEmployee2", "Save Employee", SaveEmployee2Click},
@@ -79,17 +113,31 @@ public:
         form.Label1->installEventFilter(this);
 
         DeskServices& services = deskServices();
+        services.setDesktopLock = [this](bool on) { SetDesktopLock(*cover_, on); };
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
+        services.showGettingStarted = [this] { Form6->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
+
+        // The signals and the end of the session leave the event loop; the shut-down runs on the way out.
+        auto* shutdownSignals = new ShutdownSignals(this);
+        connect(shutdownSignals, &ShutdownSignals::received, this, [this] { requestExit(); });
+        new SessionEnd(this, [this] { requestExit(); });
+        exitAgain_.setInterval(50);
+        connect(&exitAgain_, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { Guarded([&] { endOnQuit(); }); });
     }
 
     ~AdminDesk() override
     {
         DeskServices& services = deskServices();
+        services.setDesktopLock = nullptr;
         services.showFirstRunForm = nullptr;
+        services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
         Form9 = nullptr;
         Form12 = nullptr;
+        Form6 = nullptr;
+        AboutBox = nullptr;
     }
 
 protected:
@@ -141,9 +189,33 @@ private:
         });
     }
 
+    // Leaves every event loop, modal ones included. A request during the start-up, before the main loop runs,
+    // is repeated until the main loop has left too.
+    void requestExit()
+    {
+        QCoreApplication::exit(0);
+        exitAgain_.start();
+    }
+
+    // A desktop lock never outlives the program, and a program that started shuts down.
+    void endOnQuit()
+    {
+        exitAgain_.stop();
+        if (form_.DesktopLocked || cover_->Covering()) {
+            SetDesktopLock(*cover_, false);
+            form_.DesktopLocked = false;
+        }
+        if (form_.StartupDone())
+            form_.FormClose();
+    }
+
     TForm1& form_;
     std::unique_ptr<TForm9> prompt_;
     std::unique_ptr<TForm12> firstRun_;
+    std::unique_ptr<TForm6> gettingStarted_;
+    std::unique_ptr<TAboutBox> about_;
+    DesktopCover* cover_;
+    QTimer exitAgain_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "admin/adminpassword.h"
 #include "admin/pictures.h"
 #include "clock/clockwidgets.h"
+#include "clock/keypad.h"
 #include "clock/mainformstate.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
@@ -15,18 +16,6 @@
 namespace kestrum {
 
 TForm12* Form12 = nullptr;
-
-namespace {
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-constexpr int VK_RETURN = 13;
-
-} // namespace
 
 std::optional<FirstRunProblem> CheckFirstPassword(const QString& password, const QString& retyped)
 {
@@ -101,7 +90,7 @@ void TForm12::Button1Click()
 
 void TForm12::Edit2KeyDown(int key)
 {
-    if (key == VK_RETURN)
+    if (key == keypad::VK_RETURN)
         Button1Click();
 }
 
@@ -109,8 +98,9 @@ bool TForm12::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit2 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Guarded([&] { Edit2KeyDown(VK_RETURN); });
+        const int code = keypad::VirtualKeyOf(key->key(), key->modifiers());
+        if (code == keypad::VK_RETURN) {
+            Guarded([&] { Edit2KeyDown(code); });
             return true;
         }
     }

@@ -3,8 +3,12 @@
 // when the form lands, that function is the one place to call it from.
 #include "admin/menus.h"
 
+#include "admin/aboutbox.h"
+#include "admin/activitylogviewer.h"
+#include "admin/passcodereport.h"
 #include "admin/passwordgate.h"
 #include "admin/siteaddresses.h"
+#include "clock/entrymethod.h"
 #include "clock/mainform.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -35,7 +39,11 @@ void OpenEmployeeEditor(TForm1& form, bool editMode)
 
 void OpenRemoveEmployeeForm(TForm1&) { FormNotAvailable(QStringLiteral("Remove Employee")); }
 
-void OpenEntryMethodForm(TForm1&) { FormNotAvailable(QStringLiteral("Entry Method")); }
+void OpenEntryMethodForm(TForm1& form)
+{
+    TForm5 entryMethod(form);
+    entryMethod.exec();
+}
 
 void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
 {
@@ -165,10 +173,20 @@ void VacationSickReport1Click(TForm1& form)
 void PasscodeReport1Click(TForm1& form)
 {
     if (AskAdminPassword(form))
-        FormNotAvailable(QStringLiteral("Passcode Report"));
+        Shell::instance().Open(WritePasscodeReport(form));
 }
 
-void SystemActivityLog1Click(TForm1&) { FormNotAvailable(QStringLiteral("System Activity Log")); }
+// Anyone may read the log; emptying it asks for the password.
+void SystemActivityLog1Click(TForm1& form)
+{
+    const bool clear =
+        Prompter::instance().Show(Prompter::Icon::None, activitylogtexts::Caption, activitylogtexts::Question,
+                                  Prompter::Buttons::YesNo) == Prompter::Answer::Yes &&
+        AskAdminPassword(form);
+    Shell::instance().Open(CopyActivityLog(form));
+    if (clear)
+        ClearActivityLog(form);
+}
 
 // ---- Help
 
@@ -181,7 +199,11 @@ void SetupNetwork1Click(TForm1& form) { OpenNetworkSetup(form, false); }
 
 void OrlanexHomePage1Click(TForm1&) { Shell::instance().Open(siteaddress::HomePage); }
 
-void About2Click(TForm1&) { FormNotAvailable(QStringLiteral("About")); }
+void About2Click(TForm1&)
+{
+    if (AboutBox)
+        AboutBox->exec();
+}
 
 // ---- Image buttons and the clock caption
 

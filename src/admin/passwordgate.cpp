@@ -4,6 +4,7 @@
 #include "admin/pictures.h"
 #include "admin/siteaddresses.h"
 #include "clock/clockwidgets.h"
+#include "clock/keypad.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
 #include "platform/application.h"
@@ -19,18 +20,6 @@
 namespace kestrum {
 
 TForm9* Form9 = nullptr;
-
-namespace {
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-constexpr int VK_RETURN = 13;
-
-} // namespace
 
 TForm9::TForm9(QWidget* parent) : QDialog(parent)
 {
@@ -119,7 +108,7 @@ void TForm9::Label1Click() { Shell::instance().Open(siteaddress::ForgotPassword)
 
 void TForm9::Edit1KeyDown(int key)
 {
-    if (key == VK_RETURN)
+    if (key == keypad::VK_RETURN)
         Button1Click();
 }
 
@@ -137,8 +126,9 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Guarded([&] { Edit1KeyDown(VK_RETURN); });
+        const int code = keypad::VirtualKeyOf(key->key(), key->modifiers());
+        if (code == keypad::VK_RETURN) {
+            Guarded([&] { Edit1KeyDown(code); });
             return true;
         }
     } else if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {

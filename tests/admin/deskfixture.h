@@ -4,6 +4,7 @@
 #include "admin/administration.h"
 #include "admin/adminpassword.h"
 #include "admin/passwordgate.h"
+#include "clock/deskservices.h"
 #include "clock/mainform.h"
 #include "modaldriver.h"
 #include "platform/error.h"

@@ -18,7 +18,7 @@ struct MenuCase {
     const char* item;
     Gate gate;
     QString MainFormState::*flag; // the protect flag, for WhenProtected
-    QString opens;                // the message of the form it opens today
+    QString opens;                // the form it opens ("Form5"), or the message of one still to come
 };
 
 const QString incorrect = QStringLiteral("Incorrect Password!");
@@ -33,7 +33,7 @@ const MenuCase menuCases[] = {
     {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, notYet("Add Employee")},
     {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, notYet("Edit Employee")},
     {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, notYet("Remove Employee")},
-    {"EntryMethod2", Gate::Always, nullptr, notYet("Entry Method")},
+    {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
     {"AdministrativeOptions1", Gate::Always, nullptr, notYet("Administrative Options")},
     {"ChangePort1", Gate::Always, nullptr, notYet("Change Port")},
     {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
@@ -53,15 +53,23 @@ protected:
         action->trigger();
     }
 
-    // Runs the item once with the given answer to the prompt; returns the messages it showed.
+    // Runs the item once with the given answer to the prompt; returns the messages it showed, and the name of
+    // the form it opened.
     QStringList run(const MenuCase& c, std::optional<QString> answer, bool expectPrompt)
     {
         prompter.clear();
         if (expectPrompt)
             answerPrompt(answer);
+        QStringList shown;
+        const bool opensForm = c.opens.startsWith(QLatin1String("Form"));
+        if (opensForm && (!expectPrompt || answer == password || answer == QStringLiteral("sEcReT-1")))
+            modal.then([&shown](QWidget* window) {
+                shown << window->objectName();
+                window->close();
+            });
         trigger(c.item);
-        EXPECT_EQ(modal.pending(), 0) << c.item << ": the prompt was expected";
-        return prompter.messages();
+        EXPECT_EQ(modal.pending(), 0) << c.item << ": a modal window was expected";
+        return shown + prompter.messages();
     }
 };
 

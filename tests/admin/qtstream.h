@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../clock/qtprint.h"
+#include "qtprint.h"
 
 #include <QString>
 #include <ostream>

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace kestrum {
+
+// Stands in for the three system calls of the desktop lock: the shortcut-key state, the desktop window and
+// the task bar. Linux has no counterpart of the first, so only its previous state is kept. The other two are
+// one full-screen cover window per screen, hiding the desktop and its panels while the program's own windows
+// stay above it and usable. The covers belong to this process, so they can never outlive it.
+class DesktopCover : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopCover(QObject* parent = nullptr);
+    ~DesktopCover() override;
+
+    void SetShortcutKeysDisabled(bool disabled);
+    void SetDesktopShown(bool shown);
+    void SetTaskBarShown(bool shown);
+
+    bool Covering() const { return !desktopShown_ || !taskBarShown_; }
+    QList<QWidget*> Covers() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void update();
+    void raiseOwnWindows();
+
+    bool shortcutKeysWereDisabled_ = false;
+    bool desktopShown_ = true;
+    bool taskBarShown_ = true;
+    QList<QPointer<QWidget>> covers_;
+};
+
+// Applies (true) or lifts (false) the desktop lock; changes no member, the caller keeps DesktopLocked.
+void SetDesktopLock(DesktopCover& cover, bool lock);
+
+} // namespace kestrum

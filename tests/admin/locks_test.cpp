@@ -1,0 +1,164 @@
+#include "admin/desktopcover.h"
+#include "deskfixture.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace {
+
+const QString lockedMessage =
+    QStringLiteral("Kestrum is locked, an administrator must unlock\nKestrum before you can close it.");
+
+QByteArray lastLine(const QByteArray& log)
+{
+    const QList<QByteArray> lines = log.trimmed().split('\n');
+    return lines.isEmpty() ? QByteArray() : lines.last().trimmed();
+}
+
+TEST(DesktopLock, ACoverHidesEveryScreenUntilOneCallLiftsIt)
+{
+    DesktopCover cover;
+    SetDesktopLock(cover, false);
+    EXPECT_TRUE(cover.Covers().isEmpty()) << "lifting a lock that is not on shows nothing";
+
+    QWidget own;
+    own.show();
+    SetDesktopLock(cover, true);
+    const QList<QWidget*> covers = cover.Covers();
+    ASSERT_EQ(covers.size(), QGuiApplication::screens().size());
+    for (int i = 0; i < covers.size(); ++i) {
+        EXPECT_TRUE(covers[i]->isVisible());
+        EXPECT_EQ(covers[i]->geometry(), QGuiApplication::screens()[i]->geometry());
+        EXPECT_TRUE(covers[i]->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    }
+    EXPECT_TRUE(own.isVisible()) << "the program's own windows stay";
+
+    SetDesktopLock(cover, true);
+    EXPECT_EQ(cover.Covers(), covers) << "no counting";
+    SetDesktopLock(cover, false);
+    EXPECT_TRUE(cover.Covers().isEmpty());
+    EXPECT_FALSE(cover.Covering());
+}
+
+class Locks : public Desk {
+protected:
+    void lockOptions(const char* alcked, const char* lckexit)
+    {
+        putBytes(install.path(QStringLiteral("opt64.dll")),
+                 QByteArray("alcked=") + alcked + "\r\nlckexit=" + lckexit + "\r\n");
+    }
+    QList<QWidget*> covers() const
+    {
+        QList<QWidget*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("DesktopCover") && window->isVisible())
+                found << window;
+        return found;
+    }
+    QByteArray log() const { return fileBytes(install.path(QStringLiteral("admin.txt"))); }
+};
+
+TEST_F(Locks, EitherLockRefusesTheCloseWithOneMessage)
+{
+    const struct {
+        const char* alcked;
+        const char* lckexit;
+        bool refused;
+        bool covered;
+    } cases[] = {{"1", "1", true, true}, {"1", "0", true, true}, {"0", "1", true, false}, {"0", "", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.alcked) + "/" + c.lckexit);
+        TForm1 desk;
+        desk.SetStartupPause([](int) {});
+        InstallAdministration(desk);
+        lockOptions(c.alcked, c.lckexit);
+        desk.show();
+        ASSERT_TRUE(desk.StartupDone());
+        EXPECT_EQ(!covers().isEmpty(), c.covered);
+        prompter.clear();
+        EXPECT_EQ(desk.close(), !c.refused);
+        EXPECT_EQ(prompter.messages(), c.refused ? QStringList{lockedMessage} : QStringList());
+        EXPECT_EQ(!covers().isEmpty(), c.covered) << "a refused close keeps the lock";
+        desk.DesktopLocked = false;
+        desk.LockExit = QStringLiteral("0");
+        deskServices().setDesktopLock(false);
+        EXPECT_TRUE(desk.close());
+        EXPECT_TRUE(covers().isEmpty());
+    }
+}
+
+struct Ending {
+    const char* name;
+    void (*end)();
+};
+
+class Endings : public Locks, public ::testing::WithParamInterface<Ending> {};
+
+// The signals and the session's end stop the program the ordinary way, locks or not: the cover goes and the
+// log gets its "closed at" line.
+TEST_P(Endings, RunTheOrdinaryShutDownWhateverTheLocks)
+{
+    lockOptions("1", "1");
+    start();
+    ASSERT_FALSE(covers().isEmpty());
+    QTimer::singleShot(0, GetParam().end);
+    QTimer guard; // never hang the suite
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(form.StartupEnded());
+    EXPECT_FALSE(form.DesktopLocked);
+    EXPECT_TRUE(covers().isEmpty());
+    EXPECT_FALSE(form.Table1.Active());
+    EXPECT_TRUE(lastLine(log()).startsWith("Kestrum closed at: ")) << log().toStdString();
+    EXPECT_EQ(prompter.messages(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Endings,
+    ::testing::Values(Ending{"SIGTERM", [] { std::raise(SIGTERM); }}, Ending{"SIGINT", [] { std::raise(SIGINT); }},
+                      Ending{"SIGHUP", [] { std::raise(SIGHUP); }},
+                      Ending{"SessionEnd", [] { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); }}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+TEST_F(Locks, TheProgramEndsItsWayOnSigterm)
+{
+    lockOptions("1", "1");
+    setOpt32Line(13, QStringLiteral("1"));
+    const quint16 port = opt32()[11].toUShort();
+    QProcess desk;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    desk.setProcessEnvironment(environment);
+    desk.start(binDir() + QStringLiteral("/KestrumDesk"), {});
+    ASSERT_TRUE(desk.waitForStarted(30000));
+
+    // Up once its clock server answers.
+    bool up = false;
+    for (int attempt = 0; attempt < 600 && !up; ++attempt) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        up = probe.waitForConnected(100);
+        if (!up)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(up) << desk.readAllStandardError().toStdString();
+    ASSERT_EQ(desk.state(), QProcess::Running);
+
+    desk.terminate();
+    ASSERT_TRUE(desk.waitForFinished(30000));
+    EXPECT_EQ(desk.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(desk.exitCode(), 0);
+    EXPECT_TRUE(lastLine(log()).startsWith("Kestrum closed at: ")) << log().toStdString();
+}
+
+} // namespace

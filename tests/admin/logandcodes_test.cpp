@@ -1,0 +1,126 @@
+#include "admin/activitylogviewer.h"
+#include "admin/passcodereport.h"
+#include "deskfixture.h"
+
+#include <QAction>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace {
+
+const QByteArray heading = "Employee Passcode List\r\n==========================================\r\n\r\n";
+
+class LogAndCodes : public Desk {
+protected:
+    void SetUp() override { start(); }
+
+    void addEmployee(const QString& passcode, const QString& name)
+    {
+        form.Table1.Append();
+        form.Table1.SetFieldByName(QStringLiteral("Passcode"), passcode);
+        form.Table1.SetFieldByName(QStringLiteral("Name"), name);
+        form.Table1.Post();
+    }
+    void trigger(const char* item) { form.findChild<QAction*>(QLatin1String(item))->trigger(); }
+    QString codesPath() const { return install.employeesDir() + QStringLiteral("/pCodes.txt"); }
+    QString logPath() const { return install.path(QStringLiteral("admin.txt")); }
+    QString copyPath() const { return install.path(QStringLiteral("adminTemp.txt")); }
+};
+
+TEST_F(LogAndCodes, ThePasscodeReportListsEmployeesByLowerCasedName)
+{
+    EXPECT_EQ(textfile::joinLines(PasscodeReportLines(form.Table1)), heading) << "no employees";
+
+    addEmployee(QStringLiteral("1111"), QStringLiteral("bob Smith"));
+    addEmployee(QStringLiteral("2222"), QStringLiteral("Alice Jones"));
+    addEmployee(QStringLiteral("3333"), QStringLiteral("zed"));
+    addEmployee(QStringLiteral("4444"), QStringLiteral("alice jones"));
+    addEmployee(QStringLiteral("5555"), QString());
+    addEmployee(QStringLiteral("6666"), QStringLiteral(" Space"));
+    addEmployee(QStringLiteral("7777"), QStringLiteral("9 Lives"));
+    addEmployee(QStringLiteral("8888"), QStringLiteral("Bo"));
+    form.Table1.Locate(QStringLiteral("Passcode"), QStringLiteral("3333"));
+
+    answerPrompt(password);
+    trigger("PasscodeReport1");
+    EXPECT_EQ(fileBytes(codesPath()), heading + "5555\t= \r\n"
+                                                "6666\t=  Space\r\n"
+                                                "7777\t= 9 Lives\r\n"
+                                                "4444\t= alice jones\r\n" // read later, placed first
+                                                "2222\t= Alice Jones\r\n"
+                                                "8888\t= Bo\r\n"
+                                                "1111\t= bob Smith\r\n"
+                                                "3333\t= zed\r\n");
+    EXPECT_TRUE(ownerOnly(codesPath()));
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls[0].target, codesPath());
+    EXPECT_EQ(form.Table1.FieldByName(QStringLiteral("Passcode")), QStringLiteral("3333")) << "the record stays";
+}
+
+TEST_F(LogAndCodes, ThePasscodeReportIsWrittenOnlyPastThePassword)
+{
+    form.ProtectReports = QStringLiteral("0");
+    putBytes(codesPath(), "older\r\n");
+    answerPrompt(std::nullopt);
+    trigger("PasscodeReport1");
+    answerPrompt(QStringLiteral("wrong1"));
+    trigger("PasscodeReport1");
+    EXPECT_EQ(fileBytes(codesPath()), QByteArray("older\r\n"));
+    EXPECT_EQ(prompter.messages(), QStringList{gatemessages::Incorrect});
+    EXPECT_TRUE(shell.calls.isEmpty());
+    EXPECT_EQ(modal.pending(), 0);
+}
+
+TEST_F(LogAndCodes, TheLogIsCopiedForViewingAndClearedOnlyPastThePassword)
+{
+    const QByteArray lines = fileBytes(logPath());
+    ASSERT_TRUE(lines.startsWith("Kestrum opened at: "));
+
+    const struct {
+        const char* name;
+        Prompter::Answer answer;
+        std::optional<QString> password; // the prompt comes only after Yes
+        bool cleared;
+    } cases[] = {
+        {"No", Prompter::Answer::No, std::nullopt, false},
+        {"Yes, cancelled", Prompter::Answer::Yes, std::nullopt, false},
+        {"Yes, wrong password", Prompter::Answer::Yes, QStringLiteral("nope1"), false},
+        {"Yes", Prompter::Answer::Yes, password, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putBytes(logPath(), lines);
+        QFile::remove(copyPath());
+        prompter.clear();
+        shell.calls.clear();
+        prompter.answerNext(c.answer);
+        if (c.answer == Prompter::Answer::Yes)
+            answerPrompt(c.password);
+        trigger("SystemActivityLog1");
+        EXPECT_EQ(modal.pending(), 0);
+        ASSERT_FALSE(prompter.records().isEmpty());
+        const auto& question = prompter.records().first();
+        EXPECT_EQ(question.caption, QStringLiteral("Clear Log?"));
+        EXPECT_EQ(question.text,
+                  QStringLiteral("Would you like to automatically clear the system activity log after viewing it?"));
+        EXPECT_EQ(question.buttons, Prompter::Buttons::YesNo);
+        EXPECT_EQ(question.icon, Prompter::Icon::None);
+        EXPECT_EQ(fileBytes(copyPath()), lines);
+        EXPECT_EQ(fileBytes(logPath()), c.cleared ? QByteArray() : lines);
+        ASSERT_EQ(shell.calls.size(), 1);
+        EXPECT_EQ(shell.calls[0].target, copyPath());
+    }
+}
+
+TEST_F(LogAndCodes, AMissingLogShowsItsErrorAndOpensNothing)
+{
+    QFile::remove(logPath());
+    prompter.answerNext(Prompter::Answer::No);
+    trigger("SystemActivityLog1");
+    EXPECT_EQ(prompter.messages().size(), 2) << "the question, then the error";
+    EXPECT_FALSE(QFile::exists(copyPath()));
+    EXPECT_TRUE(shell.calls.isEmpty());
+}
+
+} // namespace
