@@ -1,5 +1,6 @@
 #include "admin/aboutbox.h"
 
+#include "admin/formparts.h"
 #include "admin/pictures.h"
 #include "admin/siteaddresses.h"
 #include "clock/clockwidgets.h"
@@ -14,28 +15,6 @@
 namespace kestrum {
 
 TAboutBox* AboutBox = nullptr;
-
-namespace {
-
-void setLinkColour(QLabel* label, const QColor& colour)
-{
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-}
-
-QLabel* link(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = named(new QLabel(text, parent), name);
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    label->setCursor(Qt::PointingHandCursor);
-    setLinkColour(label, Qt::blue);
-    return label;
-}
-
-} // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
@@ -54,12 +33,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     QFont bold = ProductName->font();
     bold.setBold(true);
     ProductName->setFont(bold);
-    Label3 = link(siteaddress::Site, "Label3", this);
+    Label3 = named(new QLabel(siteaddress::Site, this), "Label3");
     Label3->setGeometry(8, 134, 284, 18);
-    Label5 = link(siteaddress::SupportMail, "Label5", this);
+    Label5 = named(new QLabel(siteaddress::SupportMail, this), "Label5");
     Label5->setGeometry(8, 158, 284, 18);
-    for (QLabel* label : {Label3, Label5})
+    for (QLabel* label : {Label3, Label5}) {
+        StyleAsLink(label, Qt::blue);
         label->installEventFilter(this);
+    }
     OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
     OKButton->setGeometry(112, 194, 75, 25);
     OKButton->setDefault(true);
@@ -71,20 +52,20 @@ void TAboutBox::Image1DblClick()
     Prompter::instance().ShowMessage(QStringLiteral("Kestrum Desk\nMake ") + abouttexts::BuildNumber);
 }
 
-void TAboutBox::Label3MouseDown() { setLinkColour(Label3, Qt::red); }
+void TAboutBox::Label3MouseDown() { SetTextColour(Label3, Qt::red); }
 
-void TAboutBox::Label5MouseDown() { setLinkColour(Label5, Qt::red); }
+void TAboutBox::Label5MouseDown() { SetTextColour(Label5, Qt::red); }
 
 void TAboutBox::Label3Click()
 {
     Shell::instance().Open(siteaddress::Site);
-    setLinkColour(Label3, Qt::blue);
+    SetTextColour(Label3, Qt::blue);
 }
 
 void TAboutBox::Label5Click()
 {
     Shell::instance().Open(QStringLiteral("mailto:") + siteaddress::SupportMail);
-    setLinkColour(Label5, Qt::blue);
+    SetTextColour(Label5, Qt::blue);
 }
 
 void TAboutBox::OKButtonClick() { accept(); }

@@ -1,6 +1,7 @@
 #include "admin/firstrun.h"
 
 #include "admin/adminpassword.h"
+#include "admin/formparts.h"
 #include "admin/pictures.h"
 #include "clock/clockwidgets.h"
 #include "clock/keypad.h"
@@ -8,7 +9,6 @@
 #include "platform/application.h"
 #include "platform/prompter.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,13 +96,9 @@ void TForm12::Edit2KeyDown(int key)
 
 bool TForm12::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit2 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = keypad::VirtualKeyOf(key->key(), key->modifiers());
-        if (code == keypad::VK_RETURN) {
-            Guarded([&] { Edit2KeyDown(code); });
-            return true;
-        }
+    if (watched == Edit2 && EnterPressed(event)) {
+        Guarded([&] { Edit2KeyDown(keypad::VK_RETURN); });
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "admin/gettingstarted.h"
 
+#include "admin/formparts.h"
 #include "admin/menus.h"
 #include "admin/passwordgate.h"
 #include "admin/pictures.h"
@@ -51,9 +52,7 @@ TForm6::TForm6(TForm1& form, QWidget* parent) : QWidget(parent), form_(form)
     heading.setBold(true);
     heading.setPixelSize(16);
     Label1->setFont(heading);
-    QPalette navy = Label1->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Label1->setPalette(navy);
+    SetTextColour(Label1, navy);
 
     const Picture steps[] = {Picture::StepOptions, Picture::StepEmployee, Picture::StepNetwork};
     QToolButton* buttons[3];
@@ -85,9 +84,7 @@ TForm6::TForm6(TForm1& form, QWidget* parent) : QWidget(parent), form_(form)
                    "Label2");
     Label2->setGeometry(12, 196, 280, 64);
     Label2->setWordWrap(true);
-    QPalette red = Label2->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label2->setPalette(red);
+    SetTextColour(Label2, Qt::red);
 
     CheckBox1 = named(new QCheckBox(QStringLiteral("Show this screen at startup?"), this), "CheckBox1");
     CheckBox1->setGeometry(106, 288, 200, 22);
@@ -95,6 +92,8 @@ TForm6::TForm6(TForm1& form, QWidget* parent) : QWidget(parent), form_(form)
     CheckBox1->setChecked(true);
     Button1 = named(new QPushButton(QStringLiteral("Done"), this), "Button1");
     Button1->setGeometry(337, 286, 75, 25);
+
+    CentreOnScreen(this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([&] { SpeedButton1Click(); }); });

@@ -1,6 +1,7 @@
 #include "admin/passwordgate.h"
 
 #include "admin/adminpassword.h"
+#include "admin/formparts.h"
 #include "admin/pictures.h"
 #include "admin/siteaddresses.h"
 #include "clock/clockwidgets.h"
@@ -60,13 +61,7 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
 
     Label1 = named(new QLabel(QStringLiteral("Forgot Admin Password?"), this), "Label1");
     Label1->setGeometry(92, 130, 228, 16);
-    QFont linkFont = Label1->font();
-    linkFont.setUnderline(true);
-    Label1->setFont(linkFont);
-    QPalette linkColours = Label1->palette();
-    linkColours.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Label1->setPalette(linkColours);
-    Label1->setCursor(Qt::PointingHandCursor);
+    StyleAsLink(Label1, navy);
     Label1->installEventFilter(this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
@@ -124,14 +119,11 @@ void TForm9::keyPressEvent(QKeyEvent* event)
 
 bool TForm9::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = keypad::VirtualKeyOf(key->key(), key->modifiers());
-        if (code == keypad::VK_RETURN) {
-            Guarded([&] { Edit1KeyDown(code); });
-            return true;
-        }
-    } else if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == Edit1 && EnterPressed(event)) {
+        Guarded([&] { Edit1KeyDown(keypad::VK_RETURN); });
+        return true;
+    }
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
         Label1Click();
     }
     return QDialog::eventFilter(watched, event);

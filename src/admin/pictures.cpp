@@ -1,13 +1,13 @@
 #include "admin/pictures.h"
 
+#include "clock/clockwidgets.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
 namespace kestrum {
 
 namespace {
-
-const QColor navy(0, 0, 128);
 
 void drawKey(QPainter& p, const QRectF& r)
 {
