@@ -11,6 +11,7 @@
 #include "clock/deskservices.h"
 #include "clock/mainform.h"
 #include "platform/application.h"
+#include "records/recordsservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,6 +118,11 @@ public:
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
         services.showGettingStarted = [this] { Form6->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
+        // Every way into the options form asks for the password, the employee editor's Time Edit button too.
+        recordsServices().showTimeEdit = [this](const QString& name, qint64 recordId) {
+            if (AskAdminPassword(form_))
+                OpenTimeEdit(form_, name, recordId);
+        };
 
         // The signals and the end of the session leave the event loop; the shut-down runs on the way out.
         auto* shutdownSignals = new ShutdownSignals(this);
@@ -134,6 +140,7 @@ public:
         services.showFirstRunForm = nullptr;
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
+        recordsServices().showTimeEdit = nullptr;
         Form9 = nullptr;
         Form12 = nullptr;
         Form6 = nullptr;

@@ -12,6 +12,11 @@
 #include "clock/mainform.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
+#include "records/employeeeditor.h"
+#include "records/importemployee.h"
+#include "records/recordforms.h"
+#include "records/removeemployee.h"
+#include "records/saveemployee.h"
 
 namespace kestrum {
 
@@ -19,11 +24,23 @@ QString NotAvailableMessage(const QString& function) { return function + QString
 
 void FormNotAvailable(const QString& function) { Prompter::instance().ShowMessage(NotAvailableMessage(function)); }
 
+namespace {
+
+void ShowModal(QDialog* form, const QString& function)
+{
+    if (form)
+        form->exec();
+    else
+        FormNotAvailable(function);
+}
+
+} // namespace
+
 // ---- The forms
 
-void OpenImportForm(TForm1&) { FormNotAvailable(QStringLiteral("Import")); }
+void OpenImportForm(TForm1&) { ShowModal(Form7, QStringLiteral("Import")); }
 
-void OpenSaveEmployeeForm(TForm1&) { FormNotAvailable(QStringLiteral("Save Employee")); }
+void OpenSaveEmployeeForm(TForm1&) { ShowModal(Form10, QStringLiteral("Save Employee")); }
 
 void OpenBackupRestoreForm(TForm1& form, const QString& archiveMode)
 {
@@ -34,10 +51,10 @@ void OpenBackupRestoreForm(TForm1& form, const QString& archiveMode)
 void OpenEmployeeEditor(TForm1& form, bool editMode)
 {
     form.EmployeeEditMode = editMode;
-    FormNotAvailable(editMode ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"));
+    ShowModal(Form2, editMode ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"));
 }
 
-void OpenRemoveEmployeeForm(TForm1&) { FormNotAvailable(QStringLiteral("Remove Employee")); }
+void OpenRemoveEmployeeForm(TForm1&) { ShowModal(Form3, QStringLiteral("Remove Employee")); }
 
 void OpenEntryMethodForm(TForm1& form)
 {
@@ -52,6 +69,8 @@ void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
     // The options form clears the request when it is shown; until it exists, nothing must be left pending.
     form.DateTimeRequest = false;
 }
+
+void OpenTimeEdit(TForm1&, const QString&, qint64) { FormNotAvailable(QStringLiteral("Administrative Options")); }
 
 void OpenChangePort(TForm1&) { FormNotAvailable(QStringLiteral("Change Port")); }
 

@@ -51,6 +51,8 @@ void OpenRemoveEmployeeForm(TForm1& form);
 void OpenEntryMethodForm(TForm1& form);
 // dateTimeRequest: the options form opens the system's date and time settings when it is shown.
 void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest);
+// The options form on its Time Edit page for one employee (the employee editor's Time Edit button).
+void OpenTimeEdit(TForm1& form, const QString& employeeName, qint64 recordId);
 void OpenChangePort(TForm1& form);
 void OpenReportDialog(TForm1& form, const QString& reportType);
 void OpenNetworkSetup(TForm1& form, bool modal);

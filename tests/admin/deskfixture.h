@@ -13,6 +13,7 @@
 #include "platform/systemclock.h"
 #include "platform/textfile.h"
 #include "qtstream.h"
+#include "records/recordforms.h"
 #include "tempinstallation.h"
 
 #include <QFile>
@@ -43,8 +44,10 @@ protected:
         setOpt32Line(2, adminpassword::Hash(adminpassword::Fold(password), 1000));
         setOpt32Line(11, QString::number(freePort()));
         form.SetStartupPause([](int) {});
+        CreateRecordForms(form);
         InstallAdministration(form);
     }
+    ~Desk() override { FreeRecordForms(); }
 
     void start()
     {

@@ -67,9 +67,16 @@ TEST_F(InfoScreens, TheShortcutsOpenWhatTheMenusOpenBehindTheSamePasswords)
 
     prompter.clear();
     form.ProtectAddEmployee = QStringLiteral("0");
+    form.EmployeeEditMode = true;
+    QString opened;
+    modal.then([&opened](QWidget* window) {
+        opened = window->objectName();
+        window->close();
+    });
     Form6->SpeedButton2->click();
-    EXPECT_EQ(prompter.messages(), QStringList{NotAvailableMessage(QStringLiteral("Add Employee"))});
-    EXPECT_FALSE(form.EmployeeEditMode);
+    EXPECT_EQ(opened, QStringLiteral("Form2"));
+    EXPECT_FALSE(form.EmployeeEditMode) << "in add mode";
+    EXPECT_EQ(prompter.messages(), QStringList());
     prompter.clear();
     form.ProtectAddEmployee = QStringLiteral("1");
     answerPrompt(QStringLiteral("wrong1"));

@@ -26,13 +26,13 @@ const QString incorrect = QStringLiteral("Incorrect Password!");
 QString notYet(const char* function) { return NotAvailableMessage(QLatin1String(function)); }
 
 const MenuCase menuCases[] = {
-    {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, notYet("Import")},
-    {"SaveEmployee2", Gate::Always, nullptr, notYet("Save Employee")},
+    {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, QStringLiteral("Form7")},
+    {"SaveEmployee2", Gate::Always, nullptr, QStringLiteral("Form10")},
     {"Backup1", Gate::Always, nullptr, notYet("Backup")},
     {"Restore1", Gate::Always, nullptr, notYet("Restore")},
-    {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, notYet("Add Employee")},
-    {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, notYet("Edit Employee")},
-    {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, notYet("Remove Employee")},
+    {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, QStringLiteral("Form2")},
+    {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("Form2")},
+    {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, QStringLiteral("Form3")},
     {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
     {"AdministrativeOptions1", Gate::Always, nullptr, notYet("Administrative Options")},
     {"ChangePort1", Gate::Always, nullptr, notYet("Change Port")},
@@ -120,8 +120,12 @@ TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
     trigger("Backup1");
     EXPECT_EQ(form.ArchiveMode, QStringLiteral("BACKUP"));
     form.ProtectEditEmployee = QStringLiteral("0");
+    modal.then([this](QWidget* window) {
+        EXPECT_TRUE(form.EmployeeEditMode) << "set before the editor shows";
+        window->close();
+    });
     trigger("EditEmployee2");
-    EXPECT_TRUE(form.EmployeeEditMode);
+    EXPECT_EQ(modal.pending(), 0);
 }
 
 TEST_F(MenuGate, TheItemsWithoutAFormOfTheirOwnNeverAsk)

@@ -1,5 +1,6 @@
 #include "clock/deskservices.h"
 #include "deskfixture.h"
+#include "records/recordsservices.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -110,13 +111,23 @@ TEST_F(Gate, AMissingOptionFileStopsTheFunctionWithItsError)
     EXPECT_THROW(AskAdminPassword(form), FileError);
 }
 
-TEST_F(Gate, FormsBelowAdministrationReachTheGateThroughTheirSlot)
+TEST_F(Gate, FormsBelowAdministrationReachTheGateThroughTheirSlots)
 {
     ASSERT_TRUE(deskServices().askAdminPassword);
     answerPrompt(password);
     EXPECT_TRUE(deskServices().askAdminPassword());
     answerPrompt(std::nullopt);
     EXPECT_FALSE(deskServices().askAdminPassword());
+
+    // The employee editor's Time Edit button.
+    ASSERT_TRUE(recordsServices().showTimeEdit);
+    answerPrompt(QStringLiteral("wrong1"));
+    recordsServices().showTimeEdit(QStringLiteral("Ann"), 1);
+    answerPrompt(password);
+    recordsServices().showTimeEdit(QStringLiteral("Ann"), 1);
+    EXPECT_EQ(prompter.messages(),
+              (QStringList{gatemessages::Incorrect, QStringLiteral("Administrative Options is not available yet.")}));
+    EXPECT_EQ(modal.pending(), 0);
 }
 
 } // namespace
