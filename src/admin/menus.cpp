@@ -17,6 +17,7 @@
 #include "records/recordforms.h"
 #include "records/removeemployee.h"
 #include "records/saveemployee.h"
+#include "reports/reportform.h"
 
 namespace kestrum {
 
@@ -74,11 +75,7 @@ void OpenTimeEdit(TForm1&, const QString&, qint64) { FormNotAvailable(QStringLit
 
 void OpenChangePort(TForm1&) { FormNotAvailable(QStringLiteral("Change Port")); }
 
-void OpenReportDialog(TForm1& form, const QString& reportType)
-{
-    form.ReportType = reportType;
-    FormNotAvailable(QStringLiteral("The report dialog"));
-}
+void OpenReportDialog(TForm1& form, const QString& reportType) { ShowReportDialog(form, &form, reportType); }
 
 void OpenNetworkSetup(TForm1&, bool) { FormNotAvailable(QStringLiteral("Setup Network")); }
 

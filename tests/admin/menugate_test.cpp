@@ -36,11 +36,11 @@ const MenuCase menuCases[] = {
     {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
     {"AdministrativeOptions1", Gate::Always, nullptr, notYet("Administrative Options")},
     {"ChangePort1", Gate::Always, nullptr, notYet("Change Port")},
-    {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
-    {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
-    {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
-    {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
-    {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, notYet("The report dialog")},
+    {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
+    {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
+    {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
+    {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
+    {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
     {"SetupNetwork1", Gate::Never, nullptr, notYet("Setup Network")},
 };
 
@@ -110,8 +110,12 @@ TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
                                                            {"VacationSickReport1", "VACSICK"}};
     for (const auto& [item, type] : reports) {
         answerPrompt(password);
+        modal.then([this, type = type](QWidget* window) {
+            EXPECT_EQ(form.ReportType, QLatin1String(type)) << "set before the dialog shows";
+            window->close();
+        });
         trigger(item);
-        EXPECT_EQ(form.ReportType, QLatin1String(type));
+        EXPECT_EQ(modal.pending(), 0);
     }
     answerPrompt(password);
     trigger("Restore1");
