@@ -111,7 +111,8 @@ public:
         spot("Image7", MenuSpot::Look::Minimise, QStringLiteral("Minimize"), {265, 3, 17, 18}, Image7Click);
         spot("Image8", MenuSpot::Look::Link, QStringLiteral("Kestrum Home Page"), {7, 252, 104, 15}, Image8Click);
 
-        form.Label1->installEventFilter(this);
+        clockCaption_ = form.Label1;
+        clockCaption_->installEventFilter(this);
 
         DeskServices& services = deskServices();
         services.setDesktopLock = [this](bool on) { SetDesktopLock(*cover_, on); };
@@ -150,7 +151,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == form_.Label1 && event->type() == QEvent::MouseButtonDblClick)
+        // The caption is compared by its own pointer: the filter also sees events while the window is destroyed.
+        if (watched == clockCaption_ && event->type() == QEvent::MouseButtonDblClick)
             Guarded([&] { Label1DblClick(form_); });
         return QObject::eventFilter(watched, event);
     }
@@ -217,6 +219,7 @@ private:
     }
 
     TForm1& form_;
+    QObject* clockCaption_ = nullptr;
     std::unique_ptr<TForm9> prompt_;
     std::unique_ptr<TForm12> firstRun_;
     std::unique_ptr<TForm6> gettingStarted_;
