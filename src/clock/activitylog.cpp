@@ -1,6 +1,5 @@
 #include "clock/activitylog.h"
 
-#include "clock/optionfiles.h"
 #include "platform/textfile.h"
 
 namespace kestrum {
@@ -15,11 +14,6 @@ QString ActivityLog::ClosedLine(const QString& logTimeText)
     return QStringLiteral("Kestrum closed at: ") + logTimeText;
 }
 
-void ActivityLog::Append(const QString& path, QStringList& buffer, const QString& line)
-{
-    buffer = ReadLinesIfPresent(path).value_or(QStringList());
-    buffer.append(line);
-    textfile::writeLines(path, buffer);
-}
+void ActivityLog::Append(const QString& path, const QString& line) { textfile::appendLine(path, line); }
 
 } // namespace kestrum

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 namespace kestrum {
 
@@ -11,9 +10,9 @@ public:
     static QString OpenedLine(const QString& logTimeText); // "Kestrum opened at: " + the time text
     static QString ClosedLine(const QString& logTimeText); // "Kestrum closed at: " + the time text
 
-    // Loads the log into the buffer (starting empty when there is no log yet), appends the line and writes the
-    // whole file back. Throws FileError when it cannot be read or written.
-    static void Append(const QString& path, QStringList& buffer, const QString& line);
+    // Appends the line to the log, creating it when there is none, and flushes it to disk; the lines already
+    // there keep their bytes. Throws FileError when it cannot be written.
+    static void Append(const QString& path, const QString& line);
 };
 
 } // namespace kestrum

@@ -3,7 +3,6 @@
 #include "clock/optionfiles.h"
 #include "timecard/timecard.h"
 #include "platform/error.h"
-#include "platform/textfile.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,7 +50,7 @@ ArchiveCountdown::Outcome ArchiveCountdown::Advance(const QString& opt64Path, QS
     }
     keyvalue::SetValue(buffer, QStringLiteral("dysleft"), QString::number(daysLeft));
     keyvalue::SetValue(buffer, QStringLiteral("trkday"), startDate);
-    textfile::writeLines(opt64Path, buffer);
+    Opt64File::Write(opt64Path, buffer);
     outcome.written = true;
     return outcome;
 }

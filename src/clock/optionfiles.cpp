@@ -156,7 +156,7 @@ QStringList Opt64File::Complete(const QString& path, const QString& startDate)
         if (keyvalue::IndexOfName(lines, key.name) < 0)
             lines.append(key.name + QLatin1Char('=') + key.defaultValue);
     }
-    textfile::writeLines(path, lines);
+    Write(path, lines);
     return lines;
 }
 
@@ -165,8 +165,10 @@ void Opt64File::WriteKeys(const QString& path, const QList<std::pair<QString, QS
     QStringList lines = ReadLinesOrFail(path);
     for (const auto& [key, value] : values)
         keyvalue::SetValue(lines, key, value);
-    textfile::writeLines(path, lines);
+    Write(path, lines);
 }
+
+void Opt64File::Write(const QString& path, const QStringList& lines) { textfile::rewriteLines(path, lines); }
 
 void Opt64File::Read(const QStringList& lines, MainFormState& state)
 {
@@ -212,7 +214,7 @@ void Opt32File::Read(const QStringList& padded, MainFormState& state)
 void Opt32File::Write(const QString& path, const QStringList& lines)
 {
     // It holds the administrator password.
-    textfile::writeLines(path, lines, textfile::Access::OwnerOnly);
+    textfile::rewriteLines(path, lines, textfile::Access::OwnerOnly);
 }
 
 void Opt32File::WriteLine(const QString& path, int index, const QString& value) { WriteLines(path, {{index, value}}); }

@@ -52,10 +52,13 @@ public:
     static QList<Key> Keys(const QString& startDate);
 
     // Creates the file with its first eight keys when there is none, appends each missing key and writes the
-    // file back whole. Returns the completed lines. Throws FileError.
+    // file back. Returns the completed lines. Throws FileError.
     static QStringList Complete(const QString& path, const QString& startDate);
-    // Loads the file, sets each key (a missing one is appended) and writes all lines back. Throws FileError.
+    // Loads the file, sets each key (a missing one is appended) and writes all lines back; a line that did not
+    // change keeps its bytes. Throws FileError.
     static void WriteKeys(const QString& path, const QList<std::pair<QString, QString>>& values);
+    // Writes the lines back; a line that did not change keeps its bytes. Throws FileError.
+    static void Write(const QString& path, const QStringList& lines);
 
     // Sets the members the file decides, from completed lines. Switches no lock on. Throws ConvertError for a
     // hrrnd (other than "0") or dysleft that is not a whole number.
@@ -79,7 +82,8 @@ public:
     // ConvertError when line 13 is not a whole number.
     static void Read(const QStringList& padded, MainFormState& state);
 
-    // What every writer does: load, pad, set one line, write all lines back. Throws FileError.
+    // What every writer does: load, pad, set one line, write all lines back; a line that did not change keeps
+    // its bytes. Throws FileError.
     static void WriteLine(const QString& path, int index, const QString& value);
     static void WriteLines(const QString& path, const QList<std::pair<int, QString>>& values);
     static void Write(const QString& path, const QStringList& lines);

@@ -95,7 +95,7 @@ bool StartupSequence::steps()
 
     host_.ShowStartupStatus(QStringLiteral("Setting system logs..."), 150);
     ClearFileAttributes(s.AdminLogPath);
-    ActivityLog::Append(s.AdminLogPath, s.AdminLog, ActivityLog::OpenedLine(started.LogText()));
+    ActivityLog::Append(s.AdminLogPath, ActivityLog::OpenedLine(started.LogText()));
     s.StartWithWindows = Installation::ReadStartWithWindows();
 
     const QStringList opt32 = ReadLinesOrFail(s.Opt32Path);
@@ -153,7 +153,7 @@ void RunShutdown(MainFormState& state, StartupHost& host)
     host.CloseClockServer();
     state.Table1.Close();
     const StartupTime closed(SystemClock::Now());
-    ActivityLog::Append(state.AdminLogPath, state.AdminLog, ActivityLog::ClosedLine(closed.LogText()));
+    ActivityLog::Append(state.AdminLogPath, ActivityLog::ClosedLine(closed.LogText()));
 }
 
 } // namespace kestrum

@@ -23,7 +23,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString decodeWindows1252(const QByteArray& bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text;
     text.reserve(bytes.size());
@@ -34,7 +34,53 @@ QString decodeWindows1252(const QByteArray& bytes)
     return text;
 }
 
+constexpr QByteArrayView kBom("\xEF\xBB\xBF");
+
+QByteArrayView withoutBom(QByteArrayView bytes) { return bytes.startsWith(kBom) ? bytes.sliced(kBom.size()) : bytes; }
+
+QString decodeBytes(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeWindows1252(bytes);
+}
+
+// A line as it stands in the file: its bytes and its line end (CR LF, LF, or none for a last line without one).
+struct RawLine {
+    QByteArrayView content;
+    QByteArrayView end;
+};
+
+// Split as splitLines splits text: at LF, with a CR before it part of the line end.
+std::vector<RawLine> rawLines(QByteArrayView bytes)
+{
+    std::vector<RawLine> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            lines.push_back({bytes.sliced(start), {}});
+            break;
+        }
+        const qsizetype contentEnd = lf > start && bytes[lf - 1] == '\r' ? lf - 1 : lf;
+        lines.push_back({bytes.sliced(start, contentEnd - start), bytes.sliced(contentEnd, lf + 1 - contentEnd)});
+        start = lf + 1;
+    }
+    return lines;
+}
+
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+void syncDirectory(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 void fail(const QString& path, const QString& why)
 {
@@ -43,16 +89,14 @@ void fail(const QString& path, const QString& why)
 
 } // namespace
 
-QString decode(const QByteArray& bytes)
+QString decode(const QByteArray& bytes) { return decodeBytes(withoutBom(bytes)); }
+
+QStringList decodeLines(const QByteArray& bytes)
 {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(view.toByteArray());
+    QStringList lines;
+    for (const RawLine& line : rawLines(withoutBom(bytes)))
+        lines.append(decodeBytes(line.content));
+    return lines;
 }
 
 QByteArray encodeWindows1252(const QString& text)
@@ -122,10 +166,10 @@ std::optional<QString> readText(const QString& path)
 
 std::optional<QStringList> readLines(const QString& path)
 {
-    auto text = readText(path);
-    if (!text)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return splitLines(*text);
+    return decodeLines(file.readAll());
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes, Access access)
@@ -175,16 +219,82 @@ void writeBytes(const QString& path, const QByteArray& bytes, Access access)
         fail(path, why);
     }
     // The rename itself must survive a power cut too.
-    const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncDirectory(dir);
 }
 
 void writeLines(const QString& path, const QStringList& lines, Access access)
 {
     writeBytes(path, joinLines(lines), access);
+}
+
+void rewriteLines(const QString& path, const QStringList& lines, Access access)
+{
+    QByteArray old;
+    if (QFile file(path); file.open(QIODevice::ReadOnly))
+        old = file.readAll();
+    const QByteArrayView body = withoutBom(old);
+    const std::vector<RawLine> oldLines = rawLines(body);
+    std::vector<QString> oldTexts;
+    for (const RawLine& line : oldLines)
+        oldTexts.push_back(decodeBytes(line.content));
+
+    QByteArray bytes = QByteArrayView(old).first(old.size() - body.size()).toByteArray(); // the BOM, if any
+    size_t next = 0; // old lines before this one are used or dropped
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        size_t same = next;
+        while (same < oldLines.size() && oldTexts[same] != lines[i])
+            ++same;
+        if (same == oldLines.size()) {
+            bytes += lines[i].toUtf8() + "\r\n";
+            continue;
+        }
+        const RawLine& kept = oldLines[same];
+        bytes += kept.content;
+        // A last line without a line end keeps having none, unless lines now follow it.
+        bytes += !kept.end.isEmpty() ? kept.end : (i + 1 < lines.size() ? QByteArrayView("\r\n") : QByteArrayView());
+        next = same + 1;
+    }
+    writeBytes(path, bytes, access);
+}
+
+void appendLine(const QString& path, const QString& line, Access access)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const mode_t mode = access == Access::OwnerOnly ? (S_IRUSR | S_IWUSR) : 0666;
+    const bool existed = ::access(name.constData(), F_OK) == 0;
+    const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0)
+        fail(path, errnoText());
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd, &st) != 0 || (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)) {
+        const QString why = errnoText();
+        ::close(fd);
+        fail(path, why);
+    }
+    QByteArray bytes = last == '\n' ? QByteArray() : QByteArray("\r\n");
+    bytes += line.toUtf8() + "\r\n";
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written < bytes.size() || ::fsync(fd) != 0) {
+        // No half line stays behind.
+        const QString why = errnoText();
+        if (::ftruncate(fd, st.st_size) == 0)
+            ::fsync(fd);
+        ::close(fd);
+        fail(path, why);
+    }
+    ::close(fd);
+    // A new file's name must survive a power cut too.
+    if (!existed)
+        syncDirectory(QFileInfo(path).absolutePath());
 }
 
 } // namespace kestrum::textfile

@@ -13,6 +13,9 @@ enum class Access { Normal, OwnerOnly };
 // UTF-8 when the bytes are valid UTF-8 (a leading BOM is dropped), otherwise Windows-1252,
 // so files written by older installations still load.
 QString decode(const QByteArray& bytes);
+// The lines of a file's bytes (see splitLines), each decoded on its own as decode does: a file of older lines
+// in Windows-1252 and newer ones in UTF-8 reads right throughout.
+QStringList decodeLines(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text);
 
 // Lines separated by CR LF or LF; a final line break does not add an empty line.
@@ -21,7 +24,7 @@ QStringList splitLines(const QString& text);
 QByteArray joinLines(const QStringList& lines);
 
 bool exists(const QString& path);
-// The file's lines, or nothing when it cannot be opened for reading.
+// The file's lines (see decodeLines), or nothing when it cannot be opened for reading.
 std::optional<QStringList> readLines(const QString& path);
 std::optional<QString> readText(const QString& path);
 
@@ -29,5 +32,13 @@ std::optional<QString> readText(const QString& path);
 // one, so a crash or a full disk never leaves half a file. Throws FileError.
 void writeBytes(const QString& path, const QByteArray& bytes, Access access = Access::Normal);
 void writeLines(const QString& path, const QStringList& lines, Access access = Access::Normal);
+// Replaces the lines of a file the program keeps (an option file) as writeLines does, except that a line whose
+// text the file already holds keeps its bytes and its line end: only changed and new lines are written anew,
+// as UTF-8 with CR LF.
+void rewriteLines(const QString& path, const QStringList& lines, Access access = Access::Normal);
+// Adds one line, with CR LF, at the end of the file (creating it when missing) and flushes it to disk before
+// returning; the bytes already there are not touched. A last line without a line end gets one first. Throws
+// FileError, leaving the file as it was.
+void appendLine(const QString& path, const QString& line, Access access = Access::Normal);
 
 } // namespace kestrum::textfile

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace kestrum;
 using kestrum::testing::fileBytes;
 using kestrum::testing::putBytes;
@@ -39,20 +41,29 @@ TEST(StartupTime, TextsOfOneMoment)
     }
 }
 
-TEST(ActivityLog, LinesAreAppendedWhole)
+quint64 inode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The log only grows: every line already there keeps its bytes, whatever its encoding, and the file is never
+// replaced by a rewrite.
+TEST(ActivityLog, LinesAreAppendedToTheFileAsItIs)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/admin.txt");
-    QStringList buffer = {QStringLiteral("stale buffer line")};
-
-    ActivityLog::Append(path, buffer, ActivityLog::OpenedLine(QStringLiteral("17:04:09 on 03/07/2005")));
+    ActivityLog::Append(path, ActivityLog::OpenedLine(QStringLiteral("17:04:09 on 03/07/2005")));
     EXPECT_EQ(fileBytes(path), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"));
 
-    putBytes(path, fileBytes(path) + "cleared by hand"); // a last line without CR LF
-    ActivityLog::Append(path, buffer, ActivityLog::ClosedLine(QStringLiteral("18:00:00 on 03/07/2005")));
-    EXPECT_EQ(fileBytes(path), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\ncleared by hand\r\n"
-                                          "Kestrum closed at: 18:00:00 on 03/07/2005\r\n"));
-    EXPECT_EQ(buffer.size(), 3);
+    // Lines from an older installation in Windows-1252 and newer ones in UTF-8; the last has no CR LF.
+    const QByteArray before = fileBytes(path) + "Ren\xE9"
+                                                "e cleared it\r\nCaf\xC3\xA9";
+    putBytes(path, before);
+    const quint64 file = inode(path);
+    ActivityLog::Append(path, ActivityLog::ClosedLine(QStringLiteral("18:00:00 on 03/07/2005")));
+    EXPECT_EQ(fileBytes(path), before + "\r\nKestrum closed at: 18:00:00 on 03/07/2005\r\n");
+    EXPECT_EQ(inode(path), file);
 }
 
 TEST(ActivityLog, ALogThatCannotBeReadIsAnErrorAndKeepsItsLines)
@@ -61,11 +72,10 @@ TEST(ActivityLog, ALogThatCannotBeReadIsAnErrorAndKeepsItsLines)
     const QString path = dir.path() + QStringLiteral("/admin.txt");
     const QByteArray log = "Kestrum opened at: 17:04:09 on 03/07/2005\r\nKestrum closed at: 18:00:00 on 03/07/2005\r\n";
     putBytes(path, log);
-    QStringList buffer;
     {
         UnreadableFile unreadable(path);
         const QString line = ActivityLog::ClosedLine(QStringLiteral("19:00:00 on 03/07/2005"));
-        EXPECT_THROW(ActivityLog::Append(path, buffer, line), FileError);
+        EXPECT_THROW(ActivityLog::Append(path, line), FileError);
     }
     EXPECT_EQ(fileBytes(path), log);
 }

@@ -116,13 +116,17 @@ TEST_F(OptionFiles, MissingKeysAreAppendedInOrderAfterTheLinesThere)
                          "dirrnd=0\r\nextdev=0\r\nfdte=11302024\r\ntrkday=11302024\r\ndysleft=-180\r\n"));
 }
 
-TEST_F(OptionFiles, ACompleteOpt64IsWrittenBackUnchangedInItsLines)
+// Written back byte for byte: line ends, and lines in Windows-1252 beside lines in UTF-8, stay as they are.
+TEST_F(OptionFiles, ACompleteOpt64IsWrittenBackUnchanged)
 {
     const QByteArray complete = "ALCKED=1\nhdpscd=yes\neditemp=0\nlcktime=1\nhrrnd=15\ndirrnd=2\notthresh=45\n"
-                                "extdev=M220\nfdte=01012020\ntrkday=02022020\ndysleft=-3\nlckexit=1\nextra line\n";
+                                "extdev=M220\nfdte=01012020\ntrkday=02022020\ndysleft=-3\r\nlckexit=1\r\n"
+                                "; Ren\xE9"
+                                "e\r\n; Zo\xC3\xAB";
     putBytes(path("opt64.dll"), complete);
     const QStringList lines = Opt64File::Complete(path("opt64.dll"), QStringLiteral("11302024"));
-    EXPECT_EQ(fileBytes(path("opt64.dll")), QByteArray(complete).replace("\n", "\r\n"));
+    EXPECT_EQ(fileBytes(path("opt64.dll")), complete);
+    EXPECT_EQ(lines.mid(12), (QStringList{"; Renée", "; Zoë"}));
 
     Opt64File::Read(lines, state);
     EXPECT_TRUE(state.DesktopLocked);
@@ -220,10 +224,14 @@ TEST(Opt32, GettingStartedOnlyWhenLine13IsZero)
 
 TEST_F(OptionFiles, Opt32WritersPadSetTheirLineAndKeepTheRest)
 {
-    putBytes(path("opt32.dll"), "first\r\nsecond\r\n");
+    // The lines it leaves keep their bytes, in whichever encoding and with whichever line end they have.
+    putBytes(path("opt32.dll"), "first Ren\xE9"
+                                "e\r\nsecond Zo\xC3\xAB\n");
     Opt32File::WriteLine(path("opt32.dll"), 11, QStringLiteral("4000"));
     EXPECT_EQ(fileBytes(path("opt32.dll")),
-              QByteArray("first\r\nsecond\r\n\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n4000\r\n0\r\n0\r\n"));
+              QByteArray("first Ren\xE9"
+                         "e\r\nsecond Zo\xC3\xAB\n"
+                         "\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n4000\r\n0\r\n0\r\n"));
     EXPECT_EQ(QFile::permissions(path("opt32.dll")) & 0x0077, 0) << "readable by its owner only";
 }
 

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace kestrum;
 using kestrum::testing::fileBytes;
 using kestrum::testing::putBytes;
@@ -243,6 +245,38 @@ TEST_F(Startup, StartingTwiceOnOneDayAdvancesTheCountdownOnce)
     EXPECT_EQ(fileBytes(path("opt64.dll")), afterFirst);
     EXPECT_EQ(fileBytes(path("admin.txt")), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"
                                                        "Kestrum opened at: 17:04:09 on 03/07/2005\r\n"));
+}
+
+// A start and a close add their lines to the log and change no other byte: option files in two encodings and
+// with either line end, a log whose last line has none.
+TEST_F(Startup, StartingAndClosingChangeNoByteTheyDoNotMeanTo)
+{
+    givePassword();
+    putBytes(path("opt64.dll"), "alcked=0\nhdpscd=0\r\neditemp=1\r\nlcktime=0\r\nhrrnd=0\r\ndirrnd=0\r\notthresh=40\r\n"
+                                "extdev=0\r\nfdte=03072005\r\ntrkday=03072005\r\ndysleft=-180\r\nlckexit=0\r\n"
+                                "; Ren\xE9"
+                                "e\r\n; Zo\xC3\xAB");
+    putBytes(path("compinf.dll"), "name=Caf\xE9 \x80\r\naddress=Stra\xC3\x9F"
+                                  "e 1");
+    putBytes(path("rpMem.dll"), "type=0\r\n");
+    putBytes(path("dept.dll"), "K\xFC"
+                               "che\r\nB\xC3\xBCro\r\n");
+    const QByteArray log = "Kestrum opened at: 09:00:00 on 03/06/2005\r\nRen\xE9"
+                           "e cleared it\r\nCaf\xC3\xA9";
+    putBytes(path("admin.txt"), log);
+    const char* untouched[] = {"opt32.dll", "opt64.dll", "compinf.dll", "dept.dll", "rpMem.dll", "Employees/trkddx.db"};
+    std::map<std::string, QByteArray> before;
+    for (const char* name : untouched)
+        before[name] = fileBytes(path(name));
+
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_EQ(state.CompanyName, QStringLiteral("Café €"));
+    RunShutdown(state, host);
+
+    for (const char* name : untouched)
+        EXPECT_EQ(fileBytes(path(name)), before[name]) << name;
+    EXPECT_EQ(fileBytes(path("admin.txt")), log + "\r\nKestrum opened at: 17:04:09 on 03/07/2005\r\n"
+                                                  "Kestrum closed at: 17:04:09 on 03/07/2005\r\n");
 }
 
 struct FatalCase {
