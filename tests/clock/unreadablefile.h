@@ -1,10 +1,11 @@
 #pragma once
 
+#include "asnobody.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <sys/fsuid.h>
-#include <unistd.h>
+#include <optional>
 
 namespace kestrum::testing {
 
@@ -20,18 +21,11 @@ public:
         const auto everyone = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QFile::setPermissions(dir_, oldDirMode_ | everyone);
         QFile::setPermissions(path, QFileDevice::WriteOwner);
-        if (::geteuid() == 0) {
-            ::setfsuid(Nobody);
-            ::setfsgid(Nobody);
-            asNobody_ = true;
-        }
+        nobody_.emplace();
     }
     ~UnreadableFile()
     {
-        if (asNobody_) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
+        nobody_.reset();
         QFile::setPermissions(path_, oldMode_);
         QFile::setPermissions(dir_, oldDirMode_);
     }
@@ -39,12 +33,11 @@ public:
     UnreadableFile& operator=(const UnreadableFile&) = delete;
 
 private:
-    static constexpr unsigned Nobody = 65534;
     QString path_;
     QString dir_;
     QFileDevice::Permissions oldMode_;
     QFileDevice::Permissions oldDirMode_;
-    bool asNobody_ = false;
+    std::optional<AsNobody> nobody_;
 };
 
 } // namespace kestrum::testing

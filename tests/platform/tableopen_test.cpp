@@ -1,3 +1,4 @@
+#include "asnobody.h"
 #include "platform/error.h"
 #include "platform/table.h"
 #include "tablefiles.h"
@@ -6,12 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using kestrum::Table;
 using kestrum::TableError;
+using kestrum::testing::AsNobody;
 using kestrum::testing::folderSnapshot;
 using kestrum::testing::makeTableFile;
 using kestrum::testing::TableFile;
@@ -56,31 +57,6 @@ TEST(TableOpen, OpensChangeNoByteTheyDoNotMeanTo)
         EXPECT_EQ(folderSnapshot(dir.path()), before);
     }
 }
-
-// Root may write anything, so under root the calling thread's file-system identity is "nobody" while this
-// lives (a per-thread setting), and the permission bits keep writes out as they do for everyone else.
-class AsNobody {
-public:
-    AsNobody()
-    {
-        if (::geteuid() == 0) {
-            ::setfsgid(Nobody);
-            ::setfsuid(Nobody);
-        }
-    }
-    ~AsNobody()
-    {
-        if (::geteuid() == 0) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-    AsNobody(const AsNobody&) = delete;
-    AsNobody& operator=(const AsNobody&) = delete;
-
-private:
-    static constexpr unsigned Nobody = 65534;
-};
 
 TEST(TableOpen, AnOpenThatWillWriteFailsAtOnceWhenItCannotWrite)
 {
