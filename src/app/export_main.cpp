@@ -1,3 +1,4 @@
+#include "export/dialogscript.h"
 #include "export/exportshell.h"
 #include "platform/application.h"
 
@@ -5,6 +6,8 @@ int main(int argc, char** argv)
 {
     kestrum::KestrumApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(kestrum::ExportApplicationTitle));
+    // Only a test's environment names a script.
+    const std::unique_ptr<kestrum::DialogScript> script = kestrum::DialogScript::FromEnvironment();
     kestrum::TForm1 form(QApplication::arguments().mid(1));
     form.show();
     app.exec();

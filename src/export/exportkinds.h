@@ -1,8 +1,29 @@
 #pragma once
 
+#include <QString>
 #include <initializer_list>
 
 namespace kestrum {
+
+// A set of the values of a small enumeration.
+template <class E> class EnumSet {
+public:
+    constexpr EnumSet() = default;
+    constexpr EnumSet(std::initializer_list<E> values)
+    {
+        for (E value : values)
+            bits_ |= bit(value);
+    }
+    constexpr bool contains(E value) const { return (bits_ & bit(value)) != 0; }
+    constexpr bool empty() const { return bits_ == 0; }
+    constexpr void insert(E value) { bits_ |= bit(value); }
+    constexpr void erase(E value) { bits_ &= ~bit(value); }
+    constexpr bool operator==(const EnumSet&) const = default;
+
+private:
+    static constexpr unsigned bit(E value) { return 1u << static_cast<unsigned>(value); }
+    unsigned bits_ = 0;
+};
 
 // The export kinds the dialog offers, in the order whose values an options file stores.
 enum class TAllowedExport {
@@ -21,25 +42,45 @@ enum class TAllowedExport {
     aeClipboard
 };
 inline constexpr int AllowedExportCount = 13;
+using TAllowedExports = EnumSet<TAllowedExport>;
+inline constexpr TAllowedExports AllAllowedExports{
+    TAllowedExport::aeExcel,    TAllowedExport::aeWord, TAllowedExport::aeRTF,   TAllowedExport::aeHTML,
+    TAllowedExport::aeText,     TAllowedExport::aeXML,  TAllowedExport::aeDBF,   TAllowedExport::aeCSV,
+    TAllowedExport::aeDIFF,     TAllowedExport::aeSylk, TAllowedExport::aeLaTeX, TAllowedExport::aeSQL,
+    TAllowedExport::aeClipboard};
+
+// The common pages of the export dialog: fields, formats, header and footer, captions.
+enum class TCommonOption { coFields, coFormats, coColons, coCaptions };
+using TCommonOptions = EnumSet<TCommonOption>;
+inline constexpr TCommonOptions AllCommonOptions{TCommonOption::coFields, TCommonOption::coFormats,
+                                                 TCommonOption::coColons, TCommonOption::coCaptions};
 
 // What an options file holds.
 enum class TSaveOption { soExportType, soFileName, soOpenAfterExport, soFormats, soFields };
+using TSaveOptions = EnumSet<TSaveOption>;
 
-class TSaveOptions {
-public:
-    constexpr TSaveOptions() = default;
-    constexpr TSaveOptions(std::initializer_list<TSaveOption> options)
-    {
-        for (TSaveOption option : options)
-            bits_ |= bit(option);
-    }
-    constexpr bool contains(TSaveOption option) const { return (bits_ & bit(option)) != 0; }
-    constexpr bool empty() const { return bits_ == 0; }
-    constexpr bool operator==(const TSaveOptions&) const = default;
-
-private:
-    static constexpr unsigned bit(TSaveOption option) { return 1u << static_cast<unsigned>(option); }
-    unsigned bits_ = 0;
+// The radio item's text, the file extension (empty: the name stays) and the save dialog's filter
+// ("description|patterns", empty: the filter stays) of each kind.
+struct ExportKindInfo {
+    const char* itemText;
+    const char* extension;
+    const char* filter;
 };
+const ExportKindInfo& KindInfo(TAllowedExport kind);
+
+// Which common pages a kind shows, given the pages the dialog allows.
+bool ShowsCommonPage(TAllowedExport kind, TCommonOption page, TCommonOptions allowed);
+
+// The name with its extension (from the last "." after the last path separator) replaced by the given one,
+// or the extension appended when it has none. The extension includes its dot; an empty one removes it.
+QString ChangeFileExt(const QString& fileName, const QString& extension);
+
+// The name with "." and the extension appended when it has no extension, as a save dialog's default
+// extension works.
+QString WithDefaultExtension(const QString& fileName, const QString& extension);
+
+// A "description|patterns|description|patterns" filter as the file dialogs take it: "description (patterns)"
+// entries, the patterns separated by blanks, joined by ";;".
+QString FileDialogFilter(const QString& filter);
 
 } // namespace kestrum

@@ -52,6 +52,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     Shape5 = circle("Shape5", 7, width() - 22);
     Shape6 = circle("Shape6", 4, width() - 10);
 
+    VExportDialog1.Dataset = &Table1;
     TVFormats& formats = VExportDialog1.DefaultFormats;
     formats.SetDateTimeFormat(QStringLiteral("M/d/yyyy h:mm AMPM"));
     formats.SetIntegerFormat(QStringLiteral("#,###,##0"));
@@ -81,7 +82,7 @@ void TForm1::FormShow()
     Table1.SetFileName(path.FileName());
     // The tool only reads: opening the table changes no byte of it.
     Table1.Open(Table::OpenMode::SharedReadOnly);
-    ExecuteDialog(Table1, VExportDialog1);
+    ExecuteDialog(VExportDialog1);
     // Closed once the show has finished; closing the last window ends the program.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

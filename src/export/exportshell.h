@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/exportdialoghook.h"
+#include "export/exportdialog.h"
 #include "platform/table.h"
 
 #include <QLabel>
@@ -40,9 +40,9 @@ public:
     CircleShape* Shape5;
     CircleShape* Shape6;
     Table Table1;
-    ExportDialogSettings VExportDialog1;
+    TVExportDialog VExportDialog1;
     // Runs the dialog; tests put a recorder here.
-    std::function<void(Table&, const ExportDialogSettings&)> ExecuteDialog = ExecuteExportDialog;
+    std::function<void(TVExportDialog&)> ExecuteDialog = [](TVExportDialog& dialog) { dialog.Execute(); };
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -40,7 +40,8 @@ TEST(ExportOpen, TheToolChangesNoByteOfWhatItIsGiven)
         QStringList exported;
         {
             TForm1 form({path});
-            form.ExecuteDialog = [&](Table& table, const ExportDialogSettings&) {
+            form.ExecuteDialog = [&](TVExportDialog& dialog) {
+                Table& table = *dialog.Dataset;
                 for (table.First(); !table.Eof(); table.Next())
                     exported << table.FieldByName(QStringLiteral("Name"));
             };

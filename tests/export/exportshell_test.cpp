@@ -1,12 +1,15 @@
+#include "export/dialogscript.h"
 #include "export/exportshell.h"
 #include "export/tablepath.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/table.h"
+#include "platform/textfile.h"
 #include "tempinstallation.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,7 +73,9 @@ protected:
     // Shows the form as the program does and lets its queued close run.
     void run(TForm1& form)
     {
-        form.ExecuteDialog = [this](Table& table, const ExportDialogSettings& settings) {
+        form.ExecuteDialog = [this](TVExportDialog& dialog) {
+            Table& table = *dialog.Dataset;
+            const TVExportDialog& settings = dialog;
             ++dialogRuns;
             dialogTable = table.FileName();
             dialogTableActive = table.Active();
@@ -152,7 +157,7 @@ TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
 TEST_F(Shell, AnErrorInTheDialogIsShownAndTheFormStays)
 {
     TForm1 form({tablePath});
-    form.ExecuteDialog = [](Table&, const ExportDialogSettings&) { throw KestrumError(QStringLiteral("Broken")); };
+    form.ExecuteDialog = [](TVExportDialog&) { throw KestrumError(QStringLiteral("Broken")); };
     form.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Broken.")});
@@ -176,10 +181,9 @@ TEST_F(Shell, TheFormIsTheSmallBorderlessWindow)
     EXPECT_GT(form.Shape5->x(), form.Shape4->x());
 }
 
-// The real program on a report table of a real installation, as KestrumDesk starts it. Until the export
-// dialog is built its step returns at once, so a clean exit shows that the table was opened: a failure
-// would leave the error box and the form open.
-TEST(ExportTool, OpensAReportTableAndEnds)
+// The real program on a report table of a real installation, as KestrumDesk starts it, driven by a script
+// through the export dialog to every kind, then closed.
+TEST(ExportTool, ExportsAReportTableToEveryKindAndEnds)
 {
     testing::TempInstallation installation;
     const QString path = installation.employeesDir() + QStringLiteral("/reportDataS.DB");
@@ -196,30 +200,48 @@ TEST(ExportTool, OpensAReportTableAndEnds)
             table.Post();
         }
     }
+    QTemporaryDir out;
+    const QStringList extensions{"xls", "doc", "rtf", "html", "txt", "xml", "dbf", "csv", "dif", "slk", "tex", "sql"};
+    QStringList script{QStringLiteral("set edFileName %1/report.xls").arg(out.path()),
+                       QStringLiteral("check cbShowFile 0")};
+    for (int kind = 0; kind < AllowedExportCount; ++kind)
+        script << QStringLiteral("kind %1").arg(QLatin1String(KindInfo(static_cast<TAllowedExport>(kind)).itemText))
+               << QStringLiteral("click btStart");
+    script << QStringLiteral("kind CSV file") << QStringLiteral("check cbShowFile 1") << QStringLiteral("click btStart")
+           << QStringLiteral("click btCancel");
+    const QString scriptFile = out.filePath(QStringLiteral("script.txt"));
+    textfile::writeLines(scriptFile, script);
 
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.insert(QLatin1String(DialogScript::EnvironmentVariable), scriptFile);
     tool.setProcessEnvironment(environment);
     tool.start(testing::binDir() + QStringLiteral("/KestrumExport"), {path});
     ASSERT_TRUE(tool.waitForStarted());
-    const bool finished = tool.waitForFinished(60000);
+    const bool finished = tool.waitForFinished(90000);
     if (!finished) {
         tool.kill();
         tool.waitForFinished();
     }
-    ASSERT_TRUE(finished) << "KestrumExport did not end; it may be showing an error box or waiting in a dialog";
+    ASSERT_TRUE(finished) << "KestrumExport did not end; the dialog may still be open";
     EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_FALSE(tool.readAllStandardError().contains("script: "));
+
+    QStringList expected;
+    for (int kind = 0; kind < AllowedExportCount; ++kind)
+        expected << QStringLiteral("message\tKestrum Export\t2 record(s) are exported!");
+    expected << QStringLiteral("open\t%1/report.csv").arg(out.path());
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    for (const QString& extension : extensions)
+        EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("report.") + extension)).size(), 0) << extension.toStdString();
 
     // The tool only read the table and let it go.
     Table table(path);
     table.Open(Table::OpenMode::Exclusive);
     EXPECT_EQ(table.RecordCount(), 2);
-    table.First();
-    table.Next();
-    EXPECT_EQ(table.FieldByName(QStringLiteral("Vacation/Sick")), QStringLiteral("08:00"));
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "export/dialogscript.h"
+
+#include "platform/textfile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cstdio>
+
+namespace kestrum {
+
+namespace {
+
+void complain(const QString& text) { std::fprintf(stderr, "script: %s\n", qPrintable(text)); }
+
+Prompter::Answer answerNamed(const QString& name)
+{
+    if (name == QLatin1String("No"))
+        return Prompter::Answer::No;
+    if (name == QLatin1String("Ok"))
+        return Prompter::Answer::Ok;
+    if (name == QLatin1String("Cancel"))
+        return Prompter::Answer::Cancel;
+    return Prompter::Answer::Yes;
+}
+
+} // namespace
+
+std::unique_ptr<DialogScript> DialogScript::FromEnvironment()
+{
+    const QString path = qEnvironmentVariable(EnvironmentVariable);
+    if (path.isEmpty())
+        return nullptr;
+    const std::optional<QString> text = textfile::readText(path);
+    if (!text)
+        complain(QStringLiteral("The script %1 cannot be read.").arg(path));
+    return std::make_unique<DialogScript>(text ? text->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList());
+}
+
+DialogScript::DialogScript(const QStringList& lines) : lines_(lines) { qApp->installEventFilter(this); }
+
+DialogScript::~DialogScript()
+{
+    for (const ScriptedPrompter::Record& record : prompter_.records())
+        if (record.kind == ScriptedPrompter::Kind::Message)
+            std::printf("message\t%s\t%s\n", qPrintable(record.caption), qPrintable(record.text));
+    for (const RecordingShell::Call& call : shell_.calls)
+        std::printf("%s\t%s\n", qPrintable(call.verb), qPrintable(call.target));
+    std::fflush(stdout);
+}
+
+bool DialogScript::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!started_ && event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmExport")) {
+        started_ = true;
+        auto* dialog = static_cast<QWidget*>(watched);
+        // After the dialog's own show has run.
+        QMetaObject::invokeMethod(
+            this, [this, dialog] { run(dialog); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void DialogScript::run(QWidget* dialog)
+{
+    for (const QString& line : lines_)
+        step(dialog, line.trimmed());
+}
+
+void DialogScript::step(QWidget* dialog, const QString& line)
+{
+    const QString verb = line.section(QLatin1Char(' '), 0, 0);
+    const QString rest = line.section(QLatin1Char(' '), 1);
+    const QString name = rest.section(QLatin1Char(' '), 0, 0);
+    const QString argument = rest.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("file")) {
+        prompter_.textNext(rest);
+    } else if (verb == QLatin1String("answer")) {
+        prompter_.answerNext(answerNamed(rest));
+    } else if (verb == QLatin1String("kind")) {
+        for (QRadioButton* item : dialog->findChildren<QRadioButton*>())
+            if (item->text() == rest && item->parent()->objectName() == QLatin1String("rgExpType"))
+                return item->click();
+        complain(QStringLiteral("No export kind %1.").arg(rest));
+    } else if (verb == QLatin1String("set")) {
+        if (auto* edit = dialog->findChild<QLineEdit*>(name))
+            return edit->setText(argument);
+        complain(QStringLiteral("No box %1.").arg(name));
+    } else if (verb == QLatin1String("check") || verb == QLatin1String("click")) {
+        auto* button = dialog->findChild<QAbstractButton*>(name);
+        if (!button)
+            return complain(QStringLiteral("No button %1.").arg(name));
+        if (verb == QLatin1String("click") || button->isChecked() != (argument == QLatin1String("1")))
+            button->click();
+    } else {
+        complain(QStringLiteral("Unknown script line: %1").arg(line));
+    }
+}
+
+} // namespace kestrum

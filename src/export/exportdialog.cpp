@@ -1,0 +1,636 @@
+#include "export/exportdialog.h"
+
+#include "export/exportfieldpages.h"
+#include "export/exportoptionpages.h"
+#include "export/exportoptions.h"
+#include "platform/application.h"
+#include "platform/prompter.h"
+#include "platform/table.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kestrum {
+
+namespace {
+
+const char* const kOptionsFilter = "Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*";
+
+// How often the record counter is repainted during an export; every record would cost more than it writes.
+constexpr int kCountRepaintMs = 40;
+
+template <class W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Runs a handler so that its failure is shown and goes no further.
+template <class F> auto guarded(F handler)
+{
+    return [handler] { Guarded(handler); };
+}
+
+} // namespace
+
+TfrmExport::TfrmExport(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmExport"));
+    setFixedSize(470, 404);
+
+    edFileName = named(new QLineEdit(this), "edFileName");
+    btSelectFile = named(new QPushButton(QStringLiteral("Select..."), this), "btSelectFile");
+    cbShowFile = named(new QCheckBox(QStringLiteral("Open file after export"), this), "cbShowFile");
+
+    Pages = named(new QTabWidget(this), "Pages");
+    Pages->setUsesScrollButtons(true);
+    tsExportType = named(new QWidget, "tsExportType");
+    rgExpType = named(new QGroupBox(QStringLiteral(" Export to  "), tsExportType), "rgExpType");
+    new QGridLayout(rgExpType);
+    rgExpTypeItems = new QButtonGroup(this);
+    btSaveOptions = named(new QPushButton(QStringLiteral("Save Export Options..."), tsExportType), "btSaveOptions");
+    btLoadOptions = named(new QPushButton(QStringLiteral("Load Export Options..."), tsExportType), "btLoadOptions");
+    auto* optionButtons = new QHBoxLayout;
+    optionButtons->addStretch();
+    optionButtons->addWidget(btSaveOptions);
+    optionButtons->addWidget(btLoadOptions);
+    auto* typeLayout = new QVBoxLayout(tsExportType);
+    typeLayout->addWidget(rgExpType);
+    typeLayout->addStretch();
+    typeLayout->addLayout(optionButtons);
+
+    tsFields = named(new TFieldsPage(nullptr), "tsFields");
+    tsFormats = named(new TFormatsPage(nullptr), "tsFormats");
+    tsHeaderFooter = named(new THeaderFooterPage(nullptr), "tsHeaderFooter");
+    tsCaptions = named(new TCaptionsPage(nullptr), "tsCaptions");
+    tsHTMLOptions = named(new THTMLOptionsPage(HTMLExp, nullptr), "tsHTMLOptions");
+    tsExcelOptions = named(new TExcelOptionsPage(ExcelExp, nullptr), "tsExcelOptions");
+    tsSQLOptions = named(new TSQLOptionsPage(SQLExp, nullptr), "tsSQLOptions");
+    tsRTFOptions = named(new TRTFOptionsPage(RTFExp, nullptr), "tsRTFOptions");
+    tsXMLOptions = named(new TXMLOptionsPage(XMLExp, nullptr), "tsXMLOptions");
+    Pages->addTab(tsExportType, QStringLiteral("Export &Type"));
+    Pages->addTab(tsFields, QStringLiteral("F&ields"));
+    Pages->addTab(tsFormats, QStringLiteral("&Formats"));
+    Pages->addTab(tsHeaderFooter, QStringLiteral("Hea&der && Footer"));
+    Pages->addTab(tsCaptions, QStringLiteral("&Captions"));
+    Pages->addTab(tsHTMLOptions, QStringLiteral("&HTML Options"));
+    Pages->addTab(tsExcelOptions, QStringLiteral("&Excel Options"));
+    Pages->addTab(tsSQLOptions, QStringLiteral("&SQL Options"));
+    Pages->addTab(tsRTFOptions, QStringLiteral("Word/RTFOptions"));
+    Pages->addTab(tsXMLOptions, QStringLiteral("XML Options"));
+    Pages->setCurrentWidget(tsExportType);
+
+    lbRecExpCaption = named(new QLabel(QStringLiteral("Records exported:"), this), "lbRecExpCaption");
+    lbRecExported = named(new QLabel(QStringLiteral("0"), this), "lbRecExported");
+    lbRecExpCaption->hide();
+    lbRecExported->hide();
+    btStart = named(new QPushButton(this), "btStart");
+    btStart->setDefault(true);
+    btCancel = named(new QPushButton(this), "btCancel");
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Destination file"), this));
+    top->addWidget(edFileName, 1);
+    top->addWidget(btSelectFile);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lbRecExpCaption);
+    bottom->addWidget(lbRecExported);
+    bottom->addStretch();
+    bottom->addWidget(btStart);
+    bottom->addWidget(btCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(top);
+    layout->addWidget(cbShowFile);
+    layout->addWidget(Pages, 1);
+    layout->addLayout(bottom);
+
+    // The writers' own settings in this dialog.
+    HTMLExp.GenerateIndex = true;
+    HTMLExp.BoolAsCheckBox = true;
+    ASCIIExp.TxtOptions.Spacing = 2;
+    LaTeXExp.Preambula = {QStringLiteral("\\topmargin -2cm"), QStringLiteral("\\oddsidemargin -1cm")};
+    ClipboardExp.ExportType = TExportType::etFixed;
+    for (TVExport* writer : Writers()) {
+        writer->Header().clear();
+        writer->Footer().clear();
+        writer->OnBeginExport = [this](TVExport& sender) { ExpBeginExport(sender); };
+        writer->OnEndExport = [this](TVExport& sender) { ExpEndExport(sender); };
+        writer->OnRecordExported = [this](TVExport& sender, int recNo) { ExpRecordExported(sender, recNo); };
+        writer->OnGetExportText = [this](TVExport& sender, const FieldDef& field, QString& text) {
+            ExpGetExportText(sender, field, text);
+        };
+        writer->OnStopExport = [this](TVExport& sender) {
+            if (Events.OnStopExport)
+                Events.OnStopExport(sender);
+        };
+    }
+    ASCIIExp.OnRecordFetched = [this](TVExport&, int recNo) { ExpRecordFetched(recNo); };
+    ClipboardExp.OnRecordFetched = [this](TVExport&, int recNo) { ExpRecordFetched(recNo); };
+    HTMLExp.OnGetHTMLCellParams = [this](TVExport& sender, const FieldDef& field, THTMLAlign& align, FontSpec& font,
+                                         TColor& background) {
+        if (Events.OnGetHTMLCellParams)
+            Events.OnGetHTMLCellParams(sender, field, align, font, background);
+    };
+    RTFExp.OnGetRTFCellParams = [this](TVExport& sender, const FieldDef& field, TRTFAlign& align, FontSpec& font,
+                                       QColor& background) {
+        if (Events.OnGetRTFCellParams)
+            Events.OnGetRTFCellParams(sender, field, align, font, background);
+    };
+
+    connect(rgExpTypeItems, &QButtonGroup::idClicked, this, guarded([this] { rgExpTypeClick(); }));
+    connect(btSelectFile, &QPushButton::clicked, this, guarded([this] { btSelectFileClick(); }));
+    connect(edFileName, &QLineEdit::textChanged, this, [this] { edFileNameChange(); });
+    connect(btStart, &QPushButton::clicked, this, guarded([this] { btStartExportClick(); }));
+    connect(btCancel, &QPushButton::clicked, this, guarded([this] { btCancelClick(); }));
+    connect(btSaveOptions, &QPushButton::clicked, this, guarded([this] { btSaveOptionsClick(); }));
+    connect(btLoadOptions, &QPushButton::clicked, this, guarded([this] { btLoadOptionsClick(); }));
+    connect(Pages, &QTabWidget::currentChanged, this, [this] {
+        if (Pages->currentWidget() == tsFields)
+            tsFields->PagesChange();
+    });
+
+    SetAllowedExports(AllAllowedExports);
+    edFileNameChange();
+}
+
+TfrmExport::~TfrmExport() = default;
+
+std::array<TVExport*, 9> TfrmExport::Writers()
+{
+    return {&ExcelExp, &RTFExp, &HTMLExp, &ASCIIExp, &XMLExp, &DBFExp, &LaTeXExp, &SQLExp, &ClipboardExp};
+}
+
+QList<FieldDef> TfrmExport::offeredFields() const
+{
+    QList<FieldDef> offered;
+    if (dataset_)
+        for (const FieldDef& field : dataset_->Fields())
+            if (IsVisibleField(field))
+                offered.append(field);
+    return offered;
+}
+
+void TfrmExport::SetDataSet(Table* dataset)
+{
+    if (dataset == dataset_)
+        return;
+    dataset_ = dataset;
+    const QList<FieldDef> offered = offeredFields();
+    tsFields->Fill(offered);
+    tsFormats->Fill(offered);
+    tsCaptions->InitCaptions(offered);
+}
+
+void TfrmExport::SetAllowedExports(TAllowedExports kinds)
+{
+    QAbstractButton* selected = rgExpTypeItems->checkedButton();
+    const int selectedKind = selected ? rgExpTypeItems->id(selected) : -1;
+    for (QAbstractButton* button : rgExpTypeItems->buttons()) {
+        rgExpTypeItems->removeButton(button);
+        delete button;
+    }
+    auto* grid = static_cast<QGridLayout*>(rgExpType->layout());
+    int position = 0;
+    for (int k = 0; k < AllowedExportCount; ++k) {
+        const auto kind = static_cast<TAllowedExport>(k);
+        if (!kinds.contains(kind))
+            continue;
+        auto* item = new QRadioButton(QLatin1String(KindInfo(kind).itemText), rgExpType);
+        rgExpTypeItems->addButton(item, k);
+        // Three columns, filled top to bottom.
+        const int rows = 5;
+        grid->addWidget(item, position % rows, position / rows);
+        ++position;
+    }
+    if (!SelectExportType(static_cast<TAllowedExport>(selectedKind)) && !rgExpTypeItems->buttons().isEmpty())
+        rgExpTypeItems->buttons().first()->setChecked(true);
+}
+
+bool TfrmExport::SelectExportType(TAllowedExport kind)
+{
+    QAbstractButton* item = rgExpTypeItems->button(static_cast<int>(kind));
+    if (!item)
+        return false;
+    item->setChecked(true);
+    return true;
+}
+
+TAllowedExport TfrmExport::GetExportType() const
+{
+    const int id = rgExpTypeItems->checkedId();
+    return id < 0 ? TAllowedExport::aeExcel : static_cast<TAllowedExport>(id);
+}
+
+void TfrmExport::SetFileName(const QString& fileName) { edFileName->setText(fileName); }
+
+void TfrmExport::SetShowFile(bool value) { cbShowFile->setChecked(value); }
+
+void TfrmExport::SetAllowOpenFile(bool value)
+{
+    cbShowFile->setVisible(value);
+    if (!value)
+        cbShowFile->setChecked(false);
+}
+
+void TfrmExport::SetSaveLoadButtons(bool value)
+{
+    btSaveOptions->setVisible(value);
+    btLoadOptions->setVisible(value);
+}
+
+void TfrmExport::SetDefaultFormats(const TVFormats& formats)
+{
+    defaultFormats_.Assign(formats);
+    for (TVExport* writer : Writers())
+        writer->Formats().Assign(formats);
+}
+
+void TfrmExport::InitFormats() { tsFormats->InitFormats(current_->Formats()); }
+
+void TfrmExport::InitColons() { tsHeaderFooter->InitColons(current_->Header(), current_->Footer()); }
+
+void TfrmExport::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        Guarded([this] { FormShow(); });
+    }
+}
+
+void TfrmExport::FormShow()
+{
+    rgExpTypeClick();
+    SetRecordsExported(0);
+    tsFormats->cbxFieldNamesChange();
+    tsHTMLOptions->Init();
+    SetWorkState(TWorkState::wsNone);
+    tsSQLOptions->Init();
+    tsXMLOptions->Init();
+    edFileName->setFocus();
+}
+
+void TfrmExport::rgExpTypeClick()
+{
+    using enum TAllowedExport;
+    const TAllowedExport kind = GetExportType();
+    const ExportKindInfo& info = KindInfo(kind);
+    switch (kind) {
+    case aeExcel: current_ = &ExcelExp; break;
+    case aeWord:
+    case aeRTF: current_ = &RTFExp; break;
+    case aeHTML: current_ = &HTMLExp; break;
+    case aeText:
+    case aeCSV:
+    case aeDIFF:
+    case aeSylk: current_ = &ASCIIExp; break;
+    case aeXML: current_ = &XMLExp; break;
+    case aeDBF: current_ = &DBFExp; break;
+    case aeLaTeX: current_ = &LaTeXExp; break;
+    case aeSQL: current_ = &SQLExp; break;
+    case aeClipboard: current_ = &ClipboardExp; break;
+    }
+    if (*info.filter) {
+        saveFilter_ = QLatin1String(info.filter);
+        defaultExt_ = QLatin1String(info.extension);
+    }
+
+    const auto show = [this](QWidget* page, bool visible) { Pages->setTabVisible(Pages->indexOf(page), visible); };
+    show(tsHTMLOptions, kind == aeHTML);
+    show(tsExcelOptions, kind == aeExcel);
+    show(tsSQLOptions, kind == aeSQL);
+    show(tsRTFOptions, kind == aeWord || kind == aeRTF);
+    show(tsXMLOptions, kind == aeXML);
+    show(tsFields, ShowsCommonPage(kind, TCommonOption::coFields, CommonOptions));
+    show(tsFormats, ShowsCommonPage(kind, TCommonOption::coFormats, CommonOptions));
+    show(tsCaptions, ShowsCommonPage(kind, TCommonOption::coCaptions, CommonOptions));
+    show(tsHeaderFooter, ShowsCommonPage(kind, TCommonOption::coColons, CommonOptions));
+
+    if (AutoChangeFileExt && !edFileName->text().isEmpty() && *info.extension)
+        edFileName->setText(ChangeFileExt(edFileName->text(), QLatin1Char('.') + QLatin1String(info.extension)));
+    edFileName->setEnabled(kind != aeClipboard);
+    btSelectFile->setEnabled(kind != aeClipboard);
+    updateStart();
+    InitColons();
+}
+
+void TfrmExport::btSelectFileClick()
+{
+    if (const std::optional<QString> name =
+            Prompter::instance().SaveFileName(QStringLiteral("Save As"), QString(), FileDialogFilter(saveFilter_)))
+        SetFileName(WithDefaultExtension(*name, defaultExt_));
+}
+
+void TfrmExport::edFileNameChange()
+{
+    updateStart();
+    cbShowFile->setEnabled(!edFileName->text().isEmpty() || current_ == &ClipboardExp);
+}
+
+// Start only while idle: a second export must never start inside a running one.
+void TfrmExport::updateStart()
+{
+    btStart->setEnabled(workState_ == TWorkState::wsNone &&
+                        (!edFileName->text().trimmed().isEmpty() || GetExportType() == TAllowedExport::aeClipboard));
+}
+
+void TfrmExport::prepareWriter(TAllowedExport kind)
+{
+    using enum TAllowedExport;
+    switch (kind) {
+    case aeExcel: tsExcelOptions->PrepareExcelExport(); break;
+    case aeHTML: tsHTMLOptions->PrepareHTMLExport(); break;
+    case aeXML: tsXMLOptions->PrepareXMLExport(); break;
+    case aeSQL: tsSQLOptions->PrepareSQLExport(); break;
+    case aeText: ASCIIExp.ExportType = TASCIIExportType::etTxt; break;
+    case aeCSV: ASCIIExp.ExportType = TASCIIExportType::etCSV; break;
+    case aeDIFF: ASCIIExp.ExportType = TASCIIExportType::etDIF; break;
+    case aeSylk: ASCIIExp.ExportType = TASCIIExportType::etSYLK; break;
+    // The RTF fonts are edited on their page directly; LaTeX, the clipboard and dBase keep their settings.
+    case aeWord:
+    case aeRTF:
+    case aeLaTeX:
+    case aeClipboard:
+    case aeDBF: break;
+    }
+}
+
+void TfrmExport::btStartExportClick()
+{
+    TVExport& writer = *current_;
+    // The clipboard has no file to open: its count is always reported.
+    writer.SetShowFile(cbShowFile->isChecked() && &writer != &ClipboardExp);
+    if (CommonOptions.contains(TCommonOption::coCaptions))
+        writer.SetCaptions(tsCaptions->CaptionLines());
+    SetWorkState(TWorkState::wsRun);
+    struct BackToIdle {
+        TfrmExport* form;
+        ~BackToIdle() { form->SetWorkState(TWorkState::wsNone); }
+    } backToIdle{this};
+    prepareWriter(GetExportType());
+    writer.SetDataset(dataset_);
+    writer.SetFileName(edFileName->text());
+    writer.Execute();
+    if (!writer.ShowFile()) {
+        showCount(recordsExported_);
+        Prompter::instance().ShowMessage(QStringLiteral("%1 record(s) are exported!").arg(recordsExported_));
+    }
+}
+
+void TfrmExport::btCancelClick()
+{
+    if (workState_ == TWorkState::wsNone) {
+        QDialog::reject();
+        return;
+    }
+    if (ConfirmAbort &&
+        Prompter::instance().Show(Prompter::Icon::Warning, QStringLiteral("Warning"), QStringLiteral("Abort export?"),
+                                  Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return;
+    // The export may have ended while the question was open.
+    if (workState_ == TWorkState::wsRun)
+        current_->Stop();
+}
+
+void TfrmExport::reject()
+{
+    // Escape is the second button.
+    Guarded([this] { btCancelClick(); });
+}
+
+void TfrmExport::closeEvent(QCloseEvent* event)
+{
+    if (workState_ == TWorkState::wsNone) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Closing the window while an export runs asks to stop it; the window stays.
+    event->ignore();
+    Guarded([this] { btCancelClick(); });
+}
+
+void TfrmExport::SetWorkState(TWorkState state)
+{
+    workState_ = state;
+    const bool running = state == TWorkState::wsRun;
+    setWindowTitle(running ? ExportTitle : Title);
+    btCancel->setText(running ? CancelCaption : CloseCaption);
+    SetRecordsExported(0);
+    if (running) {
+        lbRecExported->setText(QStringLiteral("0"));
+        countShown_.invalidate();
+    }
+    lbRecExpCaption->setVisible(running);
+    lbRecExported->setVisible(running);
+    updateStart();
+    rgExpType->setEnabled(!running);
+    Pages->setEnabled(!running);
+}
+
+void TfrmExport::showCount(int n)
+{
+    if (n <= 0)
+        return;
+    lbRecExported->setText(QString::number(n));
+    countShown_.start();
+}
+
+void TfrmExport::SetRecordsExported(int n)
+{
+    recordsExported_ = n;
+    if (n > 0 && (!countShown_.isValid() || countShown_.elapsed() >= kCountRepaintMs))
+        showCount(n);
+}
+
+void TfrmExport::ExpBeginExport(TVExport& sender)
+{
+    if (Events.OnBeginExport)
+        Events.OnBeginExport(sender);
+    sender.SetExportedFields(tsFields->ExportedFieldNames());
+    // The SQL script writes values in its own plain forms.
+    if (&sender != &SQLExp) {
+        tsFormats->ApplyFormats(sender.Formats());
+        sender.SetUserFormats(tsFormats->UserFormats());
+    }
+    sender.SetHeader(tsHeaderFooter->HeaderLines());
+    sender.SetFooter(tsHeaderFooter->FooterLines());
+}
+
+void TfrmExport::ExpEndExport(TVExport& sender)
+{
+    if (Events.OnEndExport)
+        Events.OnEndExport(sender);
+}
+
+void TfrmExport::ExpRecordExported(TVExport& sender, int recNo)
+{
+    if (Events.OnRecordExported)
+        Events.OnRecordExported(sender, recNo);
+    SetRecordsExported(recNo);
+    // Repaints, and lets a click on Cancel reach the writer before its next record.
+    QCoreApplication::processEvents();
+}
+
+void TfrmExport::ExpRecordFetched(int recNo)
+{
+    if (!countShown_.isValid() || countShown_.elapsed() >= kCountRepaintMs)
+        showCount(recNo);
+    QCoreApplication::processEvents();
+}
+
+void TfrmExport::ExpGetExportText(TVExport& sender, const FieldDef& field, QString& text)
+{
+    if (Events.OnGetExportText)
+        Events.OnGetExportText(sender, field, text);
+}
+
+// ---- Options file
+
+namespace {
+
+QStringList labelsOf(const QList<FieldDef>& fields)
+{
+    QStringList labels;
+    for (const FieldDef& field : fields)
+        labels.append(field.label());
+    return labels;
+}
+
+} // namespace
+
+void TfrmExport::SaveExportOptions(const QString& fileName)
+{
+    ExportOptionsState state;
+    state.exportType = static_cast<int>(GetExportType());
+    state.fileName = edFileName->text();
+    state.openFileAfterExport = cbShowFile->isChecked();
+    state.integerFormat = tsFormats->eIntFormat->text();
+    state.floatFormat = tsFormats->eFloatFormat->text();
+    state.dateFormat = tsFormats->eDateFormat->text();
+    state.timeFormat = tsFormats->eTimeFormat->text();
+    state.dateTimeFormat = tsFormats->eDateTimeFormat->text();
+    state.currencyFormat = tsFormats->eCurFormat->text();
+    state.exportedFields = tsFields->ExportedLabels();
+    kestrum::SaveExportOptions(fileName, SaveOptions, state, dataset_ ? labelsOf(dataset_->Fields()) : QStringList());
+}
+
+void TfrmExport::LoadExportOptions(const QString& fileName)
+{
+    ExportOptionsState state;
+    state.fileName = edFileName->text();
+    kestrum::LoadExportOptions(fileName, SaveOptions, state, defaultFormats_, labelsOf(offeredFields()));
+    using enum TSaveOption;
+    // A kind this dialog does not offer leaves the selection as it is.
+    if (SaveOptions.contains(soExportType) && state.exportType >= 0 && state.exportType < AllowedExportCount)
+        SelectExportType(static_cast<TAllowedExport>(state.exportType));
+    if (SaveOptions.contains(soFileName))
+        SetFileName(state.fileName);
+    if (SaveOptions.contains(soOpenAfterExport))
+        SetShowFile(state.openFileAfterExport);
+    if (SaveOptions.contains(soFormats)) {
+        tsFormats->eIntFormat->setText(state.integerFormat);
+        tsFormats->eFloatFormat->setText(state.floatFormat);
+        tsFormats->eDateFormat->setText(state.dateFormat);
+        tsFormats->eTimeFormat->setText(state.timeFormat);
+        tsFormats->eDateTimeFormat->setText(state.dateTimeFormat);
+        tsFormats->eCurFormat->setText(state.currencyFormat);
+    }
+    if (SaveOptions.contains(soFields))
+        tsFields->SetExportedLabels(state.exportedFields);
+    rgExpTypeClick();
+}
+
+void TfrmExport::btSaveOptionsClick()
+{
+    if (const std::optional<QString> name = Prompter::instance().SaveFileName(
+            QStringLiteral("Save As"), SaveFileName, FileDialogFilter(QLatin1String(kOptionsFilter))))
+        SaveExportOptions(WithDefaultExtension(*name, QStringLiteral("cfg")));
+}
+
+void TfrmExport::btLoadOptionsClick()
+{
+    if (const std::optional<QString> name = Prompter::instance().OpenFileName(
+            QStringLiteral("Open"), SaveFileName, FileDialogFilter(QLatin1String(kOptionsFilter))))
+        LoadExportOptions(*name);
+}
+
+// ---- The component
+
+bool TVExportDialog::Execute()
+{
+    if (!Dataset)
+        return true;
+    TfrmExport form;
+    form_ = &form;
+    struct Forget {
+        TfrmExport*& form;
+        ~Forget() { form = nullptr; }
+    } forget{form_};
+
+    form.OnlyVisibleFields = OnlyVisibleFields;
+    form.SetDataSet(Dataset);
+    form.Title = Title;
+    form.setWindowTitle(Title);
+    form.StartExportCaption = StartExportCaption;
+    form.btStart->setText(StartExportCaption);
+    form.CloseCaption = CloseCaption;
+    form.btCancel->setText(CloseCaption);
+    form.CancelCaption = CancelCaption;
+    form.ExportTitle = ExportTitle;
+    form.CommonOptions = CommonOptions;
+    form.SetAllowedExports(AllowedExports);
+    form.AutoChangeFileExt = AutoChangeFileExt;
+    form.SetFileName(FileName);
+    form.SetShowFile(ShowFile);
+    form.ConfirmAbort = ConfirmAbort;
+    form.Events = *this;
+    form.SaveFileName = SaveFileName;
+    form.SaveOptions = SaveOptions;
+    form.SetDefaultFormats(DefaultFormats);
+    form.SetSaveLoadButtons(SaveLoadButtons);
+    form.SetAllowOpenFile(AllowOpenFile);
+    form.InitFormats();
+    form.InitColons();
+    DefaultFormats.ResetFormats();
+    if (AutoLoadOptions)
+        LoadExportOptions(SaveFileName);
+    for (TVExport* writer : form.Writers())
+        writer->Formats().Assign(DefaultFormats);
+    for (TVExport* writer : form.Writers()) {
+        if (OnGetExportHeader)
+            OnGetExportHeader(*writer, writer->Header());
+        if (OnGetExportFooter)
+            OnGetExportFooter(*writer, writer->Footer());
+    }
+    form.exec();
+    if (AutoSaveOptions)
+        SaveExportOptions(SaveFileName);
+    return true;
+}
+
+void TVExportDialog::LoadExportOptions(const QString& fileName)
+{
+    if (form_ && !fileName.isEmpty())
+        form_->LoadExportOptions(fileName);
+}
+
+void TVExportDialog::SaveExportOptions(const QString& fileName)
+{
+    if (form_ && !fileName.isEmpty())
+        form_->SaveExportOptions(fileName);
+}
+
+} // namespace kestrum

@@ -1,0 +1,514 @@
+#include "export/exportdialog.h"
+#include "export/exportfieldpages.h"
+#include "export/exportoptionpages.h"
+#include "platform/clipboard.h"
+#include "platform/prompter.h"
+#include "platform/shell.h"
+#include "platform/textfile.h"
+#include "writersample.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kestrum {
+namespace {
+
+using writertest::FilledReportTables;
+using writertest::OpenNumbers;
+using writertest::ReadFile;
+using writertest::WriterSample;
+using enum TAllowedExport;
+
+// Runs the dialog as the tool does; the actions play the user while it is open, then it is closed.
+void RunDialog(TVExportDialog& dialog, const std::function<void(TfrmExport&)>& actions)
+{
+    QTimer::singleShot(0, [&] {
+        TfrmExport* form = dialog.Form();
+        ASSERT_NE(form, nullptr);
+        actions(*form);
+        if (dialog.Form() && dialog.Form()->isVisible())
+            dialog.Form()->btCancel->click();
+    });
+    dialog.Execute();
+}
+
+void Choose(TfrmExport& form, TAllowedExport kind) { form.rgExpTypeItems->button(static_cast<int>(kind))->click(); }
+
+bool TabShown(const TfrmExport& form, const QWidget* page)
+{
+    return form.Pages->isTabVisible(form.Pages->indexOf(page));
+}
+
+class ExportDialog : public ::testing::Test {
+protected:
+    ExportDialog()
+    {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Kestrum Export"));
+        summary.SetFileName(reports.path(QStringLiteral("reportDataS.DB")));
+        summary.Open();
+        dialog.Dataset = &summary;
+        dialog.ShowFile = false;
+    }
+    ~ExportDialog() override { QGuiApplication::setApplicationDisplayName(QString()); }
+
+    QString out(const QString& name) const { return reports.path(name); }
+
+    ScriptedPrompter prompter;
+    RecordingShell shell;
+    FilledReportTables reports;
+    Table summary;
+    TVExportDialog dialog;
+};
+
+// Each kind chosen in the dialog writes the summary report table, beginning as its writer writes it.
+TEST_F(ExportDialog, EveryKindWritesTheReportTable)
+{
+    struct Case {
+        TAllowedExport kind;
+        const char* file; // the name the box holds after the kind was chosen
+        QByteArray start;
+    } cases[] = {
+        {aeExcel, "report.xls", QByteArray::fromHex("0900060000001000")},
+        {aeWord, "report.doc", "{\\rtf1\\ansi\\deff0\\deftab720\r\n"},
+        {aeRTF, "report.rtf", "{\\rtf1\\ansi\\deff0\\deftab720\r\n"},
+        {aeHTML, "report.html", "<HTML>\r\n<HEAD>\r\n"},
+        {aeText, "report.txt", "                          Name                   SSN"},
+        {aeXML, "report.xml", "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n"},
+        {aeDBF, "report.dbf", QByteArray::fromHex("03")},
+        {aeCSV, "report.csv", "Name;SSN;Vacation/Sick;Overtime;Regular;-;Total\r\n\" \";\"\";"},
+        {aeDIFF, "report.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,7\r\n"},
+        {aeSylk, "report.slk", "ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"Name\"\r\n"},
+        {aeLaTeX, "report.tex", "\\documentclass[a4paper]{article}\r\n"},
+        {aeSQL, "report.sql", "INSERT INTO \"reportDataS\"\r\n  (\"Name\",\"SSN\","},
+    };
+    RunDialog(dialog, [&](TfrmExport& form) {
+        form.edFileName->setText(out(QStringLiteral("report")));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(KindInfo(c.kind).itemText);
+            prompter.clear();
+            Choose(form, c.kind);
+            ASSERT_EQ(form.edFileName->text(), out(QLatin1String(c.file)));
+            ASSERT_TRUE(form.btStart->isEnabled());
+            form.btStart->click();
+            EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("10 record(s) are exported!")});
+            EXPECT_TRUE(ReadFile(out(QLatin1String(c.file))).startsWith(c.start))
+                << ReadFile(out(QLatin1String(c.file))).left(80).toStdString();
+        }
+
+        // The clipboard needs no file name, and its count is reported even with "Open file after export".
+        prompter.clear();
+        form.edFileName->clear();
+        form.cbShowFile->setChecked(true);
+        Choose(form, aeClipboard);
+        EXPECT_FALSE(form.edFileName->isEnabled());
+        ASSERT_TRUE(form.btStart->isEnabled());
+        form.btStart->click();
+        EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("10 record(s) are exported!")});
+        EXPECT_TRUE(Clipboard::Text().startsWith(QStringLiteral("Name                          SSN")))
+            << Clipboard::Text().toStdString();
+        EXPECT_TRUE(form.btStart->isEnabled());
+    });
+    EXPECT_TRUE(shell.calls.isEmpty());
+}
+
+TEST_F(ExportDialog, OpeningTheFileAfterExportReportsNothing)
+{
+    dialog.ShowFile = true;
+    dialog.FileName = out(QStringLiteral("summary.xls"));
+    RunDialog(dialog, [&](TfrmExport& form) {
+        Choose(form, aeCSV);
+        form.btStart->click();
+    });
+    EXPECT_TRUE(prompter.records().isEmpty());
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
+    EXPECT_EQ(shell.calls[0].target, out(QStringLiteral("summary.csv")));
+}
+
+TEST_F(ExportDialog, TheKindDecidesPagesNameAndStart)
+{
+    RunDialog(dialog, [&](TfrmExport& form) {
+        const std::pair<TAllowedExport, std::array<bool, 3>> cases[] = {
+            {aeDBF, {false, false, false}},
+            {aeSQL, {false, false, true}},
+            {aeXML, {true, false, false}},
+            {aeCSV, {true, true, true}},
+        };
+        for (const auto& [kind, shown] : cases) {
+            SCOPED_TRACE(KindInfo(kind).itemText);
+            Choose(form, kind);
+            EXPECT_TRUE(TabShown(form, form.tsFields));
+            EXPECT_EQ(TabShown(form, form.tsFormats), shown[0]);
+            EXPECT_EQ(TabShown(form, form.tsCaptions), shown[1]);
+            EXPECT_EQ(TabShown(form, form.tsHeaderFooter), shown[2]);
+            EXPECT_EQ(TabShown(form, form.tsSQLOptions), kind == aeSQL);
+            EXPECT_EQ(TabShown(form, form.tsXMLOptions), kind == aeXML);
+        }
+
+        EXPECT_FALSE(form.btStart->isEnabled());
+        form.edFileName->setText(QStringLiteral("/srv/out.d/report.txt"));
+        Choose(form, aeHTML);
+        EXPECT_EQ(form.edFileName->text(), QStringLiteral("/srv/out.d/report.html"));
+        EXPECT_TRUE(TabShown(form, form.tsHTMLOptions));
+        EXPECT_EQ(form.SaveFilter(), QStringLiteral("HTML files (*.html, *.htm)|*.html;*.htm"));
+        Choose(form, aeClipboard);
+        EXPECT_EQ(form.edFileName->text(), QStringLiteral("/srv/out.d/report.html"));
+        EXPECT_FALSE(form.edFileName->isEnabled());
+        EXPECT_FALSE(form.btSelectFile->isEnabled());
+        EXPECT_EQ(form.SaveFilter(), QStringLiteral("HTML files (*.html, *.htm)|*.html;*.htm"));
+
+        // Header text typed for one kind is gone after a change of kind.
+        Choose(form, aeText);
+        form.tsHeaderFooter->mmHeader->setPlainText(QStringLiteral("Typed"));
+        Choose(form, aeCSV);
+        Choose(form, aeText);
+        EXPECT_EQ(form.tsHeaderFooter->mmHeader->toPlainText(), QString());
+
+        // "Select..." takes the kind's filter and adds its extension.
+        prompter.textNext(QStringLiteral("/srv/out.d/chosen"));
+        form.btSelectFile->click();
+        EXPECT_EQ(form.edFileName->text(), QStringLiteral("/srv/out.d/chosen.txt"));
+        EXPECT_EQ(prompter.records().last().text, QStringLiteral("Text files (*.txt)"));
+    });
+}
+
+// Three fields moved together arrive in reverse order; the columns still follow the table.
+TEST_F(ExportDialog, ChosenFieldsAreExportedInTableOrder)
+{
+    dialog.FileName = out(QStringLiteral("fields.csv"));
+    RunDialog(dialog, [&](TfrmExport& form) {
+        Choose(form, aeCSV);
+        TFieldsPage& page = *form.tsFields;
+        for (int row : {0, 2, 6})
+            page.SrcList->item(row)->setSelected(true);
+        page.btInclude->click();
+        EXPECT_EQ(page.ExportedLabels(), (QStringList{"Total", "Vacation/Sick", "Name"}));
+        EXPECT_TRUE(page.btExclude->isEnabled());
+        form.btStart->click();
+        EXPECT_TRUE(ReadFile(form.edFileName->text()).startsWith("Name;Vacation/Sick;Total\r\n\" \";\"\";\"\"\r\n"));
+
+        // A drop on the right list brings the left list's selection; "<<" empties the right list again.
+        page.SrcList->item(0)->setSelected(true);
+        page.DstListDragDrop();
+        EXPECT_EQ(page.ExportedLabels().size(), 4);
+        page.btExcludeAll->click();
+        EXPECT_TRUE(page.ExportedLabels().isEmpty());
+        EXPECT_FALSE(page.btExcludeAll->isEnabled());
+        form.btStart->click();
+        EXPECT_TRUE(
+            ReadFile(form.edFileName->text()).startsWith("Name;SSN;Vacation/Sick;Overtime;Regular;-;Total\r\n"));
+    });
+}
+
+// Captions, the common formats and a user format reach the written file.
+TEST(ExportDialogFormats, CaptionsAndFormatsReachTheOutput)
+{
+    ScriptedPrompter prompter;
+    WriterSample sample;
+    TVExportDialog dialog;
+    dialog.Dataset = &sample.table;
+    dialog.ShowFile = false;
+    dialog.FileName = sample.path(QStringLiteral("days.csv"));
+    RunDialog(dialog, [&](TfrmExport& form) {
+        Choose(form, aeCSV);
+        form.tsCaptions->sgCaptions->item(1, 1)->setText(QStringLiteral("Worked"));
+        TFormatsPage& formats = *form.tsFormats;
+        EXPECT_TRUE(formats.gbUser->isEnabled());
+        EXPECT_EQ(formats.cbxFieldNames->currentText(), QStringLiteral("Hours"));
+        EXPECT_EQ(formats.cbxUserFormats->currentText(), QStringLiteral("#,###,##0.00"));
+        formats.cbxUserFormats->setCurrentText(QStringLiteral("0.000"));
+        formats.btAddUserFormat->click();
+        formats.cbxUserFormats->setCurrentText(QString());
+        formats.btAddUserFormat->click();
+        EXPECT_EQ(formats.UserFormats(), QStringList{QStringLiteral("Hours=0.000")});
+        formats.eDateFormat->setText(QStringLiteral("yyyy-mm-dd"));
+        form.btStart->click();
+    });
+    EXPECT_EQ(ReadFile(sample.path(QStringLiteral("days.csv"))),
+              QByteArray("Weekday;Worked;Day;Paid\r\n"
+                         "\"Monday\";8.500;2024-03-04;True\r\n"
+                         "\"a<b & \"\"c\"\"\";;2024-03-05;False\r\n"));
+}
+
+TEST(ExportDialogFormats, EditingAUserFormatToNothingRemovesIt)
+{
+    ScriptedPrompter prompter;
+    WriterSample sample;
+    TVExportDialog dialog;
+    dialog.Dataset = &sample.table;
+    RunDialog(dialog, [&](TfrmExport& form) {
+        TFormatsPage& formats = *form.tsFormats;
+        formats.cbxFieldNames->setCurrentText(QStringLiteral("Day"));
+        EXPECT_EQ(formats.cbxUserFormats->count(), 2);
+        formats.btAddUserFormat->click();
+        formats.lbUserFormats->setCurrentRow(0);
+        prompter.textNext(QStringLiteral("d mmm"));
+        formats.btEditUserFormat->click();
+        EXPECT_EQ(formats.UserFormats(), QStringList{QStringLiteral("Day=d mmm")});
+        prompter.textNext(QString());
+        formats.btEditUserFormat->click();
+        EXPECT_TRUE(formats.UserFormats().isEmpty());
+        EXPECT_FALSE(formats.btClearUserFormats->isEnabled());
+    });
+    const ScriptedPrompter::Record& asked = prompter.records().first();
+    EXPECT_EQ(asked.caption, QStringLiteral("New format value"));
+    EXPECT_EQ(asked.text, QStringLiteral("Enter Value:"));
+}
+
+TEST_F(ExportDialog, ATextOnlyTableHasNoUserFormats)
+{
+    RunDialog(dialog, [&](TfrmExport& form) { EXPECT_FALSE(form.tsFormats->gbUser->isEnabled()); });
+}
+
+// Cancel during a long export: the question, the window meanwhile, and the stop one record later.
+TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
+{
+    struct Case {
+        TAllowedExport kind;
+        const char* file;
+        QByteArray closing;
+        QByteArray lastRow;
+    } cases[] = {
+        {aeHTML, "numbers.html", "</HTML>\r\n", ">100</td>"},
+        {aeLaTeX, "numbers.tex", "\\end{document}\r\n", "\r\n100\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        Table numbers;
+        OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 300);
+        ScriptedPrompter prompter;
+        prompter.answerNext(Prompter::Answer::No);
+        prompter.answerNext(Prompter::Answer::Yes);
+        TVExportDialog dialog;
+        dialog.Dataset = &numbers;
+        dialog.ShowFile = false;
+        dialog.FileName = dir.filePath(QLatin1String(c.file));
+        QStringList seen;
+        dialog.OnRecordExported = [&](TVExport&, int recNo) {
+            TfrmExport& form = *dialog.Form();
+            if (recNo == 50 || recNo == 100)
+                QMetaObject::invokeMethod(form.btCancel, &QAbstractButton::click, Qt::QueuedConnection);
+            if (recNo == 100)
+                seen << form.windowTitle() << form.btCancel->text()
+                     << QString::number(form.lbRecExported->isVisible() && form.lbRecExported->text().toInt() > 0)
+                     << QString::number(form.btStart->isEnabled()) << QString::number(form.Pages->isEnabled());
+        };
+        RunDialog(dialog, [&](TfrmExport& form) {
+            Choose(form, c.kind);
+            form.btStart->click();
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Export data"));
+            EXPECT_EQ(form.btCancel->text(), QStringLiteral("Close"));
+            EXPECT_FALSE(form.lbRecExported->isVisible());
+        });
+        EXPECT_EQ(seen, (QStringList{"Exporting data...", "Cancel", "1", "0", "0"}));
+        EXPECT_EQ(prompter.messages(), (QStringList{"Abort export?", "Abort export?", "100 record(s) are exported!"}));
+        EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Warning);
+        EXPECT_EQ(prompter.records()[0].buttons, Prompter::Buttons::YesNo);
+        const QByteArray written = ReadFile(dir.filePath(QLatin1String(c.file)));
+        EXPECT_TRUE(written.endsWith(c.closing)) << written.right(80).toStdString();
+        EXPECT_TRUE(written.contains(c.lastRow));
+        EXPECT_FALSE(written.contains(QByteArray(c.lastRow).replace("100", "101")));
+    }
+}
+
+TEST_F(ExportDialog, OptionsAreSavedAndLoaded)
+{
+    using enum TSaveOption;
+    dialog.SaveOptions = {soExportType, soFileName, soOpenAfterExport, soFormats, soFields};
+    const QString options = out(QStringLiteral("summary.cfg"));
+    RunDialog(dialog, [&](TfrmExport& form) {
+        Choose(form, aeHTML);
+        form.edFileName->setText(out(QStringLiteral("week.html")));
+        form.tsFormats->eFloatFormat->setText(QStringLiteral("0.0"));
+        form.tsFields->SrcList->item(2)->setSelected(true);
+        form.tsFields->btInclude->click();
+        prompter.textNext(out(QStringLiteral("summary")));
+        form.btSaveOptions->click();
+    });
+    const QString text = textfile::readText(options).value_or(QString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[General]\r\nExportType=3\r\nFileName=%1\r\nOpenFileAfterExport=0\r\n"
+                                               "[Formats]\r\nInteger=#,###,##0\r\nFloat=0.0\r\n")
+                                    .arg(out(QStringLiteral("week.html")))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("[Fields]\r\nName=0\r\nSSN=0\r\nVacation/Sick=1\r\n")));
+
+    // Loaded before the form is shown, into a dialog that offers fewer kinds; then a file holding the CSV kind
+    // and an Excel name, loaded from the button.
+    dialog.SaveFileName = options;
+    dialog.AutoLoadOptions = true;
+    dialog.AllowedExports.erase(aeWord);
+    dialog.AllowedExports.erase(aeRTF);
+    dialog.ShowFile = true;
+    RunDialog(dialog, [&](TfrmExport& form) {
+        EXPECT_EQ(form.GetExportType(), aeHTML);
+        EXPECT_TRUE(TabShown(form, form.tsHTMLOptions));
+        EXPECT_EQ(form.edFileName->text(), out(QStringLiteral("week.html")));
+        EXPECT_FALSE(form.cbShowFile->isChecked());
+        EXPECT_EQ(form.tsFormats->eFloatFormat->text(), QStringLiteral("0.0"));
+        EXPECT_EQ(form.tsFields->ExportedLabels(), QStringList{QStringLiteral("Vacation/Sick")});
+
+        textfile::writeLines(options, {"[General]", "ExportType=7", "FileName=/tmp/report.xls", "[Formats]", "Float="});
+        prompter.textNext(options);
+        form.btLoadOptions->click();
+        EXPECT_EQ(form.GetExportType(), aeCSV);
+        EXPECT_EQ(form.edFileName->text(), QStringLiteral("/tmp/report.csv"));
+        EXPECT_EQ(form.tsFormats->eFloatFormat->text(), QStringLiteral("#,###,##0.00"));
+        EXPECT_TRUE(form.tsFields->ExportedLabels().isEmpty());
+    });
+}
+
+TEST_F(ExportDialog, WithoutSaveOptionsTheFileStaysEmptyAndALoadOnlyReappliesTheKind)
+{
+    const QString options = out(QStringLiteral("none.cfg"));
+    RunDialog(dialog, [&](TfrmExport& form) {
+        Choose(form, aeSQL);
+        prompter.textNext(options);
+        form.btSaveOptions->click();
+        EXPECT_FALSE(QFile::exists(options));
+        textfile::writeLines(options, {"[General]", "ExportType=0"});
+        form.edFileName->setText(QStringLiteral("report"));
+        prompter.textNext(options);
+        form.btLoadOptions->click();
+        EXPECT_EQ(form.GetExportType(), aeSQL);
+        EXPECT_EQ(form.edFileName->text(), QStringLiteral("report.sql"));
+    });
+    EXPECT_EQ(prompter.records()[0].text, QStringLiteral("Configuration files (*.cfg);;All files (*.*)"));
+}
+
+TEST_F(ExportDialog, AutomaticSaveWritesTheOptionsWhenTheDialogCloses)
+{
+    dialog.SaveOptions = {TSaveOption::soExportType};
+    dialog.SaveFileName = out(QStringLiteral("auto.cfg"));
+    dialog.AutoSaveOptions = true;
+    RunDialog(dialog, [&](TfrmExport& form) { Choose(form, aeDBF); });
+    EXPECT_EQ(textfile::readText(out(QStringLiteral("auto.cfg"))), QStringLiteral("[General]\r\nExportType=6\r\n"));
+}
+
+// The five number boxes check what the user leaves in them with a message of their own.
+TEST_F(ExportDialog, LeavingANumberBoxWithoutANumberSaysSo)
+{
+    RunDialog(dialog, [&](TfrmExport& form) {
+        QLineEdit* boxes[] = {form.tsHTMLOptions->seHTMLTableCellPadding, form.tsHTMLOptions->seHTMLTableCellSpacing,
+                              form.tsHTMLOptions->seHTMLTableBorder, form.tsHTMLOptions->seHTMLMaxRecords,
+                              form.tsSQLOptions->seSQLCommitRecCount};
+        for (QLineEdit* box : boxes) {
+            for (const char* text : {"5a", "-12", "$1F", ""}) {
+                box->setText(QLatin1String(text));
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(box, &leave);
+                QCoreApplication::processEvents();
+            }
+        }
+    });
+    QStringList expected;
+    for (int i = 0; i < 5; ++i)
+        expected << QStringLiteral("5a is not a valid integer value.")
+                 << QStringLiteral(" is not a valid integer value.");
+    EXPECT_EQ(prompter.messages(), expected);
+    EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Error);
+    EXPECT_EQ(prompter.records()[0].caption, QStringLiteral("Kestrum Export"));
+}
+
+// An unticked box means off, whatever its number box last held.
+TEST_F(ExportDialog, UntickedMultiFileAndCommitApplyAsOff)
+{
+    RunDialog(dialog, [&](TfrmExport& form) {
+        form.edFileName->setText(out(QStringLiteral("pages.html")));
+        Choose(form, aeHTML);
+        THTMLOptionsPage& html = *form.tsHTMLOptions;
+        html.cbHTMLMaxRecords->setChecked(true);
+        EXPECT_TRUE(html.seHTMLMaxRecords->isEnabled());
+        html.seHTMLMaxRecords->setText(QStringLiteral("4"));
+        form.btStart->click();
+        EXPECT_EQ(form.HTMLExp.MaxRecords(), 4);
+        const int pages = static_cast<int>(QDir(reports.dir.path()).entryList({QStringLiteral("pages*.html")}).size());
+        EXPECT_GT(pages, 1);
+        html.cbHTMLMaxRecords->setChecked(false);
+        form.btStart->click();
+        EXPECT_EQ(form.HTMLExp.MaxRecords(), 0);
+
+        Choose(form, aeSQL);
+        TSQLOptionsPage& sql = *form.tsSQLOptions;
+        sql.cbSQLUseCommit->setChecked(true);
+        sql.seSQLCommitRecCount->setText(QStringLiteral("3"));
+        form.btStart->click();
+        EXPECT_TRUE(ReadFile(out(QStringLiteral("pages.sql"))).contains("COMMIT;"));
+        sql.cbSQLUseCommit->setChecked(false);
+        EXPECT_FALSE(sql.edSQLCommitStatement->isEnabled());
+        form.btStart->click();
+        EXPECT_FALSE(ReadFile(out(QStringLiteral("pages.sql"))).contains("COMMIT"));
+    });
+}
+
+TEST_F(ExportDialog, PickingAPreviewColourMakesTheTemplateCustom)
+{
+    RunDialog(dialog, [&](TfrmExport& form) {
+        Choose(form, aeHTML);
+        THTMLOptionsPage& html = *form.tsHTMLOptions;
+        EXPECT_EQ(html.cbxTemplate->currentText(), QStringLiteral("Classic"));
+        const TTableOptions classic = form.HTMLExp.TableOptions;
+        prompter.colorNext(QColor(0x12, 0x34, 0x56));
+        html.ColHead1Click();
+        EXPECT_EQ(html.cbxTemplate->currentText(), QStringLiteral("Custom"));
+        EXPECT_EQ(form.HTMLExp.TableOptions.HeadersRowBgColor, ColorFromQColor(QColor(0x12, 0x34, 0x56)));
+        EXPECT_EQ(form.HTMLExp.TableOptions.TableBgColor, classic.TableBgColor);
+        EXPECT_EQ(html.ColHead[2]->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+        html.cbxTemplate->setCurrentText(QStringLiteral("Classic"));
+        EXPECT_EQ(form.HTMLExp.TableOptions, classic);
+
+        // Cancelling the colour dialog changes nothing.
+        html.Data1Click();
+        EXPECT_EQ(html.cbxTemplate->currentText(), QStringLiteral("Classic"));
+    });
+}
+
+TEST_F(ExportDialog, ChosenFontsGoToTheWriters)
+{
+    FontSpec red{QStringLiteral("Liberation Serif"), 12, true};
+    red.color = Qt::red;
+    prompter.fontNext(red);
+    prompter.fontNext(std::nullopt);
+    RunDialog(dialog, [&](TfrmExport& form) {
+        form.tsExcelOptions->btExcelHFontSelect->click();
+        EXPECT_EQ(form.ExcelExp.ExcelOptions.RowHeaderFont(), red);
+        EXPECT_EQ(form.ExcelExp.ExcelOptions.RowHeaderFontColor(), TExcelColor::eclRed);
+        const FontSpec before = form.RTFExp.RTFOptions.DefaultFont;
+        form.tsRTFOptions->btRTFDFontSelect->click();
+        EXPECT_EQ(form.RTFExp.RTFOptions.DefaultFont, before);
+    });
+}
+
+TEST(ExportKinds, FileNamesAndFilters)
+{
+    EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/report.xls"), QStringLiteral(".csv")),
+              QStringLiteral("/a.b/report.csv"));
+    EXPECT_EQ(ChangeFileExt(QStringLiteral("/a.b/report"), QStringLiteral(".csv")), QStringLiteral("/a.b/report.csv"));
+    EXPECT_EQ(ChangeFileExt(QStringLiteral("C:\\a.b\\report"), QStringLiteral(".tex")),
+              QStringLiteral("C:\\a.b\\report.tex"));
+    EXPECT_EQ(WithDefaultExtension(QStringLiteral("/a.b/x"), QStringLiteral("cfg")), QStringLiteral("/a.b/x.cfg"));
+    EXPECT_EQ(WithDefaultExtension(QStringLiteral("/a/x.txt"), QStringLiteral("cfg")), QStringLiteral("/a/x.txt"));
+    EXPECT_EQ(FileDialogFilter(QStringLiteral("HTML files (*.html, *.htm)|*.html;*.htm")),
+              QStringLiteral("HTML files (*.html *.htm)"));
+    EXPECT_EQ(FileDialogFilter(QStringLiteral("All (*.gif;*.jpg)|*.gif;*.jpg;|Bitmaps (*.bmp)|*.bmp")),
+              QStringLiteral("All (*.gif *.jpg);;Bitmaps (*.bmp)"));
+}
+
+} // namespace
+} // namespace kestrum
