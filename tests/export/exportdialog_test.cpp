@@ -141,6 +141,22 @@ TEST_F(ExportDialog, OpeningTheFileAfterExportReportsNothing)
     EXPECT_EQ(shell.calls[0].target, out(QStringLiteral("summary.csv")));
 }
 
+TEST_F(ExportDialog, AFailedExportIsShownAndTheDialogStaysReady)
+{
+    dialog.FileName = out(QStringLiteral("missing/report.csv"));
+    RunDialog(dialog, [&](TfrmExport& form) {
+        Choose(form, aeCSV);
+        form.btStart->click();
+        EXPECT_EQ(form.WorkState(), TWorkState::wsNone);
+        EXPECT_TRUE(form.btStart->isEnabled());
+        EXPECT_TRUE(form.isVisible());
+    });
+    ASSERT_EQ(prompter.records().size(), 1);
+    EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Error);
+    EXPECT_EQ(prompter.records()[0].text, QStringLiteral("Cannot create file \"%1\". No such file or directory.")
+                                              .arg(out(QStringLiteral("missing/report.csv"))));
+}
+
 TEST_F(ExportDialog, TheKindDecidesPagesNameAndStart)
 {
     RunDialog(dialog, [&](TfrmExport& form) {
