@@ -6,6 +6,7 @@
 #include "admin/gettingstarted.h"
 #include "admin/menus.h"
 #include "admin/menuspot.h"
+#include "admin/optionsform.h"
 #include "admin/passwordgate.h"
 #include "admin/shutdownsignals.h"
 #include "clock/deskservices.h"
@@ -66,10 +67,12 @@ public:
         firstRun_ = std::make_unique<TForm12>(form);
         gettingStarted_ = std::make_unique<TForm6>(form);
         about_ = std::make_unique<TAboutBox>();
+        options_ = std::make_unique<TForm8>(form, form);
         Form9 = prompt_.get();
         Form12 = firstRun_.get();
         Form6 = gettingStarted_.get();
         AboutBox = about_.get();
+        Form8 = options_.get();
         cover_ = new DesktopCover(this);
 
         QMenu* file = menu("File", {{"Import2", "Import", Import2Click},
@@ -146,6 +149,7 @@ public:
         Form12 = nullptr;
         Form6 = nullptr;
         AboutBox = nullptr;
+        Form8 = nullptr;
     }
 
 protected:
@@ -224,6 +228,7 @@ private:
     std::unique_ptr<TForm12> firstRun_;
     std::unique_ptr<TForm6> gettingStarted_;
     std::unique_ptr<TAboutBox> about_;
+    std::unique_ptr<TForm8> options_;
     DesktopCover* cover_;
     QTimer exitAgain_;
 };

@@ -210,29 +210,17 @@ void GeneralPage::FormShow()
 
 void GeneralPage::SettingChange() { Button8->setEnabled(true); }
 
-void GeneralPage::CheckBox17Click()
+// A click on either box of a pair turns the choice over.
+void GeneralPage::pairClick(QCheckBox* clicked, QCheckBox* partner)
 {
     Button8->setEnabled(true);
-    CheckBox18->setChecked(!CheckBox17->isChecked());
+    partner->setChecked(!clicked->isChecked());
 }
 
-void GeneralPage::CheckBox18Click()
-{
-    Button8->setEnabled(true);
-    CheckBox17->setChecked(!CheckBox18->isChecked());
-}
-
-void GeneralPage::CheckBox19Click()
-{
-    Button8->setEnabled(true);
-    CheckBox20->setChecked(!CheckBox19->isChecked());
-}
-
-void GeneralPage::CheckBox20Click()
-{
-    Button8->setEnabled(true);
-    CheckBox19->setChecked(!CheckBox20->isChecked());
-}
+void GeneralPage::CheckBox17Click() { pairClick(CheckBox17, CheckBox18); }
+void GeneralPage::CheckBox18Click() { pairClick(CheckBox18, CheckBox17); }
+void GeneralPage::CheckBox19Click() { pairClick(CheckBox19, CheckBox20); }
+void GeneralPage::CheckBox20Click() { pairClick(CheckBox20, CheckBox19); }
 
 void GeneralPage::Button5Click()
 {

@@ -72,6 +72,8 @@ public:
     QStringList Memo1;    // compinf.dll as loaded, with the changes of this showing's Applies
 
 private:
+    void pairClick(QCheckBox* clicked, QCheckBox* partner);
+
     MainFormState& main_;
 };
 

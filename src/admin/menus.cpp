@@ -5,6 +5,7 @@
 
 #include "admin/aboutbox.h"
 #include "admin/activitylogviewer.h"
+#include "admin/optionsform.h"
 #include "admin/passcodereport.h"
 #include "admin/passwordgate.h"
 #include "admin/siteaddresses.h"
@@ -65,13 +66,24 @@ void OpenEntryMethodForm(TForm1& form)
 
 void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
 {
+    if (!Form8) {
+        FormNotAvailable(QStringLiteral("Administrative Options"));
+        return;
+    }
     form.DateTimeRequest = dateTimeRequest;
-    FormNotAvailable(QStringLiteral("Administrative Options"));
-    // The options form clears the request when it is shown; until it exists, nothing must be left pending.
-    form.DateTimeRequest = false;
+    Form8->Execute();
 }
 
-void OpenTimeEdit(TForm1&, const QString&, qint64) { FormNotAvailable(QStringLiteral("Administrative Options")); }
+void OpenTimeEdit(TForm1&, const QString& employeeName, qint64 recordId)
+{
+    if (!Form8) {
+        FormNotAvailable(QStringLiteral("Administrative Options"));
+        return;
+    }
+    Form8->TimeEditEmployee = employeeName;
+    Form8->TimeEditRecord = recordId;
+    Form8->Execute();
+}
 
 void OpenChangePort(TForm1&) { FormNotAvailable(QStringLiteral("Change Port")); }
 

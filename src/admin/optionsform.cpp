@@ -1,6 +1,7 @@
 #include "admin/optionsform.h"
 
 #include "admin/generalpage.h"
+#include "admin/passwordpage.h"
 #include "admin/securitypage.h"
 #include "clock/clockwidgets.h"
 #include "clock/mainformstate.h"
@@ -46,7 +47,7 @@ TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDia
     TabbedNotebook1->setGeometry(0, 0, 636, 374);
     General = named(new GeneralPage(main, TabbedNotebook1), "General");
     Security = named(new SecurityPage(main, window, TabbedNotebook1), "Security");
-    Password = named(placeholderPage(QStringLiteral("Changing the password"), TabbedNotebook1), "Password");
+    Password = named(new PasswordPage(main, TabbedNotebook1), "Password");
     TimeEdit = named(placeholderPage(QStringLiteral("Editing time cards"), TabbedNotebook1), "TimeEdit");
     Backup = named(placeholderPage(QStringLiteral("Backup and restore"), TabbedNotebook1), "Backup");
     TabbedNotebook1->addTab(General, QStringLiteral("General"));
@@ -146,7 +147,11 @@ void TForm8::done(int result)
 
 void TForm8::Button4Click()
 {
-    // Password first, then Security, then General.
+    if (Password->Button3->isEnabled()) {
+        Prompter::instance().ShowMessage(optionsmessages::ApplyPassword);
+        SelectPage(QStringLiteral("Password"));
+        return;
+    }
     if (Security->Button1->isEnabled()) {
         Prompter::instance().ShowMessage(optionsmessages::ApplySecurity);
         SelectPage(QStringLiteral("Security"));

@@ -13,6 +13,7 @@ struct MainFormState;
 class StartupHost;
 class GeneralPage;
 class SecurityPage;
+class PasswordPage;
 class OptionsPage;
 
 // The administrative options form "Adminstrative Options...": a notebook of five pages with Exit and Cancel
@@ -48,7 +49,7 @@ public:
     QTabWidget* TabbedNotebook1;
     GeneralPage* General;
     SecurityPage* Security;
-    OptionsPage* Password;
+    PasswordPage* Password;
     // Filled by the records' time-card editing and by backup and restore.
     OptionsPage* TimeEdit;
     OptionsPage* Backup;

@@ -62,8 +62,14 @@ TEST_F(InfoScreens, TheShortcutsOpenWhatTheMenusOpenBehindTheSamePasswords)
     EXPECT_FALSE(Form6->windowFlags() & Qt::WindowStaysOnTopHint) << "no longer on top once a shortcut is used";
     EXPECT_TRUE(Form6->isVisible());
     answerPrompt(password);
+    QString options;
+    modal.then([&options](QWidget* window) {
+        options = window->objectName();
+        window->close();
+    });
     Form6->SpeedButton1->click();
-    EXPECT_EQ(prompter.messages(), QStringList{NotAvailableMessage(QStringLiteral("Administrative Options"))});
+    EXPECT_EQ(options, QStringLiteral("Form8"));
+    EXPECT_EQ(prompter.messages(), QStringList());
 
     prompter.clear();
     form.ProtectAddEmployee = QStringLiteral("0");

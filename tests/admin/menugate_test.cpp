@@ -34,7 +34,7 @@ const MenuCase menuCases[] = {
     {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("Form2")},
     {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, QStringLiteral("Form3")},
     {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
-    {"AdministrativeOptions1", Gate::Always, nullptr, notYet("Administrative Options")},
+    {"AdministrativeOptions1", Gate::Always, nullptr, QStringLiteral("Form8")},
     {"ChangePort1", Gate::Always, nullptr, notYet("Change Port")},
     {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
     {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
@@ -204,11 +204,17 @@ TEST_F(MenuGate, TheClockCaptionsDoubleClickAlwaysAsks)
     answerPrompt(QStringLiteral("nope"));
     doubleClick();
     EXPECT_EQ(prompter.messages(), QStringList{incorrect});
-    prompter.clear();
+    EXPECT_TRUE(shell.calls.isEmpty());
+    EXPECT_FALSE(form.DateTimeRequest);
     answerPrompt(password);
+    modal.then([this](QWidget* window) {
+        EXPECT_EQ(window->objectName(), QStringLiteral("Form8"));
+        EXPECT_FALSE(form.DateTimeRequest) << "consumed by the showing";
+        ASSERT_EQ(shell.calls.size(), 1);
+        EXPECT_EQ(shell.calls[0].verb, QStringLiteral("datetime"));
+        window->close();
+    });
     doubleClick();
-    EXPECT_EQ(prompter.messages(), QStringList{notYet("Administrative Options")});
-    EXPECT_FALSE(form.DateTimeRequest) << "nothing left pending while the options form is missing";
     EXPECT_EQ(modal.pending(), 0);
 }
 

@@ -2,8 +2,10 @@
 
 #include "../clock/filesnapshot.h"
 #include "../clock/recordinghost.h"
+#include "admin/adminpassword.h"
 #include "admin/generalpage.h"
 #include "admin/optionsform.h"
+#include "admin/passwordpage.h"
 #include "admin/securitypage.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
@@ -21,12 +23,13 @@
 namespace kestrum::testing {
 
 // The options form over a real installation that the real start-up has opened, with a window that records
-// the lock calls; the form is filled with FormShow and driven through its controls without a modal loop.
+// the lock calls; the form is filled with FormShow and driven through its controls without a modal loop. The
+// administrator password is "Secret1", hashed with few iterations so checks are quick.
 class OptionsForm : public ::testing::Test {
 protected:
     OptionsForm()
     {
-        setOpt32Line(2, QStringLiteral("$stored"));
+        setOpt32Line(2, adminpassword::Hash(adminpassword::Fold(QStringLiteral("Secret1")), 1000));
         start();
     }
 
@@ -52,6 +55,7 @@ protected:
 
     GeneralPage& general() { return *form->General; }
     SecurityPage& security() { return *form->Security; }
+    PasswordPage& password() { return *form->Password; }
 
     TempInstallation install;
     ManualClock clock{QDateTime(QDate(2005, 3, 7), QTime(17, 4, 9))};

@@ -62,21 +62,33 @@ TEST_F(Frame, ExitIsRefusedWhileAPageHasChangesToApply)
     general().Edit5->setText(QStringLiteral("Acme"));
     general().Edit5->setText(QString()); // undone, but still a change
     security().CheckBox11->click();
-    form->SelectPage(QStringLiteral("Backup"));
-
-    form->Button4->click();
-    EXPECT_EQ(form->CurrentPage(), QStringLiteral("Security"));
-    security().Button1->click();
-    form->SelectPage(QStringLiteral("Backup"));
-    form->Button4->click();
-    EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
-    EXPECT_EQ(prompter.messages(), (QStringList{optionsmessages::ApplySecurity, optionsmessages::ApplyGeneral}));
+    password().Edit3->setText(QStringLiteral("New1"));
+    password().Edit4->setText(QStringLiteral("New1"));
+    const QList<std::pair<QString, std::function<void()>>> refusals{
+        {QStringLiteral("Password"),
+         [&] {
+             password().Edit2->setText(QStringLiteral("Secret1"));
+             password().Button3->click();
+         }},
+        {QStringLiteral("Security"), [&] { security().Button1->click(); }},
+        {QStringLiteral("General"), [&] { general().Button8->click(); }},
+    };
+    for (const auto& [page, apply] : refusals) {
+        for (int press = 0; press < 2; ++press) {
+            form->SelectPage(QStringLiteral("Backup"));
+            form->Button4->click();
+            EXPECT_EQ(form->CurrentPage(), page);
+        }
+        apply();
+    }
+    EXPECT_EQ(prompter.messages(), (QStringList{optionsmessages::ApplyPassword, optionsmessages::ApplyPassword,
+                                                optionsmessages::ApplySecurity, optionsmessages::ApplySecurity,
+                                                optionsmessages::ApplyGeneral, optionsmessages::ApplyGeneral}));
     EXPECT_EQ(accepted->count(), 0);
 
-    general().Button8->click();
     form->Button4->click();
     EXPECT_EQ(accepted->count(), 1);
-    EXPECT_EQ(prompter.messages().size(), 2);
+    EXPECT_EQ(prompter.messages().size(), 6);
 }
 
 TEST_F(Frame, TheDateAndTimeButtonLiftsTheClockLockUntilTheFormCloses)

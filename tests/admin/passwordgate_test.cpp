@@ -1,3 +1,4 @@
+#include "admin/optionsform.h"
 #include "clock/deskservices.h"
 #include "deskfixture.h"
 #include "records/recordsservices.h"
@@ -124,9 +125,14 @@ TEST_F(Gate, FormsBelowAdministrationReachTheGateThroughTheirSlots)
     answerPrompt(QStringLiteral("wrong1"));
     recordsServices().showTimeEdit(QStringLiteral("Ann"), 1);
     answerPrompt(password);
+    modal.then([](QWidget* window) {
+        auto* options = qobject_cast<TForm8*>(window);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->CurrentPage(), QStringLiteral("Time Edit"));
+        window->close();
+    });
     recordsServices().showTimeEdit(QStringLiteral("Ann"), 1);
-    EXPECT_EQ(prompter.messages(),
-              (QStringList{gatemessages::Incorrect, QStringLiteral("Administrative Options is not available yet.")}));
+    EXPECT_EQ(prompter.messages(), QStringList{gatemessages::Incorrect});
     EXPECT_EQ(modal.pending(), 0);
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "admin/optionspage.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace kestrum {
+
+struct MainFormState;
+
+// The Password page: the administrator's password changed after the old one is checked against the stored
+// hash. The new one takes effect at the next password prompt.
+class PasswordPage : public OptionsPage {
+public:
+    PasswordPage(MainFormState& main, QWidget* parent);
+
+    void FormShow() override;
+    // New or Confirm changed (the design's Edit3Change and Edit4Change): Apply is enabled while either holds text.
+    void NewPasswordChange();
+    void Button3Click(); // Apply
+
+    QLineEdit* Edit2; // Old
+    QLineEdit* Edit3; // New
+    QLineEdit* Edit4; // Confirm
+    QPushButton* Button3;
+
+private:
+    void clearBoxes();
+
+    MainFormState& main_;
+};
+
+namespace passwordmessages {
+inline const QString OldIncorrect = QStringLiteral("Old password is incorrect.");
+inline const QString Blank = QStringLiteral("No password field can be blank!");
+inline const QString Mismatch = QStringLiteral("New password does not match confirmation.");
+// A password without a letter or digit could never be typed at the prompt again.
+inline const QString NoLetterOrDigit = QStringLiteral("The new password must hold at least one letter or digit.");
+} // namespace passwordmessages
+
+} // namespace kestrum
