@@ -9,10 +9,12 @@
 #include "records/employeefields.h"
 #include "records/employeeimport.h"
 #include "records/employeetable.h"
+#include "records/formparts.h"
 #include "records/namelist.h"
 #include "records/recordsservices.h"
 #include "records/schedule.h"
 #include "records/updown.h"
+#include "records/vacsicbooking.h"
 #include "timecard/punchline.h"
 
 #include <QCheckBox>
@@ -23,6 +25,9 @@
 #include <QPushButton>
 
 namespace kestrum {
+
+using formparts::caption;
+using formparts::make;
 
 namespace {
 
@@ -35,23 +40,6 @@ const QString scheduleBoxesMessage =
     QStringLiteral("Schedule times must be an hour from 1 to 12 and minutes from 00 to 59.");
 
 void message(const QString& text) { Prompter::instance().ShowMessage(text); }
-
-template <class W> W* make(QWidget* parent, const QString& name, QRect geometry)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel* caption(QWidget* parent, const QString& text, QRect geometry, const QString& style = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    if (!style.isEmpty())
-        label->setStyleSheet(style);
-    return label;
-}
 
 QString twoDigits(const QString& box) { return QString::number(format::StrToInt(box)).rightJustified(2, u'0'); }
 
@@ -144,6 +132,7 @@ TForm2::TForm2(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     Button3->setText(QStringLiteral("Apply"));
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5})
         button->setAutoDefault(false);
+    Form14 = new TForm14(main, this);
 
     auto guarded = [this](void (TForm2::*handler)()) {
         return [this, handler] { Guarded([&] { (this->*handler)(); }); };
@@ -595,11 +584,7 @@ void TForm2::Button4Click()
 {
     if (!changesApplied())
         return;
-    if (!recordsServices().showBooking) {
-        message(NotAvailableYetMessage(QStringLiteral("Transfer")));
-        return;
-    }
-    recordsServices().showBooking(*this);
+    Form14->Execute(*this);
 }
 
 void TForm2::Button5Click()

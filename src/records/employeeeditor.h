@@ -13,6 +13,7 @@ class QPushButton;
 namespace kestrum {
 
 struct MainFormState;
+class TForm14;
 class TUpDown;
 
 // The employee editor: adds an employee (EmployeeEditMode false) or changes one picked from its list
@@ -82,6 +83,7 @@ public:
     QWidget* Panel1;       // the day rows
     QWidget* Panel2;       // "Employee Scheduling turned off...", under Panel1
     QComboBox* ComboBox17; // employees whose schedule to copy
+    TForm14* Form14;       // vacation/sick booking, opened by Transfer
 
     // One row per day, Monday first. The components keep their design names as object names: Monday is
     // CheckBox1, Label10, Edit13/UpDown1, Edit12/UpDown2, ComboBox1, Edit15/UpDown4, Edit14/UpDown3, ComboBox2;

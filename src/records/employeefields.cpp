@@ -78,6 +78,12 @@ int BalanceMinutes(const QString& balance)
     return *hours * 60 + *minutes;
 }
 
+QString BalanceText(int minutes)
+{
+    const int hours = minutes >= 0 ? minutes / 60 : -((-minutes + 59) / 60);
+    return QString::number(hours) + QString::number(minutes - hours * 60).rightJustified(2, u'0');
+}
+
 bool IsWageText(const QString& wage)
 {
     const qsizetype point = wage.indexOf(u'.');

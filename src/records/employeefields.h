@@ -35,6 +35,9 @@ struct BalanceParts {
 BalanceParts SplitBalance(const QString& balance);
 // The balance in minutes; throws ConvertError when its hours or minutes are not whole numbers.
 int BalanceMinutes(const QString& balance);
+// The balance text of a number of minutes: the hours without leading zeros, then two digits of minutes
+// (45 gives "045", 0 gives "000"). Below zero the hours take the sign, so BalanceMinutes reads it back.
+QString BalanceText(int minutes);
 
 // A wage as "0.00": exactly two characters after the first ".", and the text without the point a whole number
 // other than -1. Passes 12.50 and .50; fails 12, 12.5, 12.505 and 1,2.50.

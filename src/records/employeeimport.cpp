@@ -16,18 +16,6 @@ namespace {
 const QString passcodeField = QStringLiteral("Passcode");
 const QString dataField = QStringLiteral("Data");
 
-// Sets the fields and posts; a failed post drops the half-made record or edit before the error goes on.
-template <class F> void postOrCancel(Table& employees, F&& setFields)
-{
-    try {
-        setFields();
-        employees.Post();
-    } catch (...) {
-        employees.Cancel();
-        throw;
-    }
-}
-
 // The fields of lines 1 to 15; the passcode is the one chosen.
 void setFileFields(Table& employees, const employeefile::Contents& file, const QString& passcode)
 {
@@ -83,7 +71,7 @@ bool ImportAsNew(Table& employees, const employeefile::Contents& file, const QSt
     if (!passcode)
         return false;
     employees.Append();
-    postOrCancel(employees, [&] {
+    PostOrCancel(employees, [&] {
         if (current) {
             setFileFields(employees, file, *passcode);
         } else {
@@ -127,7 +115,7 @@ bool MergeInto(Table& employees, qint64 recordId, const employeefile::Contents& 
             return false;
     }
     employees.Edit();
-    postOrCancel(employees, [&] {
+    PostOrCancel(employees, [&] {
         if (passcode)
             setFileFields(employees, file, *passcode);
         employees.SetFieldByName(dataField, employeefile::CardText(*card));

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/table.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace kestrum {
-
-class Table;
 
 // Employees as the record forms list and find them. A name is always looked up by the whole stored name,
 // never by its beginning, so "Jo  Smith" never reaches "Jo  Smithers"; a record picked from a list is reached
@@ -31,5 +31,18 @@ bool LocateByName(Table& employees, const QString& name);
 
 // How many records hold exactly this passcode; the current record is not moved.
 int PasscodeHolders(const Table& employees, const QString& passcode);
+
+// Sets the fields of the record in edit or append and posts; a failed post drops the half-made record or edit
+// before the error goes on.
+template <class F> void PostOrCancel(Table& employees, F&& setFields)
+{
+    try {
+        setFields();
+        employees.Post();
+    } catch (...) {
+        employees.Cancel();
+        throw;
+    }
+}
 
 } // namespace kestrum

@@ -5,17 +5,12 @@
 
 namespace kestrum {
 
-class TForm2;
-
 // What the employee editor opens of the forms built on top of the records library (the administrative options
-// form) or after it (the vacation/sick booking form). The program fills these slots when it starts; while a
-// slot is empty its button says so.
+// form). The program fills these slots when it starts; while a slot is empty its button says so.
 struct RecordsServices {
     // Shows the administrative options form on its Time Edit page for the employee, without the password, and
     // returns when it closes. `recordId` is the employee's record in the employee table.
     std::function<void(const QString& employeeName, qint64 recordId)> showTimeEdit;
-    // Shows the vacation/sick booking form for the employee loaded in the editor and returns when it closes.
-    std::function<void(TForm2& editor)> showBooking;
 };
 
 RecordsServices& recordsServices();

@@ -12,12 +12,12 @@
 #include "reports/listname.h"
 #include "reports/payrollreports.h"
 #include "reports/requestcheck.h"
+#include "timecard/timecard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +43,6 @@ template <class W> W* named(W* widget, const char* name)
     return widget;
 }
 
-QString slashDate(const QDate& date)
-{
-    return QString::number(date.month()).rightJustified(2, u'0') + u'/' +
-           QString::number(date.day()).rightJustified(2, u'0') + u'/' +
-           QString::number(date.year()).rightJustified(4, u'0');
-}
 
 // Adds entries as a sorted list box does: each goes before the first item whose name, without regard to case,
 // is not smaller, so among equal names the later one comes first.
@@ -80,21 +74,6 @@ struct BusyCursor {
 };
 
 } // namespace
-
-// ---- DateBox
-
-void DateBox::showPopup()
-{
-    if (OnClick)
-        OnClick();
-}
-
-void DateBox::focusInEvent(QFocusEvent* event)
-{
-    QComboBox::focusInEvent(event);
-    if (OnEnter && (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
-        QTimer::singleShot(0, this, [this] { OnEnter(); });
-}
 
 // ---- TForm4
 
@@ -431,8 +410,7 @@ void TForm4::ComboBox4Change()
 
 void TForm4::DropDown(DateBox* box, TDCCalendar* calendar)
 {
-    const QPoint at = box->mapToGlobal(QPoint(-7, box->height()));
-    DropDownAt(*calendar, at.x(), at.y());
+    DropDownUnder(box, *calendar);
     Button1->setFocus();
 }
 
@@ -450,14 +428,14 @@ void TForm4::ShowDays()
 void TForm4::DCCalendar1Change()
 {
     ComboBox1->clear();
-    ComboBox1->addItem(slashDate(DCCalendar1->Date().date()));
+    ComboBox1->addItem(timecard::SlashDate(DCCalendar1->Date().date()));
     ShowDays();
 }
 
 void TForm4::DCCalendar2Change()
 {
     ComboBox2->clear();
-    ComboBox2->addItem(slashDate(DCCalendar2->Date().date()));
+    ComboBox2->addItem(timecard::SlashDate(DCCalendar2->Date().date()));
     ShowDays();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/datebox.h"
 #include "reports/reportmemory.h"
 #include "reports/reportrun.h"
 
@@ -22,19 +23,6 @@ namespace kestrum {
 struct MainFormState;
 class TDCCalendar;
 class TUpDown;
-
-// A date box: shows a date and drops a calendar down instead of a list.
-class DateBox : public QComboBox {
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> OnClick; // the drop-down button or a click
-    std::function<void()> OnEnter; // the box took the focus from the keyboard
-    void showPopup() override;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-};
 
 // The report dialog: whom to report on, the range, the output and the options, remembered in rpMem.dll; View
 // and Save To File check the request and run the generator of the main form's ReportType.

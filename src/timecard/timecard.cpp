@@ -275,4 +275,11 @@ QString CompactToPunchDate(const QString& compact) { return compact.mid(4, 2) + 
 
 QString PunchDateToCompact(const QString& date) { return date.mid(4, 4) + date.mid(0, 2) + date.mid(2, 2); }
 
+QString PunchDateToSlash(const QString& date)
+{
+    return date.mid(0, 2) + u'/' + date.mid(2, 2) + u'/' + date.mid(4, 4);
+}
+
+QString SlashDate(const QDate& date) { return PunchDateToSlash(PunchDate(date)); }
+
 } // namespace kestrum::timecard

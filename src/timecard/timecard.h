@@ -70,5 +70,7 @@ QString PunchDate(const QDate& date);
 // Helpers for the other text forms.
 QString CompactToPunchDate(const QString& compact); // YYYYMMDD -> MMDDYYYY
 QString PunchDateToCompact(const QString& date);    // MMDDYYYY -> YYYYMMDD
+QString PunchDateToSlash(const QString& date);      // MMDDYYYY -> MM/DD/YYYY
+QString SlashDate(const QDate& date);               // MM/DD/YYYY
 
 } // namespace kestrum::timecard

@@ -1,11 +1,13 @@
 #include "clock/punch.h"
 #include "employeesfixture.h"
+#include "formdriving.h"
 #include "platform/textfile.h"
 #include "qtprint.h"
 #include "records/employeeeditor.h"
 #include "records/recordsservices.h"
 #include "records/schedule.h"
 #include "records/updown.h"
+#include "records/vacsicbooking.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,14 +55,7 @@ protected:
         main.EmployeeEditMode = true;
         form.show();
     }
-    // Picks a name in the employee list as the user does.
-    void pick(QComboBox* list, const QString& name)
-    {
-        const int index = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        ASSERT_GE(index, 0) << name.toStdString();
-        list->setCurrentIndex(index);
-        Q_EMIT list->textActivated(name);
-    }
+    void pick(QComboBox* list, const QString& name) { Pick(list, name); }
     // Types a name into the list and presses Enter; only a whole name in the list is taken.
     void typeName(QComboBox* list, const QString& name)
     {
@@ -402,21 +397,20 @@ TEST_F(EmployeeEditor, MinuteArrowsWrapAndWriteTwoDigits)
     EXPECT_EQ(form.findChild<QLineEdit*>("Edit39"), form.Days[6].endMinute);
 }
 
-TEST_F(EmployeeEditor, TimeEditAndTransferGoThroughTheirSlots)
+TEST_F(EmployeeEditor, TimeEditGoesThroughItsSlotAndTransferOpensTheBooking)
 {
     const qint64 ann = addAnn();
     showEdit();
     pick(form.ComboBox16, "Ann  Lee");
-    form.Button4->click();
     form.Button5->click();
-    EXPECT_EQ(prompter.messages(), (QStringList{"Transfer is not available yet.", "Time Edit is not available yet."}));
+    EXPECT_EQ(prompter.messages(), QStringList{"Time Edit is not available yet."});
     EXPECT_TRUE(form.isVisible());
 
     QStringList calls;
-    recordsServices().showBooking = [&](TForm2& editor) { calls << "booking " + editor.ComboBox16->currentText(); };
     recordsServices().showTimeEdit = [&](const QString& name, qint64 id) {
         calls << "time edit " + name + (id == ann ? " (her record)" : "");
     };
+    WhileModal(form.Form14, [&] { calls << "booking shown"; });
     form.Edit9->setText("1");
     prompter.clear();
     form.Button4->click();
@@ -427,7 +421,7 @@ TEST_F(EmployeeEditor, TimeEditAndTransferGoThroughTheirSlots)
     form.Button3->click();
     form.Button4->click();
     form.Button5->click();
-    EXPECT_EQ(calls, (QStringList{"booking Ann  Lee", "time edit Ann  Lee (her record)"}));
+    EXPECT_EQ(calls, (QStringList{"booking shown", "time edit Ann  Lee (her record)"}));
     EXPECT_FALSE(form.isVisible()) << "the editor closes after Time Edit";
 }
 

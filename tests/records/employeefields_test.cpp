@@ -43,6 +43,11 @@ TEST(EmployeeFields, BalanceText)
     EXPECT_EQ(BalanceMinutes("1205"), 725);
     EXPECT_EQ(BalanceMinutes("000"), 0);
     EXPECT_THROW(BalanceMinutes("12x5"), ConvertError);
+    for (const auto& [minutes, text] : std::initializer_list<std::pair<int, QString>>{
+             {0, "000"}, {45, "045"}, {59, "059"}, {60, "100"}, {125, "205"}, {750, "1230"}, {-270, "-530"}}) {
+        EXPECT_EQ(BalanceText(minutes), text);
+        EXPECT_EQ(BalanceMinutes(text), minutes) << text.toStdString();
+    }
 }
 
 TEST(EmployeeFields, WageFormat)

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "records/cardlines.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace kestrum {
+
+struct MainFormState;
+class DateBox;
+class TDCCalendar;
+class TForm11;
+class TForm13;
+
+namespace timeedit {
+inline const QString NotFoundMessage = QStringLiteral("Error: Employee not found!");
+// A change is refused when the card no longer holds what the form was showing; punches only add lines at the end.
+inline const QString ChangedMessage =
+    QStringLiteral("This employee's record changed while it was being edited, so nothing was changed. Please look "
+                   "at it again and repeat the change.");
+} // namespace timeedit
+
+// The Time Edit page of the administrative options form: one employee's punches of a chosen day as pairs, with
+// deleting a pair, the entry editor to add or change one and the advanced editor for the raw card and the
+// vacation/sick entries.
+//
+// The page keeps the record id of the chosen employee and goes back to it before every read and every change:
+// punches from the keypad, the network and the scanner run while the form is open and move the employee table
+// to other records, and a change must still reach this employee's card and keep their punches.
+class TimeEditPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TimeEditPage(MainFormState& main, QWidget* parent = nullptr);
+    ~TimeEditPage() override;
+
+    // What the options form does for the page each time it is shown; at its end it opens the page for
+    // TimeEditEmployee when that is set.
+    void FormShow();
+    // Chooses the employee handed over by the employee editor, by its record.
+    void OpenEmployee(const QString& name, qint64 recordId);
+
+    void ComboBox1Change(); // an employee chosen from the list or typed and entered
+    void ComboBox2Click();  // the date box clicked or entered
+    void ListDayPunches();
+    cardlines::DayRange FindDayRange() const;
+    void ListBox1Click();
+    void ListBox2Click();
+    void SpeedButton1Click(); // "+"
+    void SpeedButton2Click(); // "-"
+    void SpeedButton3Click(); // "Edit"
+    void SpeedButton7Click(); // advanced time edit
+    void SpeedButton8Click(); // "Refresh"
+    void SpeedButton9Click(); // advanced vacation/sick edit
+
+    // The chosen date as MMDDYYYY.
+    QString ChosenDate() const;
+    // The selected row of the lists, -1 for none, and its card lines.
+    int SelectedIndex() const;
+    std::optional<cardlines::Row> SelectedRow() const;
+    // Moves the employee table to the chosen employee and loads DBMemo1 with the card as it is now. False, after
+    // "Error: Employee not found!", when the record is gone; false at once when no employee is chosen.
+    bool LocateEmployee();
+    // Whether the card just loaded still holds every line the lists were made from, where they were: punches
+    // only ever add lines at the end. Otherwise says so and lists the day again.
+    bool CardStillListed();
+    // Stores the card lines as the employee's Data in one post; the table must stand on the employee.
+    void StoreCard(const QStringList& lines);
+    MainFormState& Main() const { return main_; }
+
+    // Hand-over members.
+    QString TimeEditEmployee; // the employee editor's employee for the next showing
+    qint64 TimeEditRecord = -1;
+    QString EntryMode;    // "EDIT" or "ADD"
+    QString AdvancedMode; // "TIME" or "VAC"
+    int DayFirstLine = -1;
+    int LastCardLine = -1;
+    // Where the focus goes once a date is chosen: the options form's Cancel button.
+    QWidget* FocusAfterDate = nullptr;
+
+    QComboBox* ComboBox1; // employee
+    DateBox* ComboBox2;   // date
+    TDCCalendar* DCCalendar1;
+    QListWidget* ListBox1; // IN
+    QListWidget* ListBox2; // OUT
+    QPushButton* SpeedButton1;
+    QPushButton* SpeedButton2;
+    QPushButton* SpeedButton3;
+    QPushButton* SpeedButton7;
+    QPushButton* SpeedButton8;
+    QPushButton* SpeedButton9;
+    QStringList DBMemo1; // the chosen employee's card as last loaded
+
+    TForm11* Form11; // entry editor
+    TForm13* Form13; // advanced editor
+
+private:
+    void clockedInCaution();
+
+    MainFormState& main_;
+    qint64 employee_ = -1;
+    std::vector<cardlines::Row> rows_; // of the last listing
+    QStringList listedCard_;           // the card the rows were made from
+};
+
+} // namespace kestrum

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kestrum::testing {
+
+// Acts on the dialog once it runs modally (call it just before what opens the dialog), then closes the dialog if
+// the action left it open, so the test goes on.
+inline void WhileModal(QDialog* dialog, std::function<void()> act)
+{
+    QTimer::singleShot(0, dialog, [dialog, act = std::move(act)] {
+        act();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// Picks a name in an employee list as the user does.
+inline void Pick(QComboBox* list, const QString& name)
+{
+    const int index = list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(index, 0) << name.toStdString();
+    list->setCurrentIndex(index);
+    Q_EMIT list->textActivated(name);
+}
+
+} // namespace kestrum::testing
