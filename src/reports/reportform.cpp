@@ -619,21 +619,17 @@ void TForm4::Button2Click() { done(QDialog::Rejected); }
 
 // ---- the one dialog
 
-TForm4* Form4 = nullptr;
+QPointer<TForm4> Form4;
 
 void CreateReportForm(MainFormState& main) { Form4 = new TForm4(main); }
 
-void FreeReportForm()
-{
-    delete Form4;
-    Form4 = nullptr;
-}
+void FreeReportForm() { delete Form4.data(); }
 
 void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType)
 {
     main.ReportType = reportType;
     if (!Form4)
-        CreateReportForm(main);
+        Form4 = new TForm4(main, owner);
     if (owner)
         Form4->move(owner->geometry().center() - Form4->rect().center());
     Form4->exec();

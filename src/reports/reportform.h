@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -135,11 +136,11 @@ private:
 
 // The report dialog, created once at start-up and kept until the program ends: the hour format and the
 // minutes box carry over from one showing to the next.
-extern TForm4* Form4;
+extern QPointer<TForm4> Form4;
 void CreateReportForm(MainFormState& main);
 void FreeReportForm();
-// Sets ReportType and shows the report dialog modally, centred over `owner`; makes the dialog first when the
-// program has not made it.
+// Sets ReportType and shows the report dialog modally, centred over `owner`. When the program has not made the
+// dialog, it is made now as a child of `owner` (which holds `main`), so it goes when that window goes.
 void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType);
 
 } // namespace kestrum

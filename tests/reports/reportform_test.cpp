@@ -1,4 +1,5 @@
 #include "calendar/dccalendar.h"
+#include "modaldriver.h"
 #include "platform/systemclock.h"
 #include "platform/textfile.h"
 #include "reportfixture.h"
@@ -195,6 +196,24 @@ TEST_F(ReportDialog, SaveToFileClosesTheDialog)
     EXPECT_EQ(prompter.messages(), QStringList{q("File saved successfully!")});
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(shell.calls.isEmpty());
+}
+
+TEST_F(ReportDialog, ShownModallyForItsReportTypeAndGoneWithItsOwner)
+{
+    ModalDriver modal;
+    QString shown;
+    modal.then([&](QWidget* window) {
+        shown = window->objectName() + u' ' + window->windowTitle();
+        window->close();
+    });
+    {
+        QWidget owner;
+        ShowReportDialog(main, &owner, q("SPAYROLL"));
+        EXPECT_EQ(shown, q("Form4 Summary Payroll Report"));
+        EXPECT_EQ(main.ReportType, q("SPAYROLL"));
+        EXPECT_FALSE(Form4.isNull());
+    }
+    EXPECT_TRUE(Form4.isNull());
 }
 
 TEST_F(ReportDialog, SmallHandlers)
