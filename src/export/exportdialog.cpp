@@ -3,6 +3,7 @@
 #include "export/exportfieldpages.h"
 #include "export/exportoptionpages.h"
 #include "export/exportoptions.h"
+#include "export/exportwidgets.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
 #include "platform/table.h"
@@ -29,12 +30,6 @@ const char* const kOptionsFilter = "Configuration files (*.cfg)|*.cfg|All files 
 
 // How often the record counter is repainted during an export; every record would cost more than it writes.
 constexpr int kCountRepaintMs = 40;
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Runs a handler so that its failure is shown and goes no further.
 template <class F> auto guarded(F handler)

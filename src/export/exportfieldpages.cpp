@@ -1,5 +1,6 @@
 #include "export/exportfieldpages.h"
 
+#include "export/exportwidgets.h"
 #include "platform/format.h"
 #include "platform/prompter.h"
 
@@ -20,12 +21,6 @@
 namespace kestrum {
 
 namespace {
-
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QString lineName(const QString& line)
 {

@@ -1,6 +1,7 @@
 #include "export/exportoptionpages.h"
 
 #include "export/exportkinds.h"
+#include "export/exportwidgets.h"
 #include "export/htmlexport.h"
 #include "export/sqlexport.h"
 #include "export/vexcelexport.h"
@@ -30,14 +31,6 @@
 namespace kestrum {
 
 namespace {
-
-template <class W> W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-template <class W> W* named(W* widget, const char* name) { return named(widget, QLatin1String(name)); }
 
 // Tight spacing: the pages share a small fixed-size dialog.
 template <class L> L* compact(L* layout)

@@ -300,9 +300,11 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         const char* file;
         QByteArray closing;
         QByteArray lastRow;
+        bool showFile = false; // a stopped export neither reports its count nor opens the file
     } cases[] = {
         {aeHTML, "numbers.html", "</HTML>\r\n", ">100</td>"},
         {aeLaTeX, "numbers.tex", "\\end{document}\r\n", "\r\n100\r\n"},
+        {aeHTML, "shown.html", "</HTML>\r\n", ">100</td>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -310,11 +312,12 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         Table numbers;
         OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 300);
         ScriptedPrompter prompter;
+        RecordingShell shell;
         prompter.answerNext(Prompter::Answer::No);
         prompter.answerNext(Prompter::Answer::Yes);
         TVExportDialog dialog;
         dialog.Dataset = &numbers;
-        dialog.ShowFile = false;
+        dialog.ShowFile = c.showFile;
         dialog.FileName = dir.filePath(QLatin1String(c.file));
         QStringList seen;
         dialog.OnRecordExported = [&](TVExport&, int recNo) {
@@ -334,7 +337,11 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
             EXPECT_FALSE(form.lbRecExported->isVisible());
         });
         EXPECT_EQ(seen, (QStringList{"Exporting data...", "Cancel", "1", "0", "0"}));
-        EXPECT_EQ(prompter.messages(), (QStringList{"Abort export?", "Abort export?", "100 record(s) are exported!"}));
+        QStringList messages{"Abort export?", "Abort export?"};
+        if (!c.showFile)
+            messages << "100 record(s) are exported!";
+        EXPECT_EQ(prompter.messages(), messages);
+        EXPECT_TRUE(shell.calls.isEmpty());
         EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Warning);
         EXPECT_EQ(prompter.records()[0].buttons, Prompter::Buttons::YesNo);
         const QByteArray written = ReadFile(dir.filePath(QLatin1String(c.file)));

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrum {
+
+// Gives the widget the design's component name as its object name, so tests and scripts find it.
+template <class W> W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+template <class W> W* named(W* widget, const char* name) { return named(widget, QLatin1String(name)); }
+
+} // namespace kestrum
