@@ -252,11 +252,11 @@ void GeneralPage::Button8Click()
     QStringList departments;
     for (int i = 0; i < ListBox3->count(); ++i)
         departments << ListBox3->item(i)->text();
-    textfile::writeLines(main_.DepartmentsPath, departments);
+    textfile::rewriteLines(main_.DepartmentsPath, departments);
 
     companyfile::Put(Memo1,
                      {Edit5->text(), Edit6->text(), Edit7->text(), Edit9->text(), Edit8->text(), Edit10->text()});
-    textfile::writeLines(main_.CompanyInfoPath, Memo1);
+    textfile::rewriteLines(main_.CompanyInfoPath, Memo1);
     main_.CompanyName = Edit5->text();
 
     ApplyStartWithDesktop(main_, CheckBox17->isChecked());

@@ -365,7 +365,7 @@ void TForm4::StoreSettings()
     memory.breakOn = !RadioButton8->isChecked();
     memory.breakMinutes = Edit1->text();
     memory.Store(reportMem);
-    textfile::writeLines(main_.ReportOptionsPath, reportMem);
+    textfile::rewriteLines(main_.ReportOptionsPath, reportMem);
 }
 
 // ---- small handlers

@@ -63,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "NAME=Old Co\r\nfax=1\r\nCity=Old Town\r\n",
                     {"New Co", "", "", "New Town", "", ""},
                     "name=New Co\r\nfax=1\r\ncity=New Town\r\n"},
+        CompanyCase{"UnchangedLinesKeepTheirBytes",
+                    "name=Caf\xE9\nfax=Zo\xC3\xAB\r\ncity=Old Town",
+                    {"Café", "", "", "New Town", "", ""},
+                    "name=Caf\xE9\nfax=Zo\xC3\xAB\r\ncity=New Town\r\n"},
         CompanyCase{"NewKeysAreAppendedAfterOtherLines",
                     "fax=1\r\nname=Acme\r\n",
                     {"Acme", "", "", "", " IL ", ""},
@@ -83,7 +87,8 @@ TEST_F(General, ApplyingTwiceInOneShowingKeepsOneLinePerKey)
 
 TEST_F(General, DepartmentsAreAddedAndDeletedInListOrder)
 {
-    putBytes(path("dept.dll"), "Sales\r\nShop\r\n");
+    putBytes(path("dept.dll"), "Sales\r\nK\xFC"
+                               "che\n");
     form->FormShow();
     GeneralPage& page = general();
 
@@ -99,9 +104,13 @@ TEST_F(General, DepartmentsAreAddedAndDeletedInListOrder)
     EXPECT_TRUE(page.Edit1->text().isEmpty());
     page.ListBox3->item(0)->setSelected(true);
     page.Button7->click();
-    EXPECT_EQ(bytes("dept.dll"), QByteArray("Sales\r\nShop\r\n")) << "nothing is written before Apply";
+    EXPECT_EQ(bytes("dept.dll"), QByteArray("Sales\r\nK\xFC"
+                                            "che\n"))
+        << "nothing is written before Apply";
     page.Button8->click();
-    EXPECT_EQ(bytes("dept.dll"), QByteArray("Shop\r\nOffice\r\nOffice\r\n"));
+    // The department left as it was keeps its bytes.
+    EXPECT_EQ(bytes("dept.dll"), QByteArray("K\xFC"
+                                            "che\nOffice\r\nOffice\r\n"));
 }
 
 TEST_F(General, StartingWithTheDesktopWritesAndRemovesTheAutostartEntry)

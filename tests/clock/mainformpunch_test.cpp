@@ -5,6 +5,7 @@
 #include "clock/splashform.h"
 #include "filesnapshot.h"
 #include "platform/beeper.h"
+#include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "platform/table.h"
@@ -13,6 +14,7 @@
 #include "startedform.h"
 #include "tempinstallation.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTcpServer>
@@ -295,6 +297,18 @@ TEST_F(MainFormPunch, APostThatFailsShowsTheErrorAndLeavesTheCard)
     EXPECT_EQ(field("1234", "Data"), QStringLiteral("i080012142026\r\n"));
     EXPECT_EQ(field("1234", "InOut"), QStringLiteral("i080012142026"));
     EXPECT_EQ(listed(), QStringList{"Ann Lee (8:00am)"});
+}
+
+// A table cut short while the clock runs is a database error at the keypad and on the network, never an
+// unknown passcode.
+TEST_F(MainFormPunch, ADamagedTableIsNeverAnUnknownPasscode)
+{
+    start({{"Ann Lee", "1234", "i080012142026", "i080012142026\r\n"}});
+    ASSERT_TRUE(QFile::resize(tablePath(), 0));
+    punch("1234");
+    EXPECT_EQ(prompter.messages(), QStringList{tablePath() + QStringLiteral(": database disk image is malformed.")});
+    EXPECT_THROW(form.PunchByPasscode(QStringLiteral("1234"), false), TableError);
+    EXPECT_EQ(QFileInfo(tablePath()).size(), 0);
 }
 
 TEST_F(MainFormPunch, TheClockTicksTheCaptionAndTheSnapshot)

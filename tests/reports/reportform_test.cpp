@@ -1,3 +1,4 @@
+#include "../clock/filesnapshot.h"
 #include "calendar/dccalendar.h"
 #include "modaldriver.h"
 #include "platform/systemclock.h"
@@ -123,6 +124,19 @@ TEST_F(ReportDialog, StoredSettingsAreAppliedAndTheHourFormatOutlivesTheDialog)
     EXPECT_TRUE(again.RadioButton4->isChecked());
     EXPECT_EQ(main.Reporting.HourFormat, timecard::HourFormat::Minutes);
     EXPECT_EQ(again.Edit1->text(), q("0")); // break off: the box keeps its own text
+}
+
+// Lines the dialog does not change keep their bytes, whatever their encoding and line end.
+TEST_F(ReportDialog, StoringKeepsTheBytesOfTheLinesItDoesNotChange)
+{
+    putBytes(main.ReportOptionsPath, "; Ren\xE9"
+                                     "e\nhours=0\nbreak=0");
+    TForm4& f = Open("PAYROLL");
+    f.RadioButton3->setChecked(true);
+    f.Button1->click();
+    EXPECT_EQ(fileBytes(main.ReportOptionsPath), QByteArray("; Ren\xE9"
+                                                            "e\nhours=1\r\nbreak=0\r\ntype=0\r\nselAll=0\r\n"
+                                                            "output=0\r\nssn=0\r\ngpay=0\r\nbval=0\r\n"));
 }
 
 TEST_F(ReportDialog, ARefusedRequestStoresNothing)
