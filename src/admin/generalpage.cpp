@@ -246,7 +246,7 @@ void GeneralPage::Button7Click()
 }
 
 // Each file is written before the members that mirror it change, so what is in force is what the next start
-// reads back. A failure leaves Apply enabled.
+// reads back. A failure leaves Apply enabled. Lines that did not change keep their bytes, as in the option files.
 void GeneralPage::Button8Click()
 {
     QStringList departments;

@@ -99,8 +99,11 @@ void TForm8::FormShow()
     LockLifted = false;
     SelectPage(QStringLiteral("General"));
     Timer1Timer();
-    for (int i = 0; i < TabbedNotebook1->count(); ++i)
-        static_cast<OptionsPage*>(TabbedNotebook1->widget(i))->FormShow();
+    General->FormShow();
+    Security->FormShow();
+    Password->FormShow();
+    TimeEdit->FormShow();
+    Backup->FormShow();
 
     if (main_.DateTimeRequest) {
         Button6Click();

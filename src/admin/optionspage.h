@@ -5,9 +5,10 @@
 
 namespace kestrum {
 
-// One page of the administrative options form. Each time the form is shown it calls FormShow on every page, in
-// the notebook's order; a page fills its controls from the main form's members and the option files there and
-// leaves its own Apply button disabled. Nothing is written before that page's Apply.
+// A page of the administrative options form. Each time the form is shown it calls every page's FormShow; a page
+// fills its controls from the main form's members and the option files there and leaves its own Apply button
+// disabled. Nothing is written before that page's Apply. A page made below administration needs no base class:
+// the form calls its FormShow (and the Time Edit page's OpenEmployee) by its own type.
 class OptionsPage : public QWidget {
 public:
     using QWidget::QWidget;

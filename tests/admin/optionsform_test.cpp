@@ -1,12 +1,16 @@
 #include "optionsfixture.h"
 #include "platform/registry.h"
+#include "reports/reportform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <functional>
 
 using namespace kestrum;
@@ -91,6 +95,46 @@ TEST_F(Frame, ExitIsRefusedWhileAPageHasChangesToApply)
     EXPECT_EQ(prompter.messages().size(), 6);
 }
 
+TEST_F(Frame, TheClockLabelsKeepRunningWhileTheFormIsOpen)
+{
+    form->FormShow();
+    ASSERT_EQ(general().Label15->text(), QStringLiteral("5:04pm"));
+    clock.advanceSeconds(60);
+    QSignalSpy tick(form->Timer1, &QTimer::timeout);
+    ASSERT_TRUE(tick.wait(10000));
+    EXPECT_EQ(general().Label15->text(), QStringLiteral("5:05pm"));
+}
+
+// A file that cannot be written stops that Apply before anything is put in force, and Exit still waits for it.
+TEST_F(Frame, AnApplyThatCannotWriteChangesNothingInForce)
+{
+    form->FormShow();
+    general().Edit5->setText(QStringLiteral("Acme"));
+    security().CheckBox21->click();
+    const QString company = state.CompanyName;
+    const QByteArray companyFile = bytes("compinf.dll");
+    const QByteArray opt64File = bytes("opt64.dll");
+    for (const char* file : {"dept.dll", "opt32.dll"}) {
+        ASSERT_TRUE(QFile::remove(path(file)));
+        ASSERT_TRUE(QDir().mkdir(path(file)));
+    }
+    general().Button8->click();
+    security().Button1->click();
+
+    ASSERT_EQ(prompter.records().size(), 2);
+    for (const ScriptedPrompter::Record& record : prompter.records())
+        EXPECT_EQ(record.icon, Prompter::Icon::Error) << record.text.toStdString();
+    EXPECT_EQ(state.CompanyName, company);
+    EXPECT_EQ(bytes("compinf.dll"), companyFile);
+    EXPECT_EQ(state.LockExit, QStringLiteral("0"));
+    EXPECT_EQ(bytes("opt64.dll"), opt64File);
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_TRUE(general().Button8->isEnabled());
+    EXPECT_TRUE(security().Button1->isEnabled());
+    form->Button4->click();
+    EXPECT_EQ(accepted->count(), 0);
+}
+
 TEST_F(Frame, TheDateAndTimeButtonLiftsTheClockLockUntilTheFormCloses)
 {
     state.LockSystemTime = QStringLiteral("1");
@@ -138,6 +182,38 @@ TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
     EXPECT_TRUE(form->TimeEditEmployee.isEmpty());
     form->FormShow();
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
+}
+
+// The report made right after Apply carries the new company name and rounding.
+TEST_F(Frame, TheNextReportUsesWhatWasAppliedWithoutARestart)
+{
+    state.Table1.Append();
+    state.Table1.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
+    state.Table1.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080703072005\r\no170003072005\r\n"));
+    state.Table1.Post();
+    state.ReportType = QStringLiteral("SPAYROLL");
+    TForm4 reports(state);
+    auto report = [&](const char* name) {
+        const QString file = install.path(QLatin1String(name));
+        prompter.textNext(file);
+        reports.show();
+        reports.Button3Click();
+        return fileBytes(file + QStringLiteral(".html"));
+    };
+    const QByteArray before = report("before");
+
+    form->FormShow();
+    general().Edit5->setText(QStringLiteral("Acme Tools"));
+    general().RadioButton3->click();
+    general().ComboBox3->setCurrentText(QStringLiteral("Round Up"));
+    general().Button8->click();
+    const QByteArray after = report("after");
+
+    EXPECT_FALSE(before.contains("Acme Tools"));
+    EXPECT_TRUE(after.contains("Acme Tools"));
+    EXPECT_TRUE(before.contains("8:53"));
+    EXPECT_FALSE(after.contains("8:53"));
+    EXPECT_TRUE(after.contains("9:00"));
 }
 
 // What the pages apply is what the next start reads back.
