@@ -1,6 +1,7 @@
 #include "admin/administration.h"
 
 #include "admin/aboutbox.h"
+#include "admin/backupform.h"
 #include "admin/desktopcover.h"
 #include "admin/firstrun.h"
 #include "admin/gettingstarted.h"
@@ -68,11 +69,13 @@ public:
         gettingStarted_ = std::make_unique<TForm6>(form);
         about_ = std::make_unique<TAboutBox>();
         options_ = std::make_unique<TForm8>(form, form);
+        backup_ = std::make_unique<TForm15>(form);
         Form9 = prompt_.get();
         Form12 = firstRun_.get();
         Form6 = gettingStarted_.get();
         AboutBox = about_.get();
         Form8 = options_.get();
+        Form15 = backup_.get();
         cover_ = new DesktopCover(this);
 
         QMenu* file = menu("File", {{"Import2", "Import", Import2Click},
@@ -120,6 +123,7 @@ public:
         DeskServices& services = deskServices();
         services.setDesktopLock = [this](bool on) { SetDesktopLock(*cover_, on); };
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
+        services.showArchiveForm = [this](const QString& mode) { return ShowBackupWindow(form_, mode); };
         services.showGettingStarted = [this] { Form6->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
         // Every way into the options form asks for the password, the employee editor's Time Edit button too.
@@ -142,6 +146,7 @@ public:
         DeskServices& services = deskServices();
         services.setDesktopLock = nullptr;
         services.showFirstRunForm = nullptr;
+        services.showArchiveForm = nullptr;
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
         recordsServices().showTimeEdit = nullptr;
@@ -150,6 +155,7 @@ public:
         Form6 = nullptr;
         AboutBox = nullptr;
         Form8 = nullptr;
+        Form15 = nullptr;
     }
 
 protected:
@@ -229,6 +235,7 @@ private:
     std::unique_ptr<TForm6> gettingStarted_;
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TForm8> options_;
+    std::unique_ptr<TForm15> backup_;
     DesktopCover* cover_;
     QTimer exitAgain_;
 };

@@ -5,6 +5,7 @@
 
 #include "admin/aboutbox.h"
 #include "admin/activitylogviewer.h"
+#include "admin/backupform.h"
 #include "admin/optionsform.h"
 #include "admin/passcodereport.h"
 #include "admin/passwordgate.h"
@@ -44,10 +45,13 @@ void OpenImportForm(TForm1&) { ShowModal(Form7, QStringLiteral("Import")); }
 
 void OpenSaveEmployeeForm(TForm1&) { ShowModal(Form10, QStringLiteral("Save Employee")); }
 
-void OpenBackupRestoreForm(TForm1& form, const QString& archiveMode)
+void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode)
 {
-    form.ArchiveMode = archiveMode;
-    FormNotAvailable(archiveMode == QLatin1String("RESTORE") ? QStringLiteral("Restore") : QStringLiteral("Backup"));
+    if (Form15)
+        ShowBackupWindow(main, archiveMode);
+    else
+        FormNotAvailable(archiveMode == QLatin1String("RESTORE") ? QStringLiteral("Restore")
+                                                                 : QStringLiteral("Backup"));
 }
 
 void OpenEmployeeEditor(TForm1& form, bool editMode)

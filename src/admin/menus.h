@@ -5,6 +5,7 @@
 namespace kestrum {
 
 class TForm1;
+struct MainFormState;
 
 // The handlers of the main window's popup menus, image buttons and clock caption. Each runs its password gate
 // and then opens its form through one of the Open... functions below.
@@ -45,7 +46,7 @@ void Label1DblClick(TForm1& form);
 // their callers run the gate. A form that is not built yet is announced by FormNotAvailable.
 void OpenImportForm(TForm1& form);
 void OpenSaveEmployeeForm(TForm1& form);
-void OpenBackupRestoreForm(TForm1& form, const QString& archiveMode);
+void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode);
 void OpenEmployeeEditor(TForm1& form, bool editMode);
 void OpenRemoveEmployeeForm(TForm1& form);
 void OpenEntryMethodForm(TForm1& form);

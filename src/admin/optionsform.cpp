@@ -1,5 +1,6 @@
 #include "admin/optionsform.h"
 
+#include "admin/backuppage.h"
 #include "admin/generalpage.h"
 #include "admin/passwordpage.h"
 #include "admin/securitypage.h"
@@ -49,7 +50,7 @@ TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDia
     Security = named(new SecurityPage(main, window, TabbedNotebook1), "Security");
     Password = named(new PasswordPage(main, TabbedNotebook1), "Password");
     TimeEdit = named(placeholderPage(QStringLiteral("Editing time cards"), TabbedNotebook1), "TimeEdit");
-    Backup = named(placeholderPage(QStringLiteral("Backup and restore"), TabbedNotebook1), "Backup");
+    Backup = named(new BackupPage(main, TabbedNotebook1), "Backup");
     TabbedNotebook1->addTab(General, QStringLiteral("General"));
     TabbedNotebook1->addTab(Security, QStringLiteral("Security"));
     TabbedNotebook1->addTab(Password, QStringLiteral("Password"));

@@ -26,9 +26,14 @@ QString ArchiveStartDate(const QString& date)
     return timecard::PunchDate(DateFromMmddyyyy(date).addDays(-ArchivePeriodDays));
 }
 
+QString ArchiveEndDate(const QString& date)
+{
+    return timecard::PunchDate(DateFromMmddyyyy(date).addDays(ArchivePeriodDays));
+}
+
 ArchiveCountdown::Outcome ArchiveCountdown::Advance(const QString& opt64Path, QStringList& buffer,
                                                     const QString& startDate, int& daysLeft,
-                                                    const std::function<void()>& runArchive)
+                                                    const std::function<bool()>& runArchive)
 {
     buffer = ReadLinesOrFail(opt64Path);
 
@@ -43,10 +48,12 @@ ArchiveCountdown::Outcome ArchiveCountdown::Advance(const QString& opt64Path, QS
     daysLeft = static_cast<int>(
         std::clamp<qint64>(advanced, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
     if (daysLeft >= 0) {
-        runArchive();
         outcome.archiveRan = true;
-        daysLeft = -ArchivePeriodDays;
-        keyvalue::SetValue(buffer, QStringLiteral("fdte"), ArchiveStartDate(startDate));
+        // A failed archive leaves every line in the records, so it must come again.
+        if (runArchive()) {
+            daysLeft = -ArchivePeriodDays;
+            keyvalue::SetValue(buffer, QStringLiteral("fdte"), ArchiveStartDate(startDate));
+        }
     }
     keyvalue::SetValue(buffer, QStringLiteral("dysleft"), QString::number(daysLeft));
     keyvalue::SetValue(buffer, QStringLiteral("trkday"), startDate);

@@ -15,8 +15,9 @@ struct DeskServices {
     std::function<void(bool on)> setDesktopLock;
     // Shows the first-run form, which leaves the password's stored form in PasswordResult.
     std::function<void()> showFirstRunForm;
-    // Shows the backup/restore/archive window in the given mode and returns when it closes.
-    std::function<void(const QString& mode)> showArchiveForm;
+    // Shows the backup/restore/archive window in the given mode and returns when it closes: true when its job
+    // finished or the user cancelled it.
+    std::function<bool(const QString& mode)> showArchiveForm;
     // Shows the getting-started screen without waiting for it.
     std::function<void()> showGettingStarted;
     // The administrator password gate, for forms below administration: true only for the right password.

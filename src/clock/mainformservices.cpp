@@ -30,11 +30,10 @@ bool TForm1::ShowFirstRunForm()
 }
 
 // Without an archive window nothing is archived; the countdown still starts its next period.
-void TForm1::ShowArchiveForm(const QString& mode)
+bool TForm1::ShowArchiveForm(const QString& mode)
 {
     ArchiveMode = mode;
-    if (deskServices().showArchiveForm)
-        deskServices().showArchiveForm(mode);
+    return !deskServices().showArchiveForm || deskServices().showArchiveForm(mode);
 }
 
 void TForm1::ShowGettingStartedScreen()

@@ -124,7 +124,7 @@ bool StartupSequence::steps()
 
     host_.ShowStartupStatus(QStringLiteral("Restructuring link files..."), 300);
     ArchiveCountdown::Advance(s.Opt64Path, s.RichEdit2, s.StartDate, s.ArchiveDaysLeft,
-                              [&] { host_.ShowArchiveForm(QStringLiteral("AUTO")); });
+                              [&] { return host_.ShowArchiveForm(QStringLiteral("AUTO")); });
 
     s.EmployeeCount = s.Table1.RecordCount();
     if (s.EmployeeCount > 0)

@@ -28,7 +28,8 @@ public:
     // Shows the first-run form, which leaves the scrambled password in PasswordResult. False when the program
     // has no first-run form to show.
     virtual bool ShowFirstRunForm() = 0;
-    virtual void ShowArchiveForm(const QString& mode) = 0;
+    // True when the archive countdown starts its next period: the archive finished or the user cancelled it.
+    virtual bool ShowArchiveForm(const QString& mode) = 0;
     virtual void ShowGettingStartedScreen() = 0;
 
     // Serial device and clock server.

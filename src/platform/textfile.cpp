@@ -6,11 +6,14 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kestrum::textfile {
 
@@ -121,6 +124,14 @@ QByteArray encodeWindows1252(const QString& text)
     return bytes;
 }
 
+bool holdsOnlyText(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b >= 0x20 && b != 0x7F) || b == '\t' || b == '\r' || b == '\n';
+    });
+}
+
 QStringList splitLines(const QString& text)
 {
     QStringList lines;
@@ -172,7 +183,7 @@ std::optional<QStringList> readLines(const QString& path)
     return decodeLines(file.readAll());
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes, Access access)
+StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Access access) : path_(path)
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
@@ -213,13 +224,44 @@ void writeBytes(const QString& path, const QByteArray& bytes, Access access)
         ::unlink(tempName.constData());
         fail(path, errnoText());
     }
-    if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = errnoText();
-        ::unlink(tempName.constData());
-        fail(path, why);
+    tempName_ = tempName;
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : path_(std::move(other.path_)), tempName_(std::exchange(other.tempName_, QByteArray()))
+{}
+
+StagedFile::~StagedFile()
+{
+    if (!tempName_.isEmpty())
+        ::unlink(tempName_.constData());
+}
+
+void StagedFile::Commit(Existing existing)
+{
+    const QByteArray target = QFile::encodeName(path_);
+    int rc = 0;
+    if (existing == Existing::Replace) {
+        rc = ::rename(tempName_.constData(), target.constData());
+    } else {
+        rc = ::renameat2(AT_FDCWD, tempName_.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+        // A file system without the flag: a hard link fails just as well when the name is taken.
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            rc = ::link(tempName_.constData(), target.constData());
+            if (rc == 0)
+                ::unlink(tempName_.constData());
+        }
     }
+    if (rc != 0)
+        fail(path_, errno == EEXIST ? QStringLiteral("a file of that name already exists") : errnoText());
+    tempName_.clear();
     // The rename itself must survive a power cut too.
-    syncDirectory(dir);
+    syncDirectory(QFileInfo(path_).absolutePath());
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes, Access access)
+{
+    StagedFile(path, bytes, access).Commit();
 }
 
 void writeLines(const QString& path, const QStringList& lines, Access access)

@@ -18,6 +18,9 @@ QString decode(const QByteArray& bytes);
 QStringList decodeLines(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text);
 
+// No control characters but tab, CR and LF: text, not binary data.
+bool holdsOnlyText(QByteArrayView bytes);
+
 // Lines separated by CR LF or LF; a final line break does not add an empty line.
 QStringList splitLines(const QString& text);
 // Every line followed by CR LF; no lines give no bytes.
@@ -40,5 +43,25 @@ void rewriteLines(const QString& path, const QStringList& lines, Access access =
 // returning; the bytes already there are not touched. A last line without a line end gets one first. Throws
 // FileError, leaving the file as it was.
 void appendLine(const QString& path, const QString& line, Access access = Access::Normal);
+
+// The same write in two steps, for a file that must change together with other things: the bytes go to a
+// temporary file beside the target at once, flushed to disk; Commit renames it into place. Dropped without a
+// commit, it leaves nothing behind. Throws FileError.
+class StagedFile {
+public:
+    enum class Existing { Replace, Keep };
+
+    StagedFile(const QString& path, const QByteArray& bytes, Access access = Access::Normal);
+    StagedFile(StagedFile&& other) noexcept;
+    StagedFile& operator=(StagedFile&&) = delete;
+    ~StagedFile();
+
+    // With Keep, a file already at the path stays and the commit fails instead.
+    void Commit(Existing existing = Existing::Replace);
+
+private:
+    QString path_;
+    QByteArray tempName_;
+};
 
 } // namespace kestrum::textfile

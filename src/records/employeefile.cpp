@@ -31,12 +31,6 @@ ReadResult refuse(const QString& fileName, const QString& why)
     return {std::nullopt, QStringLiteral("Cannot import \"%1\": %2.").arg(fileName, why)};
 }
 
-bool isTextByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x20 && b != 0x7F) || b == '\t' || b == '\r' || b == '\n';
-}
-
 bool lineBreaksAreWhole(const QByteArray& bytes)
 {
     for (qsizetype i = bytes.indexOf('\r'); i >= 0; i = bytes.indexOf('\r', i + 1)) {
@@ -116,7 +110,7 @@ ReadResult Parse(const QByteArray& bytes, const QString& fileName, const QList<F
 {
     if (bytes.size() > MaxBytes)
         return refuse(fileName, QStringLiteral("the file is too long"));
-    if (!std::all_of(bytes.begin(), bytes.end(), isTextByte) || !lineBreaksAreWhole(bytes))
+    if (!textfile::holdsOnlyText(bytes) || !lineBreaksAreWhole(bytes))
         return refuse(fileName, QStringLiteral("it is not a text file"));
     Contents contents;
     contents.lines = textfile::splitLines(textfile::decode(bytes));

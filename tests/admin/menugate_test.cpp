@@ -28,8 +28,8 @@ QString notYet(const char* function) { return NotAvailableMessage(QLatin1String(
 const MenuCase menuCases[] = {
     {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, QStringLiteral("Form7")},
     {"SaveEmployee2", Gate::Always, nullptr, QStringLiteral("Form10")},
-    {"Backup1", Gate::Always, nullptr, notYet("Backup")},
-    {"Restore1", Gate::Always, nullptr, notYet("Restore")},
+    {"Backup1", Gate::Always, nullptr, QStringLiteral("Form15")},
+    {"Restore1", Gate::Always, nullptr, QStringLiteral("Form15")},
     {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, QStringLiteral("Form2")},
     {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("Form2")},
     {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, QStringLiteral("Form3")},
@@ -117,12 +117,15 @@ TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
         trigger(item);
         EXPECT_EQ(modal.pending(), 0);
     }
-    answerPrompt(password);
-    trigger("Restore1");
-    EXPECT_EQ(form.ArchiveMode, QStringLiteral("RESTORE"));
-    answerPrompt(password);
-    trigger("Backup1");
-    EXPECT_EQ(form.ArchiveMode, QStringLiteral("BACKUP"));
+    for (const auto& [item, mode] : {std::pair{"Restore1", "RESTORE"}, std::pair{"Backup1", "BACKUP"}}) {
+        answerPrompt(password);
+        modal.then([this, mode = mode](QWidget* window) {
+            EXPECT_EQ(form.ArchiveMode, QLatin1String(mode)) << "set before the window shows";
+            window->close();
+        });
+        trigger(item);
+        EXPECT_EQ(modal.pending(), 0);
+    }
     form.ProtectEditEmployee = QStringLiteral("0");
     modal.then([this](QWidget* window) {
         EXPECT_TRUE(form.EmployeeEditMode) << "set before the editor shows";

@@ -49,7 +49,11 @@ protected:
     QTemporaryDir dir;
     QStringList buffer;
     int archives = 0;
-    std::function<void()> archive = [this] { ++archives; };
+    bool archiveEnds = true;
+    std::function<bool()> archive = [this] {
+        ++archives;
+        return archiveEnds;
+    };
 };
 
 TEST_F(Countdown, CasesOfTheCountdown)
@@ -88,6 +92,28 @@ TEST_F(Countdown, CasesOfTheCountdown)
     }
 }
 
+TEST_F(Countdown, AnArchiveThatDidNotFinishStaysDue)
+{
+    writeOpt64("01012020", "03012024", -5);
+    archiveEnds = false;
+    int daysLeft = -5;
+    const auto outcome = ArchiveCountdown::Advance(opt64(), buffer, QStringLiteral("03112024"), daysLeft, archive);
+    EXPECT_TRUE(outcome.archiveRan);
+    EXPECT_EQ(daysLeft, 5);
+    EXPECT_EQ(fileBytes(opt64()),
+              QByteArray("alcked=0\r\nfdte=01012020\r\ntrkday=03112024\r\ndysleft=5\r\nlckexit=0\r\n"));
+}
+
+TEST(ArchiveEndDate, NinetyCalendarDaysOn)
+{
+    struct Case {
+        const char* from;
+        const char* end;
+    } cases[] = {{"01012004", "03312004"}, {"12152003", "03142004"}, {"11302004", "02282005"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ArchiveEndDate(QLatin1String(c.from)), QLatin1String(c.end)) << c.from;
+}
+
 TEST_F(Countdown, ASecondStartOnTheSameDayChangesNothing)
 {
     writeOpt64("01012020", "03082024", -173);
@@ -105,8 +131,10 @@ TEST_F(Countdown, TheArchiveFormSeesTheOldPeriodStart)
     writeOpt64("01012020", "03012024", -1);
     int daysLeft = -1;
     QStringList seen;
-    ArchiveCountdown::Advance(opt64(), buffer, QStringLiteral("03052024"), daysLeft,
-                              [&] { seen = buffer.filter(QStringLiteral("fdte=")); });
+    ArchiveCountdown::Advance(opt64(), buffer, QStringLiteral("03052024"), daysLeft, [&] {
+        seen = buffer.filter(QStringLiteral("fdte="));
+        return true;
+    });
     EXPECT_EQ(seen, QStringList{QStringLiteral("fdte=01012020")});
 }
 

@@ -19,6 +19,7 @@ public:
     bool firstRunFormExists = false;
     QString firstRunPassword;  // what the first-run form leaves in PasswordResult
     bool serverListens = true; // for a valid port
+    bool archiveEnds = true;   // the archive form finishes or is cancelled
 
     // Only the calls that tell the sequence's road, without the cursor.
     QStringList road() const { return calls.filter(QRegularExpression(QStringLiteral("^(?!cursor)"))); }
@@ -46,10 +47,11 @@ public:
             state_.PasswordResult = firstRunPassword;
         return firstRunFormExists;
     }
-    void ShowArchiveForm(const QString& mode) override
+    bool ShowArchiveForm(const QString& mode) override
     {
         state_.ArchiveMode = mode;
         calls << QStringLiteral("archive ") + mode + QStringLiteral(" from ") + state_.ArchiveFromDate;
+        return archiveEnds;
     }
     void ShowGettingStartedScreen() override { calls << QStringLiteral("getting started"); }
     void OpenCommPort(const QString& portName) override { calls << QStringLiteral("open port ") + portName; }

@@ -1,10 +1,17 @@
 // A second process for the tests: holds an instance lock or a table open until its input closes,
-// or posts a record and then waits to be killed.
+// or posts a record and then waits to be killed. Built with KESTRUM_HELPER_ADMIN it also restores a backup or
+// runs the archive and stops midway to be killed.
+#ifdef KESTRUM_HELPER_ADMIN
+#include "admin/backupjobs.h"
+#include "clock/mainformstate.h"
+#include "clock/optionfiles.h"
+#endif
 #include "platform/error.h"
 #include "platform/instancelock.h"
 #include "platform/table.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -53,6 +60,37 @@ int main(int argc, char** argv)
             waitForInputToClose();
             return 0;
         }
+#ifdef KESTRUM_HELPER_ADMIN
+        // restore APPDIR FILE STEP, archive APPDIR FROMDATE STEP: reports "paused" when the job reaches the
+        // step and waits there.
+        if (command == QLatin1String("restore") || command == QLatin1String("archive")) {
+            kestrum::MainFormState state;
+            kestrum::SetInstallPaths(state, args.value(2));
+            state.Table1.SetFileName(state.EmployeesDir + QStringLiteral("/trkddx.db"));
+            state.Table1.Open(kestrum::Table::OpenMode::Exclusive);
+            const int pauseAt = args.value(4).toInt();
+            const auto progress = [pauseAt](int done, int) {
+                if (done == pauseAt) {
+                    report("paused");
+                    waitForInputToClose();
+                }
+            };
+            if (command == QLatin1String("archive")) {
+                kestrum::backup::Archive(state, args.value(3), progress);
+            } else {
+                QFile file(args.value(3));
+                if (!file.open(QIODevice::ReadOnly))
+                    throw kestrum::FileError(file.errorString());
+                const auto parsed = kestrum::backupfile::Parse(file.readAll(), state.Table1.Fields());
+                if (!parsed.contents)
+                    throw kestrum::FileError(parsed.error);
+                kestrum::backup::Restore(state, *parsed.contents, progress);
+            }
+            report("done");
+            waitForInputToClose();
+            return 0;
+        }
+#endif
     } catch (const kestrum::KestrumError& error) {
         report("failed: " + error.message().toStdString());
         waitForInputToClose();

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/fielddef.h"
+#include "platform/textfile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+// The backup file (".bck"), also the format of the automatic archives: text lines ending in CR LF.
+//
+//   an empty line
+//   four sections, each: its start marker, the option file's lines, an empty line, its end marker, an empty line
+//   one block per employee, each: an empty line, "{", the sixteen fields in the employee file's order, the
+//   time-card lines, "DONEDATA", the vacation/sick lines, "DONEVACSIC", "}"
+//
+// Markers and braces are matched without regard to case, "DONEDATA" and "DONEVACSIC" exactly; fields are known
+// only by their place after "{". There is no header, count or checksum.
+namespace kestrum::backupfile {
+
+struct Section {
+    QString start;
+    QString end;
+};
+inline constexpr int SectionCount = 4;
+// opt32.dll, opt64.dll, compinf.dll and dept.dll, in file order.
+const std::array<Section, SectionCount>& Sections();
+
+inline constexpr int FieldCount = 16;
+
+struct Employee {
+    QStringList fields; // the sixteen fields, in employeefile::FieldNames() order
+    QStringList card;
+    QStringList vacSic;
+    bool operator==(const Employee&) const = default;
+};
+
+struct Contents {
+    std::array<QStringList, SectionCount> optionFiles; // each file's lines, in the order of Sections()
+    std::vector<Employee> employees;
+    bool operator==(const Contents&) const = default;
+};
+
+// The file's bytes. Throws FileError for what the file could not give back: a field holding a line break, a
+// list line that reads as a line of the block's frame, an option-file line that reads as its section's end.
+QByteArray Bytes(const Contents& contents);
+// Throws FileError.
+void Write(QIODevice& device, const Contents& contents);
+// The file's bytes staged beside the path, readable by their owner only; nothing is at the path until the
+// caller commits. Throws FileError.
+textfile::StagedFile Stage(const QString& path, const QByteArray& bytes);
+
+// The contents, or what is wrong with the file. The file must be as Write writes it: text ending in a line
+// break, the four sections in order each closed by its end marker, then only complete blocks (sixteen field
+// lines, "DONEDATA", "DONEVACSIC", "}") with nothing but empty lines around them, and no field longer than the
+// employee table's `fields` hold. A section's lines come back as written, less the empty line put before its
+// end marker.
+struct ParseResult {
+    std::optional<Contents> contents;
+    QString error;
+};
+ParseResult Parse(const QByteArray& bytes, const QList<FieldDef>& fields);
+
+} // namespace kestrum::backupfile

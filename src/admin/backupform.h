@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace kestrum {
+
+struct MainFormState;
+
+namespace backupmessages {
+inline const QString BackupText = QStringLiteral("Please click start to perform the backup.");
+inline const QString BackupCaption = QStringLiteral("Kestrum Backup...");
+inline const QString ArchiveText = QStringLiteral(
+    "Please stand by while Kestrum automatically archives your history.  This will only take a few moments.");
+inline const QString ArchiveCaption = QStringLiteral("Auto-Archive...");
+inline const QString RestoreText =
+    QStringLiteral("Please be aware that performing a restore will overwrite all your existing data.  Please click "
+                   "start to perform the restore.");
+inline const QString RestoreCaption = QStringLiteral("Restore...");
+inline const QString Completed = QStringLiteral("Kestrum backup successfully completed.");
+inline const QString Restored =
+    QStringLiteral("Restore was successfull.  For all changes to take place, \nyou must close and restart Kestrum.");
+QString ArchiveFailed(const QString& reason);
+QString RestoreRefused(const QString& fileName, const QString& reason);
+QString RestoreFailed(const QString& reason);
+QString ReplaceFile(const QString& fileName);
+} // namespace backupmessages
+
+// "Auto-Archive": one window for the manual backup ("BACKUP"), the restore ("RESTORE") and the automatic
+// archive ("AUTO"), chosen by the main form's ArchiveMode. Start runs the job and closes the window when it is
+// done; a job that fails says so and leaves the window open.
+class TForm15 : public QDialog {
+    Q_OBJECT
+public:
+    enum class Outcome { None, Finished, Cancelled };
+
+    explicit TForm15(MainFormState& main, QWidget* parent = nullptr);
+
+    // Shows the window modally in the mode ArchiveMode holds and tells how it ended: a finished job, Cancel, or
+    // neither (the close box, a cancelled file dialog).
+    Outcome Execute();
+
+    void FormShow();
+    void Button1Click(); // Start
+    void Button2Click(); // Cancel
+
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    // Today as MMDDYYYY, taken when Start is pressed.
+    QString RunDate;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void runBackup();
+    void runArchive();
+    void runRestore();
+    void showProgress(int done, int total);
+    void finish(const QString& message);
+
+    MainFormState& main_;
+    Outcome outcome_ = Outcome::None;
+};
+
+extern TForm15* Form15;
+
+// Sets ArchiveMode and shows Form15 modally. True when the job finished or the user pressed Cancel.
+bool ShowBackupWindow(MainFormState& main, const QString& mode);
+
+} // namespace kestrum

@@ -1,0 +1,259 @@
+#include "admin/backupjobs.h"
+
+#include "clock/archivecountdown.h"
+#include "clock/mainformstate.h"
+#include "clock/optionfiles.h"
+#include "platform/table.h"
+#include "platform/textfile.h"
+#include "records/employeefile.h"
+#include "timecard/timecard.h"
+
+#include <QDir>
+#include <QFile>
+#include <array>
+#include <vector>
+
+namespace kestrum::backup {
+
+namespace {
+
+const QString DataField = QStringLiteral("Data");
+const QString VacSicField = QStringLiteral("VacSic");
+
+void report(const Progress& progress, int done, int total)
+{
+    if (progress)
+        progress(done, total);
+}
+
+std::array<QString, backupfile::SectionCount> optionPaths(const MainFormState& main)
+{
+    return {main.Opt32Path, main.Opt64Path, main.CompanyInfoPath, main.DepartmentsPath};
+}
+
+struct StoredEmployee {
+    qint64 id = -1;
+    QStringList fields;
+    QString data;
+    QString vacSic;
+};
+
+std::vector<StoredEmployee> readEmployees(Table& table)
+{
+    Table::ReadSnapshot snapshot(table);
+    std::vector<StoredEmployee> employees;
+    for (table.First(); !table.Eof(); table.Next()) {
+        StoredEmployee employee;
+        employee.id = table.RecordId();
+        for (const QString& name : employeefile::FieldNames())
+            employee.fields.append(table.FieldByName(name));
+        employee.data = table.FieldByName(DataField);
+        employee.vacSic = table.FieldByName(VacSicField);
+        employees.push_back(std::move(employee));
+    }
+    return employees;
+}
+
+// The option files' lines and the records, read before anything is written.
+struct Snapshot {
+    std::array<QStringList, backupfile::SectionCount> optionFiles;
+    std::vector<StoredEmployee> employees;
+};
+
+Snapshot readInstallation(MainFormState& main)
+{
+    Snapshot snapshot;
+    const auto paths = optionPaths(main);
+    for (int s = 0; s < backupfile::SectionCount; ++s)
+        snapshot.optionFiles[s] = ReadLinesOrFail(paths[s]);
+    snapshot.employees = readEmployees(main.Table1);
+    return snapshot;
+}
+
+// A line's date from its fixed places: month, day and year at characters 6-7, 8-9 and 10-13.
+QDate lineDate(const QString& line, const QString& name)
+{
+    const QDate date = timecard::CivilDate(QStringView(line).mid(5, 8));
+    if (!date.isValid()) {
+        throw ConvertError(QStringLiteral("'%1/%2/%3' is not a valid date (a line of %4)")
+                               .arg(line.mid(5, 2), line.mid(7, 2), line.mid(9, 4), name));
+    }
+    return date;
+}
+
+void checkMonth(const QString& line, const char* code, const QString& name)
+{
+    if (QStringView(line).mid(5, 2) == u"00")
+        throw InvalidEntry(QLatin1String(code) + QStringLiteral(" Invalid Time Entry for ") + name);
+}
+
+enum class List { Card, VacSic };
+
+// How many lines from the top of the list are dated on or before the cut-off: the walk stops at the first
+// line dated after it, at an empty line or at the end. The line after the last one taken is checked too.
+int linesUpTo(const QStringList& lines, const QDate& cutOff, List list, const QString& name)
+{
+    if (lines.isEmpty() || lines[0].isEmpty())
+        return 0;
+    if (list == List::VacSic)
+        checkMonth(lines[0], "002", name);
+    QDate date = lineDate(lines[0], name);
+    int taken = 0;
+    while (date <= cutOff && taken < lines.size() && !lines[taken].isEmpty()) {
+        ++taken;
+        if (taken < lines.size() && !lines[taken].isEmpty()) {
+            checkMonth(lines[taken], list == List::Card ? "001" : "004", name);
+            date = lineDate(lines[taken], name);
+        }
+    }
+    return taken;
+}
+
+// The memo text without its first lines; what follows keeps its bytes.
+QString withoutFirstLines(const QString& text, int count)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype lineBreak = text.indexOf(QLatin1Char('\n'), at);
+        if (lineBreak < 0)
+            return {};
+        at = lineBreak + 1;
+    }
+    return text.mid(at);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+backupfile::Contents Collect(MainFormState& main, const Progress& progress)
+{
+    Snapshot snapshot = readInstallation(main);
+    backupfile::Contents contents;
+    contents.optionFiles = std::move(snapshot.optionFiles);
+    const int total = static_cast<int>(snapshot.employees.size());
+    for (const StoredEmployee& stored : snapshot.employees) {
+        contents.employees.push_back(
+            {stored.fields, textfile::splitLines(stored.data), textfile::splitLines(stored.vacSic)});
+        report(progress, static_cast<int>(contents.employees.size()), total);
+    }
+    return contents;
+}
+
+QString Archive(MainFormState& main, const QString& fromDate, const Progress& progress)
+{
+    // The date names the file: nothing but a real MMDDYYYY date may go into the path.
+    if (!timecard::CivilDate(fromDate).isValid()) {
+        throw ConvertError(
+            QStringLiteral("The archive period's first day \"%1\" (fdte in opt64.dll) is not a date of the form "
+                           "MMDDYYYY")
+                .arg(fromDate));
+    }
+    const QString lastDay = ArchiveEndDate(fromDate);
+    const QDate cutOff = timecard::CivilDate(lastDay);
+    const QString dir = main.AppDir + QStringLiteral("/Archive");
+    const QString path = dir + QLatin1Char('/') + fromDate + QLatin1Char('_') + lastDay + QStringLiteral(".bck");
+
+    Snapshot snapshot = readInstallation(main);
+    backupfile::Contents contents;
+    contents.optionFiles = std::move(snapshot.optionFiles);
+    struct Cut {
+        const StoredEmployee* stored;
+        QString data;
+        QString vacSic;
+    };
+    std::vector<Cut> cuts;
+    int done = 0;
+    int total = 2 * static_cast<int>(snapshot.employees.size());
+    for (const StoredEmployee& stored : snapshot.employees) {
+        const QString& name = stored.fields[0];
+        const QStringList card = textfile::splitLines(stored.data);
+        const QStringList vacSic = textfile::splitLines(stored.vacSic);
+        const int cardLines = linesUpTo(card, cutOff, List::Card, name);
+        const int vacSicLines = linesUpTo(vacSic, cutOff, List::VacSic, name);
+        contents.employees.push_back({stored.fields, card.mid(0, cardLines), vacSic.mid(0, vacSicLines)});
+        if (cardLines > 0 || vacSicLines > 0)
+            cuts.push_back(
+                {&stored, withoutFirstLines(stored.data, cardLines), withoutFirstLines(stored.vacSic, vacSicLines)});
+        report(progress, ++done, total);
+    }
+    total = done + static_cast<int>(cuts.size());
+
+    const QByteArray bytes = backupfile::Bytes(contents);
+    if (!QDir().mkpath(dir))
+        throw FileError(QStringLiteral("Cannot make the directory %1").arg(dir));
+    const bool written = bytesOf(path) != bytes;
+    if (written)
+        backupfile::Stage(path, bytes).Commit(textfile::StagedFile::Existing::Keep);
+
+    Table& table = main.Table1;
+    try {
+        Table::Transaction transaction(table);
+        for (const Cut& cut : cuts) {
+            // Nothing else runs while the archive does; this only guards the lines against a change unseen.
+            if (!table.GotoRecord(cut.stored->id) || table.FieldByName(DataField) != cut.stored->data ||
+                table.FieldByName(VacSicField) != cut.stored->vacSic)
+                throw TableError(
+                    QStringLiteral("The record of %1 changed while it was archived").arg(cut.stored->fields[0]));
+            table.Edit();
+            table.SetFieldByName(DataField, cut.data);
+            table.SetFieldByName(VacSicField, cut.vacSic);
+            table.Post();
+            report(progress, ++done, total);
+        }
+        transaction.Commit();
+    } catch (...) {
+        // The lines are still in the records; an archive file holding them too would block the next run.
+        if (written)
+            QFile::remove(path);
+        throw;
+    }
+    return path;
+}
+
+void Restore(MainFormState& main, const backupfile::Contents& contents, const Progress& progress)
+{
+    const int total = backupfile::SectionCount + static_cast<int>(contents.employees.size()) + 1;
+    int done = 0;
+    const auto paths = optionPaths(main);
+    std::vector<textfile::StagedFile> staged;
+    for (int s = 0; s < backupfile::SectionCount; ++s) {
+        QStringList lines = contents.optionFiles[s];
+        // opt32.dll is read by line number and holds the administrator password.
+        const bool numbered = s == 0;
+        if (!numbered)
+            lines.removeAll(QString());
+        staged.emplace_back(paths[s], textfile::joinLines(lines),
+                            numbered ? textfile::Access::OwnerOnly : textfile::Access::Normal);
+        report(progress, ++done, total);
+    }
+
+    Table& table = main.Table1;
+    Table::Transaction transaction(table);
+    table.EmptyTable();
+    for (const backupfile::Employee& employee : contents.employees) {
+        table.Append();
+        for (int i = 0; i < backupfile::FieldCount; ++i)
+            table.SetFieldByName(employeefile::FieldNames()[i], employee.fields[i]);
+        table.SetFieldByName(DataField, employeefile::CardText(employee.card));
+        table.SetFieldByName(VacSicField, employeefile::CardText(employee.vacSic));
+        table.Post();
+        report(progress, ++done, total);
+    }
+    transaction.Commit();
+
+    try {
+        for (textfile::StagedFile& file : staged)
+            file.Commit();
+    } catch (const FileError& error) {
+        throw RestoreIncomplete(
+            QStringLiteral("The employee records were restored, but not every option file: %1").arg(error.message()));
+    }
+    report(progress, total, total);
+}
+
+} // namespace kestrum::backup

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "admin/backupfile.h"
+#include "platform/error.h"
+
+#include <QString>
+#include <functional>
+
+namespace kestrum {
+
+struct MainFormState;
+
+// The jobs of the backup window without the window: the manual backup, the automatic archive and the restore.
+// Each works on the installation named by the main form's paths and on its open employee table, and leaves
+// the table's current record anywhere.
+namespace backup {
+
+// Called as the work goes on: `done` of `total` steps. The total may grow once the job knows its size.
+using Progress = std::function<void(int done, int total)>;
+
+// The option files and every employee with every line of the time card and of the vacation/sick list. Changes
+// nothing. Throws FileError, TableError.
+backupfile::Contents Collect(MainFormState& main, const Progress& progress = {});
+
+// An archived line whose month is "00": "001 Invalid Time Entry for " + name (a time-card line after the
+// first), "002 ..." (the first vacation/sick line) or "004 ..." (a later one).
+class InvalidEntry : public KestrumError {
+public:
+    using KestrumError::KestrumError;
+};
+
+// The automatic archive of the period that begins on fromDate (MMDDYYYY): every time-card and vacation/sick
+// line from the start of each list up to the first one dated after the period's last day. First everything is
+// read and checked, then the archive file Archive/<from>_<last day>.bck is written whole (the directory made
+// if missing; an existing file is never replaced, unless it already holds exactly this archive, as a run
+// stopped before the records changed leaves it), and only then are the lines taken out of every record in one
+// transaction. Any throw leaves every record as it was. Returns the archive file's path.
+// Throws InvalidEntry, ConvertError (a date that is not one, fromDate too), FileError, TableError.
+QString Archive(MainFormState& main, const QString& fromDate, const Progress& progress = {});
+
+// The records were restored, but an option file could not be put in place after them.
+class RestoreIncomplete : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// Replaces the four option files and every employee record with a parsed backup. The option files are staged
+// first and renamed into place after the records are committed in one transaction, so a failure before that
+// commit changes nothing. Empty lines are dropped from every option file except opt32.dll, whose lines are
+// addressed by number. Throws FileError, TableError, and RestoreIncomplete after the commit.
+void Restore(MainFormState& main, const backupfile::Contents& contents, const Progress& progress = {});
+
+} // namespace backup
+} // namespace kestrum

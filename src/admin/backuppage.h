@@ -1,0 +1,27 @@
+#pragma once
+
+#include "admin/optionspage.h"
+
+class QPushButton;
+
+namespace kestrum {
+
+struct MainFormState;
+
+// The Backup page: its two buttons open the backup window for a backup or a restore. The options form is behind
+// the administrator password already.
+class BackupPage : public OptionsPage {
+public:
+    BackupPage(MainFormState& main, QWidget* parent);
+
+    void Button9Click();  // Backup
+    void Button10Click(); // Restore
+
+    QPushButton* Button9;
+    QPushButton* Button10;
+
+private:
+    MainFormState& main_;
+};
+
+} // namespace kestrum

@@ -1,0 +1,176 @@
+#include "admin/backupfile.h"
+#include "admin/backupform.h"
+#include "admin/optionsform.h"
+#include "admin/optionspage.h"
+#include "clock/optionfiles.h"
+#include "deskfixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace {
+
+class BackupWindow : public Desk {
+protected:
+    QString tablePath() const { return install.employeesDir() + QStringLiteral("/trkddx.db"); }
+    QString archivePath() const { return install.path(QStringLiteral("Archive/01012004_03312004.bck")); }
+
+    // Before the start-up, which opens the table for itself.
+    void addBeforeStart(const QString& name, const QString& card)
+    {
+        Table table(tablePath());
+        table.Open(Table::OpenMode::Exclusive);
+        table.Append();
+        table.SetFieldByName(QStringLiteral("Name"), name);
+        table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("1234"));
+        table.SetFieldByName(QStringLiteral("Data"), card);
+        table.Post();
+    }
+    QString card() const { return form.Table1.ReadColumns({QStringLiteral("Data")}).at(0).at(0); }
+    QStringList opt64() const { return *textfile::readLines(install.path(QStringLiteral("opt64.dll"))); }
+
+    void trigger(const char* item)
+    {
+        auto* action = form.findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+    // The next backup window: checks its texts, then runs `act` on it.
+    void onWindow(const QString& caption, const QString& text, std::function<void(TForm15&)> act)
+    {
+        modal.then([caption, text, act](QWidget* window) {
+            auto* backup = qobject_cast<TForm15*>(window);
+            ASSERT_NE(backup, nullptr) << "expected the backup window";
+            EXPECT_EQ(backup->windowTitle(), caption);
+            EXPECT_EQ(backup->Label1->text(), text);
+            act(*backup);
+            if (backup->isVisible())
+                backup->close();
+        });
+    }
+};
+
+TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
+{
+    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
+    start();
+    const QByteArray opt32 = fileBytes(opt32Path());
+    const QString file = install.root() + QStringLiteral("/monday");
+
+    answerPrompt(password);
+    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](TForm15& window) {
+        prompter.textNext(file);
+        window.Button1->click();
+        EXPECT_FALSE(window.isVisible()) << "done, the window closes";
+    });
+    trigger("Backup1");
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(prompter.records().at(0).caption, QStringLiteral("Save As"));
+    EXPECT_EQ(prompter.records().at(0).text, QStringLiteral("Backup (*.bck)"));
+    EXPECT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
+    EXPECT_TRUE(ownerOnly(file + QStringLiteral(".bck")));
+
+    // Later the card grows and the password changes; the restore brings both back.
+    form.Table1.First();
+    form.Table1.Edit();
+    form.Table1.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
+    form.Table1.Post();
+    setOpt32Line(2, adminpassword::Hash(adminpassword::Fold(QStringLiteral("Other1")), 1000));
+    const QString junk = install.root() + QStringLiteral("/junk.bck");
+    putBytes(junk, "no backup\r\n");
+    prompter.clear();
+    answerPrompt(QStringLiteral("Other1"));
+    onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](TForm15& window) {
+        prompter.textNext(junk);
+        window.Button1->click();
+        EXPECT_TRUE(window.isVisible()) << "a refused file leaves the window open";
+        prompter.textNext(file + QStringLiteral(".bck"));
+        window.Button1->click();
+        EXPECT_FALSE(window.isVisible());
+    });
+    trigger("Restore1");
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(prompter.messages(),
+              (QStringList{backupmessages::RestoreRefused(junk, QStringLiteral("line 1 should be \"<*OPT32*\"")),
+                           backupmessages::Restored}));
+    EXPECT_EQ(fileBytes(opt32Path()), opt32);
+    EXPECT_EQ(card(), QStringLiteral("i080003072005\r\n"));
+}
+
+TEST_F(BackupWindow, TheBackupPageOpensTheWindowInEachMode)
+{
+    start();
+    TForm8 options(form, form);
+    const std::pair<const char*, const QString*> buttons[] = {{"Button9", &backupmessages::BackupCaption},
+                                                              {"Button10", &backupmessages::RestoreCaption}};
+    for (const auto& [button, caption] : buttons) {
+        onWindow(*caption,
+                 *caption == backupmessages::BackupCaption ? backupmessages::BackupText : backupmessages::RestoreText,
+                 [](TForm15& window) { window.Button2->click(); });
+        options.Backup->findChild<QPushButton*>(QLatin1String(button))->click();
+        EXPECT_EQ(modal.pending(), 0) << button;
+    }
+    EXPECT_EQ(prompter.messages(), QStringList());
+}
+
+struct StartUpCase {
+    const char* name;
+    bool archiveDirIsAFile;
+    bool pressStart;
+    QStringList opt64;
+    QString card;
+};
+
+class ArchiveAtStartUp : public BackupWindow, public ::testing::WithParamInterface<StartUpCase> {};
+
+// The countdown starts its next period only after a finished archive or Cancel; a failed one comes again.
+TEST_P(ArchiveAtStartUp, TheCountdownRestartsOnlyAfterAFinishedArchiveOrCancel)
+{
+    const StartUpCase& c = GetParam();
+    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i220003312004\r\no060004012004\r\n"));
+    putBytes(install.path(QStringLiteral("opt64.dll")), "fdte=01012004\r\ntrkday=03012005\r\ndysleft=-2\r\n");
+    if (c.archiveDirIsAFile) {
+        QDir(install.path(QStringLiteral("Archive"))).removeRecursively();
+        putBytes(install.path(QStringLiteral("Archive")), "");
+    }
+    onWindow(backupmessages::ArchiveCaption, backupmessages::ArchiveText,
+             [&](TForm15& window) { (c.pressStart ? window.Button1 : window.Button2)->click(); });
+    form.show();
+    ASSERT_TRUE(form.StartupDone());
+    EXPECT_EQ(modal.pending(), 0);
+    const bool archived = c.pressStart && !c.archiveDirIsAFile;
+    const QStringList messages = prompter.messages();
+    if (archived) {
+        EXPECT_EQ(messages, QStringList{backupmessages::Completed});
+    } else if (c.pressStart) {
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].endsWith(backupmessages::ArchiveFailed(QString()))) << messages[0];
+    } else {
+        EXPECT_EQ(messages, QStringList());
+    }
+    EXPECT_EQ(opt64().mid(0, 3), c.opt64);
+    EXPECT_EQ(card(), c.card);
+    EXPECT_EQ(QFile::exists(archivePath()), archived);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backup, ArchiveAtStartUp,
+    ::testing::Values(
+        StartUpCase{"Archived", false, true, {"fdte=12072004", "trkday=03072005", "dysleft=-90"}, "o060004012004\r\n"},
+        StartUpCase{"FailedThenClosed",
+                    true,
+                    true,
+                    {"fdte=01012004", "trkday=03072005", "dysleft=4"},
+                    "i220003312004\r\no060004012004\r\n"},
+        StartUpCase{"Cancelled",
+                    false,
+                    false,
+                    {"fdte=12072004", "trkday=03072005", "dysleft=-90"},
+                    "i220003312004\r\no060004012004\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

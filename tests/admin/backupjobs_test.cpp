@@ -1,0 +1,188 @@
+#include "backupfixture.h"
+#include "deskfixture.h"
+#include "faultvfs.h"
+
+#include <functional>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace {
+
+class BackupJobs : public ::testing::Test, protected BackupInstallation {
+protected:
+    QString backupPath() const { return install.root() + QStringLiteral("/Kestrum_03072005.bck"); }
+    backupfile::Contents parse(const QByteArray& bytes) const
+    {
+        const auto parsed = backupfile::Parse(bytes, main.Table1.Fields());
+        EXPECT_TRUE(parsed.contents) << parsed.error;
+        return parsed.contents.value_or(backupfile::Contents{});
+    }
+};
+
+TEST_F(BackupJobs, ABackupTakesEveryLineAndChangesNothing)
+{
+    addStaff();
+    const Rows before = rows();
+    const QByteArray table = fileBytes(main.Table1.FileName());
+    const backupfile::Contents contents = backup::Collect(main);
+
+    ASSERT_EQ(contents.employees.size(), 3u);
+    EXPECT_EQ(contents.employees[0].card,
+              (QStringList{"i080003302004", "o170003302004", "i220003312004", "o060004012004", "i080004022004"}));
+    EXPECT_EQ(contents.employees[0].vacSic, (QStringList{"v080003312004", "s040004012004"}));
+    // Out of order or dated in the future, every line is in it.
+    EXPECT_EQ(contents.employees[1].card,
+              (QStringList{"i080004052004", "o170004052004", "i080003012004", "o170003012004"}));
+    EXPECT_EQ(contents.employees[2].card, QStringList());
+    EXPECT_EQ(contents.employees[0].fields.mid(0, 2), (QStringList{"Ann  Lee", "1234"}));
+    EXPECT_EQ(contents.optionFiles[0].value(2), QStringLiteral("$pbkdf2$1000$q/Zx+9==$Ab/cD+e="));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(fileBytes(main.Table1.FileName()), table);
+}
+
+TEST_F(BackupJobs, RestoringABackupGivesBackTheFilesAndRecords)
+{
+    addStaff();
+    const Rows backedUp = rows();
+    const auto files = optionBytes();
+    const QByteArray bytes = backupfile::Bytes(backup::Collect(main));
+
+    // Everything changes after the backup.
+    writeOptionFiles({"0\r\n0\r\nnew\r\n", "alcked=1\r\n", "name=Other\r\n", "Sales\r\n"});
+    main.Table1.First();
+    main.Table1.Delete();
+    add(QStringLiteral("Di  Ross"), QStringLiteral("3456"), QStringLiteral("i090003072005\r\n"));
+
+    std::vector<int> steps;
+    backup::Restore(main, parse(bytes), [&](int done, int total) { steps.push_back(done * 100 + total); });
+    EXPECT_EQ(optionBytes(), files);
+    EXPECT_EQ(rows(), backedUp);
+    EXPECT_EQ(steps, (std::vector<int>{108, 208, 308, 408, 508, 608, 708, 808}));
+    EXPECT_TRUE(ownerOnly(main.Opt32Path));
+    EXPECT_EQ(QDir(install.dir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".dll.")), QStringList())
+        << "no staged file left";
+}
+
+TEST_F(BackupJobs, RestoreDropsEmptyLinesExceptInTheNumberedOptionFile)
+{
+    writeOptionFiles(
+        {"0\r\n\r\n$h/+=\r\n\r\n", "alcked=0\r\n\r\nhdpscd=0\r\n", "\r\nname=Acme\r\n", "Kitchen\r\n\r\nFront\r\n"});
+    const QByteArray bytes = backupfile::Bytes(backup::Collect(main));
+    backup::Restore(main, parse(bytes));
+    EXPECT_EQ(optionBytes(), (std::array<QByteArray, 4>{"0\r\n\r\n$h/+=\r\n\r\n", "alcked=0\r\nhdpscd=0\r\n",
+                                                        "name=Acme\r\n", "Kitchen\r\nFront\r\n"}));
+}
+
+TEST_F(BackupJobs, TheArchiveMovesExactlyTheLinesUpToThePeriodsLastDay)
+{
+    addStaff();
+    const Rows before = rows();
+    const QString path = backup::Archive(main, QStringLiteral("01012004"));
+
+    EXPECT_EQ(path, archiveDir() + QStringLiteral("/01012004_03312004.bck"));
+    EXPECT_TRUE(ownerOnly(path));
+    const backupfile::Contents archived = parse(fileBytes(path));
+    ASSERT_EQ(archived.employees.size(), 3u);
+    // The night shift of the last day is split: its in-punch goes, its out-punch stays.
+    EXPECT_EQ(archived.employees[0].card, (QStringList{"i080003302004", "o170003302004", "i220003312004"}));
+    EXPECT_EQ(archived.employees[0].vacSic, QStringList{"v080003312004"});
+    EXPECT_EQ(archived.employees[1].card, QStringList()) << "its first line is after the period";
+    EXPECT_EQ(archived.employees[2].card, QStringList());
+    EXPECT_EQ(archived.optionFiles[1], textfile::splitLines(QString::fromLatin1(opt64)));
+
+    Rows expected = before;
+    const int data = main.Table1.FieldIndex(QStringLiteral("Data"));
+    const int vacSic = main.Table1.FieldIndex(QStringLiteral("VacSic"));
+    expected[0][data] = QStringLiteral("o060004012004\r\ni080004022004\r\n");
+    expected[0][vacSic] = QStringLiteral("s040004012004\r\n");
+    EXPECT_EQ(rows(), expected);
+}
+
+// Each fault stops the archive before a record changes, and leaves no archive behind.
+TEST(ArchiveFaults, EachFailureLeavesEveryRecordAsItWas)
+{
+    const QString archiveName = QStringLiteral("01012004_03312004.bck");
+    struct Case {
+        const char* name;
+        QString fromDate;
+        std::function<void(BackupInstallation&)> spoil;
+        QString message; // empty: any failure
+    } cases[] = {
+        {"a period start that is no date", QStringLiteral("../../x"), nullptr,
+         "The archive period's first day \"../../x\" (fdte in opt64.dll) is not a date of the form MMDDYYYY"},
+        {"Archive is a plain file",
+         QStringLiteral("01012004"),
+         [](BackupInstallation& in) {
+             QDir(in.archiveDir()).removeRecursively();
+             putBytes(in.archiveDir(), "not a directory");
+         },
+         {}},
+        {"month 00 in a time card", QStringLiteral("01012004"),
+         [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "i080001052004\r\no170000052004\r\n"); },
+         "001 Invalid Time Entry for Ed  Fox"},
+        {"month 00 on the first vacation/sick line", QStringLiteral("01012004"),
+         [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "", "v080000052004\r\n"); },
+         "002 Invalid Time Entry for Ed  Fox"},
+        {"month 00 on a later vacation/sick line", QStringLiteral("01012004"),
+         [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "", "v080001052004\r\ns080000062004\r\n"); },
+         "004 Invalid Time Entry for Ed  Fox"},
+        {"a day that does not exist", QStringLiteral("01012004"),
+         [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "i080002302004\r\n"); },
+         "'02/30/2004' is not a valid date (a line of Ed  Fox)"},
+        {"another archive of the same name",
+         QStringLiteral("01012004"),
+         [archiveName](BackupInstallation& in) { putBytes(in.archiveDir() + u'/' + archiveName, "older\r\n"); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupInstallation in;
+        in.addStaff();
+        if (c.spoil)
+            c.spoil(in);
+        const BackupInstallation::Rows before = in.rows();
+        const QStringList files = in.filesBesideTheTables();
+        try {
+            backup::Archive(in.main, c.fromDate);
+            ADD_FAILURE() << "archived";
+        } catch (const KestrumError& error) {
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(error.message(), c.message);
+            }
+        }
+        EXPECT_EQ(in.rows(), before);
+        EXPECT_EQ(in.filesBesideTheTables(), files);
+    }
+}
+
+// A commit that fails at the disk rolls everything back, on either job.
+TEST(BackupFaults, ACommitThatFailsChangesNothing)
+{
+    for (const bool archive : {true, false}) {
+        SCOPED_TRACE(archive ? "archive" : "restore");
+        FaultVfs vfs;
+        BackupInstallation in;
+        in.addStaff();
+        const backupfile::Contents contents = backup::Collect(in.main);
+        if (!archive) {
+            in.main.Table1.First();
+            in.main.Table1.Delete();
+        }
+        const BackupInstallation::Rows before = in.rows();
+        const QStringList files = in.filesBesideTheTables();
+
+        vfs.failNth(FaultVfs::Op::Sync, 1);
+        if (archive)
+            EXPECT_THROW(backup::Archive(in.main, QStringLiteral("01012004")), TableError);
+        else
+            EXPECT_THROW(backup::Restore(in.main, contents), TableError);
+        vfs.disarm();
+        EXPECT_TRUE(vfs.fired());
+        EXPECT_EQ(in.rows(), before);
+        EXPECT_EQ(in.filesBesideTheTables(), files) << "no archive and no staged file left";
+        in.main.Table1.Close();
+    }
+}
+
+} // namespace
