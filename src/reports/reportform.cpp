@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "records/employeetable.h"
 #include "records/updown.h"
+#include "reports/attendancereports.h"
 #include "reports/listname.h"
 #include "reports/payrollreports.h"
 #include "reports/requestcheck.h"
@@ -449,6 +450,7 @@ bool TForm4::ValidateReportRequest()
     request.from = DCCalendar1->Date().date();
     request.to = DCCalendar2->Date().date();
     request.breakMinutes = Edit1->text();
+    request.breakOn = RadioButton7->isChecked();
     request.selectIndividually = RadioButton2->isChecked();
     request.selected = int(ListBox1->selectedItems().size());
     const QString fault = requestcheck::Fault(request);
@@ -538,20 +540,9 @@ bool TForm4::RunGenerator(const std::function<bool(const ReportRequest&, ReportC
 void TForm4::GeneratePayrollReport() { RunGenerator(kestrum::GeneratePayrollReport); }
 void TForm4::GenerateSummaryPayrollReport() { RunGenerator(kestrum::GenerateSummaryPayrollReport); }
 
-void TForm4::GenerateAbsenceReport()
-{
-    Prompter::instance().ShowMessage(QStringLiteral("The absence report is not available yet."));
-}
-
-void TForm4::GenerateVacationSickReport()
-{
-    Prompter::instance().ShowMessage(QStringLiteral("The vacation/sick report is not available yet."));
-}
-
-void TForm4::GenerateOvertimeReport()
-{
-    Prompter::instance().ShowMessage(QStringLiteral("The overtime report is not available yet."));
-}
+void TForm4::GenerateAbsenceReport() { RunGenerator(kestrum::GenerateAbsenceReport); }
+void TForm4::GenerateVacationSickReport() { RunGenerator(kestrum::GenerateVacationSickReport); }
+void TForm4::GenerateOvertimeReport() { RunGenerator(kestrum::GenerateOvertimeReport); }
 
 void TForm4::RunReport()
 {

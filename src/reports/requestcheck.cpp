@@ -55,8 +55,9 @@ QString Fault(const Request& request)
         if (!fault.isEmpty())
             return fault;
     }
-    // An empty box counts as no minutes.
-    if (UsesBreak(request.reportType) && !digits(request.breakMinutes))
+    // An empty box counts as no minutes. The overtime report hides the box, but a remembered Yes applies there.
+    const bool breakUsed = UsesBreak(request.reportType) || (request.reportType == u"OVERTIME" && request.breakOn);
+    if (breakUsed && !digits(request.breakMinutes))
         return QStringLiteral("Auto-Subtract daily error: Please enter a valid number of minutes!");
     const int limit = request.reportType == u"VACSICK" ? 365 : 45;
     if (DaysReported(request.from, request.to) > limit)

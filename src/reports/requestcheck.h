@@ -21,6 +21,7 @@ struct Request {
     QString breakMinutes; // the auto-subtract box as typed
     bool selectIndividually = false;
     int selected = 0;
+    bool breakOn = false; // auto-subtract Yes
 };
 
 // True for the reports that take the daily break off.

@@ -166,7 +166,9 @@ TEST_F(ReportDialog, TheAbsenceReportListsScheduledEmployeesOnly)
     EXPECT_FALSE(f.CheckBox3->isVisibleTo(&f));
     EXPECT_EQ(f.Panel5->y(), 264);
     f.Button1->click();
-    EXPECT_EQ(prompter.messages(), QStringList{q("The absence report is not available yet.")});
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    ASSERT_EQ(shell.calls.size(), 1);
+    EXPECT_EQ(shell.calls[0].target, main.EmployeesDir + q("/absenceReport.html"));
     EXPECT_EQ(Items(f.ListBox1), (QStringList{q("Cole, Ann B "), q("Eng, Cy ")}));
     EXPECT_TRUE(Memory().isEmpty());
 }
@@ -228,6 +230,25 @@ TEST_F(ReportDialog, ShownModallyForItsReportTypeAndGoneWithItsOwner)
         EXPECT_FALSE(Form4.isNull());
     }
     EXPECT_TRUE(Form4.isNull());
+}
+
+TEST_F(ReportDialog, TheOvertimeAndVacationSickReportsViewAndSave)
+{
+    for (const auto& [type, page] : {std::pair{"OVERTIME", "/otReport.html"}, std::pair{"VACSICK", "/vacReport.html"}}) {
+        shell.calls.clear();
+        TForm4& f = Open(type);
+        f.Button1->click();
+        ASSERT_EQ(shell.calls.size(), 1) << type;
+        EXPECT_EQ(shell.calls[0].target, main.EmployeesDir + q(page)) << type;
+        const QString file = installation.root() + q("/") + q(type);
+        prompter.textNext(file);
+        f.Button3->click();
+        EXPECT_TRUE(QFile::exists(file + q(".html"))) << type;
+        EXPECT_FALSE(f.isVisible()) << type;
+    }
+    EXPECT_EQ(prompter.messages(), (QStringList{q("File saved successfully!"), q("File saved successfully!")}));
+    // Neither stores the settings.
+    EXPECT_TRUE(Memory().isEmpty());
 }
 
 TEST_F(ReportDialog, SmallHandlers)
