@@ -145,10 +145,7 @@ Absences findAbsences(const QString& data, const QString& schedule, const Report
 void addPageHead(ReportRun& run, const QString& listName, const QString& ssn)
 {
     ReportPage& page = run.Page();
-    pagerows::OpenEmployeeBlock(page, 7, listName);
-    if (run.ShowsSsn(ssn))
-        page.Add(pagerows::HeadLine(7, esc(ssn)));
-    page.Add(pagerows::Rule(7));
+    pagerows::OpenEmployeeBlock(page, 7, listName, run.ShowsSsn(ssn) ? QStringList{esc(ssn)} : QStringList());
     pagerows::AddColumnHeads(page, 7,
                              {{"LEFT", "75", "Weekday"},
                               {"CENTER", "100", "Date"},

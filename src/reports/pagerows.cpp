@@ -41,23 +41,21 @@ QString EmployeeTable()
         R"(<TABLE WIDTH="600" BORDER="0" BORDERCOLOR="#FFFFFF"CELLPADDING="0" CELLSPACING="1" VALIGN="TOP">)");
 }
 
-QString HeadLine(int columns, const QString& markup)
+void OpenEmployeeBlock(ReportPage& page, int columns, const QString& listName, const QStringList& headLines)
 {
-    return QStringLiteral(R"(<TR BGCOLOR="#FFFFFF" HEIGHT="15"><TD COLSPAN=")") + span(columns) +
-           QStringLiteral(R"(" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)") + markup +
-           QStringLiteral("</B></FONT></TD></TR>");
-}
-
-void OpenEmployeeBlock(ReportPage& page, int columns, const QString& listName)
-{
+    const QString cell =
+        QStringLiteral(R"(<TD COLSPAN=")") + span(columns) +
+        QStringLiteral(R"(" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)");
     page.Add(QStringLiteral("<CENTER>"));
     page.Add(EmployeeTable());
     page.Add(Gap());
     page.Add(QStringLiteral(R"(<TR BGCOLOR="#FFFFFF" HEIGHT="15">)"));
-    page.Add(QStringLiteral(R"(<TD COLSPAN=")") + span(columns) +
-             QStringLiteral(R"(" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)") +
-             ReportPage::Escape(listName) + QStringLiteral("</B></FONT></TD>"));
+    page.Add(cell + ReportPage::Escape(listName) + QStringLiteral("</B></FONT></TD>"));
     page.Add(QStringLiteral("</TR>"));
+    for (const QString& line : headLines)
+        page.Add(QStringLiteral(R"(<TR BGCOLOR="#FFFFFF" HEIGHT="15">)") + cell + line +
+                 QStringLiteral("</B></FONT></TD></TR>"));
+    page.Add(Rule(columns));
 }
 
 void AddColumnHeads(ReportPage& page, int columns, std::initializer_list<ColumnHead> heads)

@@ -3,6 +3,7 @@
 #include "reports/reportpage.h"
 
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 // Rows the report pages share. Values given as markup are put in as they are: the caller escapes what came from
@@ -25,11 +26,9 @@ QString Rule(int span);
 QString Spacer(int span);
 // The table each employee's block (or the summary page's one table) sits in.
 QString EmployeeTable();
-// A bold line across `span` columns at the head of an employee's block: his SSN, his balances.
-QString HeadLine(int span, const QString& markup);
-
-// Opens an employee's block: "<CENTER>", its table, a gap and the bold row of his name.
-void OpenEmployeeBlock(ReportPage& page, int span, const QString& listName);
+// Opens an employee's block: "<CENTER>", its table, a gap, the bold row of his name, a bold row for each of
+// `headLines` (his SSN, his balances) and the rule.
+void OpenEmployeeBlock(ReportPage& page, int span, const QString& listName, const QStringList& headLines);
 
 struct ColumnHead {
     const char* align;

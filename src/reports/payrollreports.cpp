@@ -1,5 +1,6 @@
 #include "reports/payrollreports.h"
 
+#include "reports/pagerows.h"
 #include "reports/payrollwalk.h"
 
 #include <optional>
@@ -10,49 +11,18 @@ namespace {
 
 QString esc(const QString& value) { return ReportPage::Escape(value); }
 
-const QLatin1String cellEnd("</FONT></TD>");
-const QLatin1String
-    spacer(R"(<TR BGCOLOR="#FFFFFF" HEIGHT="7"><TD COLSPAN="7" ALIGN="CENTER" VALIGN="LEFT">&nbsp</TD></TR>)");
-const QLatin1String rule(
-    R"(<TR BGCOLOR="#FFFFFF" HEIGHT="5"><TD COLSPAN="7" ALIGN="CENTER" VALIGN="LEFT"><HR COLOR="BLACK"></TD></TR>)");
-const QLatin1String employeeTable(
-    R"(<TABLE WIDTH="600" BORDER="0" BORDERCOLOR="#FFFFFF"CELLPADDING="0" CELLSPACING="1" VALIGN="TOP">)");
-const QLatin1String gap(R"(<TR HEIGHT="25"><TD></TD></TR>)");
-const QLatin1String rowStart(R"(<TR HEIGHT="15" BGCOLOR="#FFFFFF">)");
-
-// A data cell: align is LEFT, CENTER or RIGHT; the face ARIAL or TIMES NEW ROMAN.
-QString cell(const char* align, const QString& value, const QString& colour = QStringLiteral("#000000"),
-             const char* face = "ARIAL")
-{
-    return QLatin1String(R"(<TD ALIGN=")") + QLatin1String(align) + QLatin1String(R"(" VALIGN="CENTER"><FONT FACE=")") +
-           QLatin1String(face) + QLatin1String(R"(" COLOR=")") + colour + QLatin1String(R"(" SIZE="2">)") + value +
-           cellEnd;
-}
-
-QString bold(const QString& value) { return QStringLiteral("<B>") + value + QStringLiteral("</B>"); }
-
-struct ColumnHead {
-    const char* align;
-    const char* width;
-    const char* caption;
-};
-
-// The row of column heads, then the spacer row.
-void addColumnHeads(ReportPage& page, std::initializer_list<ColumnHead> heads)
-{
-    page.Add(QStringLiteral(R"(<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">)"));
-    for (const ColumnHead& head : heads) {
-        page.Add(QLatin1String(R"(<TD ALIGN=")") + QLatin1String(head.align) + QLatin1String(R"(" WIDTH=")") +
-                 QLatin1String(head.width) + QLatin1String(R"("><FONT FACE="ARIAL" COLOR="#000000" SIZE="2">)") +
-                 (*head.caption ? bold(QLatin1String(head.caption)) : QString()) + cellEnd);
-    }
-    page.Add(QStringLiteral("</TR>"));
-    page.Add(spacer);
-}
+using pagerows::Bold;
+using pagerows::Cell;
+using pagerows::DataRow;
+using pagerows::EmployeeTable;
+using pagerows::Gap;
+using pagerows::Rule;
+using pagerows::Spacer;
 
 QString tahoma(const QString& value, const char* open = R"(<TD ALIGN="RIGHT">)")
 {
-    return QLatin1String(open) + QLatin1String(R"(<FONT FACE="Tahoma" COLOR="#000000" SIZE="2">)") + value + cellEnd;
+    return QLatin1String(open) + QLatin1String(R"(<FONT FACE="Tahoma" COLOR="#000000" SIZE="2">)") + value +
+           QStringLiteral("</FONT></TD>");
 }
 
 const PageHeadStyle payrollHead{QStringLiteral("<!--Written by: Kestrum -Orlanex, Inc.--------->"), true, false};
@@ -86,17 +56,7 @@ protected:
     {
         ReportPage& page = run_.Page();
         page.Add(QStringLiteral("</TABLE></CENTER>"));
-        page.Add(QStringLiteral(R"(<TABLE WIDTH="100%" BORDER="0">)"));
-        if (overtimeNote) {
-            page.Add(QStringLiteral(R"(<TR BGCOLOR="FFFFFF" HEIGHT="15"><TD ALIGN="CENTER">)"));
-            page.Add(QStringLiteral(R"(<FONT COLOR="#000000" SIZE="3"><i>(Overtime can not be displayed unless )"
-                                    R"(reporting in weekly increments.)</i></FONT></TD></TR>)"));
-        }
-        page.Add(QStringLiteral(R"(<TR BGCOLOR="FFFFFF" HEIGHT="35"><TD ALIGN="CENTER"><FONT COLOR="#000000" )"
-                                R"(SIZE="3"><B>Total Company Hours = )") +
-                 esc(companyTotal) + QStringLiteral("</B></FONT></TD></TR></TABLE>"));
-        page.Add(QStringLiteral("</BODY>"));
-        page.Add(QStringLiteral("</HTML>"));
+        pagerows::AddCompanyTotal(page, "Total Company Hours", companyTotal, overtimeNote);
     }
 
     ReportRun& run_;
@@ -111,27 +71,15 @@ public:
     void EmployeeHead(const QString& listName, const QString& ssn) override
     {
         ReportPage& page = run_.Page();
-        page.Add(QStringLiteral("<CENTER>"));
-        page.Add(employeeTable);
-        page.Add(gap);
-        page.Add(QStringLiteral(R"(<TR BGCOLOR="#FFFFFF" HEIGHT="15">)"));
-        page.Add(QStringLiteral(R"(<TD COLSPAN="7" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" )"
-                                R"(SIZE="2"><B>)") +
-                 esc(listName) + QStringLiteral("</B></FONT></TD>"));
-        page.Add(QStringLiteral("</TR>"));
-        if (run_.ShowsSsn(ssn)) {
-            page.Add(QStringLiteral(R"(<TR BGCOLOR="#FFFFFF" HEIGHT="15"><TD COLSPAN="7" ALIGN="LEFT" VALIGN="TOP">)"
-                                    R"(<FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)") +
-                     esc(ssn) + QStringLiteral("</B></FONT></TD></TR>"));
-        }
-        page.Add(rule);
-        addColumnHeads(page, {{"LEFT", "75", "Weekday"},
-                              {"CENTER", "100", "Date"},
-                              {"CENTER", "100", "Time"},
-                              {"CENTER", "50", "Action"},
-                              {"CENTER", "100", "Breaks"},
-                              {"CENTER", "100", "Notes"},
-                              {"RIGHT", "75", "Hours"}});
+        pagerows::OpenEmployeeBlock(page, 7, listName, run_.ShowsSsn(ssn) ? QStringList{esc(ssn)} : QStringList());
+        pagerows::AddColumnHeads(page, 7,
+                                 {{"LEFT", "75", "Weekday"},
+                                  {"CENTER", "100", "Date"},
+                                  {"CENTER", "100", "Time"},
+                                  {"CENTER", "50", "Action"},
+                                  {"CENTER", "100", "Breaks"},
+                                  {"CENTER", "100", "Notes"},
+                                  {"RIGHT", "75", "Hours"}});
     }
 
     void InRow(const PunchRow& in, bool open) override
@@ -150,16 +98,16 @@ public:
     void DayRow(const PayrollDay& day) override
     {
         ReportPage& page = run_.Page();
-        page.Add(rowStart);
-        page.Add(cell("LEFT", bold(esc(day.weekday))));
-        page.Add(cell("CENTER", bold(esc(day.date))));
-        page.Add(cell("CENTER", {}));
-        page.Add(cell("CENTER", QStringLiteral("<B>Total</B>")));
-        page.Add(cell("CENTER", esc(day.breaks), QStringLiteral("#000000"), "TIMES NEW ROMAN"));
-        page.Add(cell("CENTER", esc(day.notes)));
-        page.Add(cell("RIGHT", bold(esc(day.hours))));
+        page.Add(DataRow());
+        page.Add(Cell("LEFT", Bold(esc(day.weekday))));
+        page.Add(Cell("CENTER", Bold(esc(day.date))));
+        page.Add(Cell("CENTER", {}));
+        page.Add(Cell("CENTER", QStringLiteral("<B>Total</B>")));
+        page.Add(Cell("CENTER", esc(day.breaks), QStringLiteral("#000000"), "TIMES NEW ROMAN"));
+        page.Add(Cell("CENTER", esc(day.notes)));
+        page.Add(Cell("RIGHT", Bold(esc(day.hours))));
         page.Add(QStringLiteral("</TR>"));
-        page.Add(spacer);
+        page.Add(Spacer(7));
     }
 
     void EmployeeSummary(const QString&, const QString&, const PayrollSummary& s, const QString& wage,
@@ -209,10 +157,10 @@ public:
             }
             page.Add(QStringLiteral(R"(<TR HEIGHT="25" BGCOLOR="#FFFFFF" VALIGN="BOTTOM">)") +
                      tahoma(QStringLiteral("<B>Total Pay Period: </B>"), R"(<TD COLSPAN="5" ALIGN="RIGHT">)"));
-            page.Add(tahoma(bold(esc(s.Total)), R"(<TD ALIGN="RIGHT" COLSPAN="2">)") + QStringLiteral("</TR>"));
+            page.Add(tahoma(Bold(esc(s.Total)), R"(<TD ALIGN="RIGHT" COLSPAN="2">)") + QStringLiteral("</TR>"));
         }
-        page.Add(gap);
-        page.Add(rule);
+        page.Add(Gap());
+        page.Add(Rule(7));
     }
 
     void End(const QString& companyTotal, bool overtimeNote) override { EndPayrollPage(companyTotal, overtimeNote); }
@@ -223,14 +171,14 @@ private:
                   const QString& colour)
     {
         ReportPage& page = run_.Page();
-        page.Add(rowStart);
-        page.Add(cell("LEFT", esc(punch.weekday), colour));
-        page.Add(cell("CENTER", esc(punch.date), colour));
-        page.Add(cell("CENTER", esc(punch.time), colour));
-        page.Add(cell("CENTER", action, colour));
-        page.Add(hours ? cell("CENTER", {}, colour, "TIMES NEW ROMAN") : cell("CENTER", {}, colour));
-        page.Add(cell("CENTER", {}, colour));
-        page.Add(cell("RIGHT", hours ? esc(*hours) : QString(), colour));
+        page.Add(DataRow());
+        page.Add(Cell("LEFT", esc(punch.weekday), colour));
+        page.Add(Cell("CENTER", esc(punch.date), colour));
+        page.Add(Cell("CENTER", esc(punch.time), colour));
+        page.Add(Cell("CENTER", action, colour));
+        page.Add(hours ? Cell("CENTER", {}, colour, "TIMES NEW ROMAN") : Cell("CENTER", {}, colour));
+        page.Add(Cell("CENTER", {}, colour));
+        page.Add(Cell("RIGHT", hours ? esc(*hours) : QString(), colour));
         page.Add(QStringLiteral("</TR>"));
     }
 };
@@ -301,15 +249,16 @@ public:
         OpenPayrollPage(QStringLiteral("Summary Payroll Report"));
         ReportPage& page = run_.Page();
         page.Add(QStringLiteral("<CENTER>"));
-        page.Add(employeeTable);
-        page.Add(gap);
-        addColumnHeads(page, {{"LEFT", "150", "Name"},
-                              {"CENTER", "100", "SSN"},
-                              {"CENTER", "125", "Vacation/Sick"},
-                              {"CENTER", "75", "Overtime"},
-                              {"CENTER", "75", "Regular"},
-                              {"CENTER", "*", ""},
-                              {"RIGHT", "75", "Total"}});
+        page.Add(EmployeeTable());
+        page.Add(Gap());
+        pagerows::AddColumnHeads(page, 7,
+                                 {{"LEFT", "150", "Name"},
+                                  {"CENTER", "100", "SSN"},
+                                  {"CENTER", "125", "Vacation/Sick"},
+                                  {"CENTER", "75", "Overtime"},
+                                  {"CENTER", "75", "Regular"},
+                                  {"CENTER", "*", ""},
+                                  {"RIGHT", "75", "Total"}});
     }
 
     void EmployeeSummary(const QString& listName, const QString& ssn, const PayrollSummary& s, const QString&,
@@ -318,7 +267,7 @@ public:
         line(esc(listName), run_.ShowsSsn(ssn) ? esc(ssn) : QString(), s.VacSick, s.Overtime, s.Regular, s.Total);
         if (s.pay)
             line({}, {}, s.pay->vacSick, s.pay->overtime, s.pay->regular, s.pay->total);
-        run_.Page().Add(spacer);
+        run_.Page().Add(Spacer(7));
     }
 
     void End(const QString& companyTotal, bool overtimeNote) override { EndPayrollPage(companyTotal, overtimeNote); }
@@ -328,14 +277,14 @@ private:
               const QString& regular, const QString& total)
     {
         ReportPage& page = run_.Page();
-        page.Add(rowStart);
-        page.Add(cell("LEFT", name));
-        page.Add(cell("CENTER", ssn));
-        page.Add(cell("CENTER", esc(vacSick)));
-        page.Add(cell("CENTER", esc(overtime)));
-        page.Add(cell("CENTER", esc(regular)));
-        page.Add(cell("CENTER", {}));
-        page.Add(cell("RIGHT", bold(esc(total))));
+        page.Add(DataRow());
+        page.Add(Cell("LEFT", name));
+        page.Add(Cell("CENTER", ssn));
+        page.Add(Cell("CENTER", esc(vacSick)));
+        page.Add(Cell("CENTER", esc(overtime)));
+        page.Add(Cell("CENTER", esc(regular)));
+        page.Add(Cell("CENTER", {}));
+        page.Add(Cell("RIGHT", Bold(esc(total))));
         page.Add(QStringLiteral("</TR>"));
     }
 };

@@ -34,12 +34,11 @@ void addPageHead(ReportRun& run, const QString& listName, const QString& ssn, co
                  const QString& sick)
 {
     ReportPage& page = run.Page();
-    pagerows::OpenEmployeeBlock(page, 4, listName);
+    QStringList headLines;
     if (run.ShowsSsn(ssn))
-        page.Add(pagerows::HeadLine(4, esc(ssn)));
-    page.Add(pagerows::HeadLine(4, QStringLiteral("Vacation Time = ") + esc(vacation)));
-    page.Add(pagerows::HeadLine(4, QStringLiteral("Sick Time = ") + esc(sick)));
-    page.Add(pagerows::Rule(4));
+        headLines << esc(ssn);
+    headLines << QStringLiteral("Vacation Time = ") + esc(vacation) << QStringLiteral("Sick Time = ") + esc(sick);
+    pagerows::OpenEmployeeBlock(page, 4, listName, headLines);
     pagerows::AddColumnHeads(
         page, 4,
         {{"LEFT", "75", "Weekday"}, {"CENTER", "100", "Date"}, {"CENTER", "100", "Type"}, {"RIGHT", "", "Amount"}});
