@@ -1,6 +1,7 @@
+#include "records/schedule.h"
 #include "reports/attendancereports.h"
 #include "reports/pagerows.h"
-#include "reports/payrollwalk.h"
+#include "timecard/punchline.h"
 #include "timecard/timecard.h"
 #include "timecard/timecardengine.h"
 
@@ -12,12 +13,11 @@ namespace kestrum {
 namespace {
 
 using pagerows::Cell;
+using punchline::DateOf;
+using punchline::IsIn;
+using punchline::SlashDateOf;
 
 QString esc(const QString& value) { return ReportPage::Escape(value); }
-
-bool isIn(const QString& line) { return !line.isEmpty() && line[0].toUpper() == u'I'; }
-QString dateOf(const QString& line) { return line.mid(5, 8); }
-QString slashDateOf(const QString& line) { return line.mid(5, 2) + u'/' + line.mid(7, 2) + u'/' + line.mid(9, 4); }
 
 // Spans between times of day are measured on two fixed dates.
 const QString firstDay = QStringLiteral("01012001");
@@ -29,31 +29,15 @@ int minutesBetween(const QString& tailA, const QString& tailB)
     return span.chopped(2).toInt() * 60 + span.right(2).toInt();
 }
 
-bool isTime(const QString& hhmm)
+// The scheduled shift of a weekday; none on a day off, and none on any day of a schedule that is not a
+// well-formed schedule string (an employee without a schedule has an empty one).
+std::optional<schedule::Day> shiftOn(const std::optional<schedule::Week>& week, const QString& weekday)
 {
-    if (hhmm.size() != 4)
-        return false;
-    for (QChar c : hhmm) {
-        if (c < u'0' || c > u'9')
-            return false;
+    for (int day = 0; week && day < schedule::DayCount; ++day) {
+        if (schedule::DayName(day) == weekday && (*week)[day].Works())
+            return (*week)[day];
     }
-    return hhmm.left(2).toInt() <= 23 && hhmm.right(2).toInt() <= 59;
-}
-
-struct Shift {
-    QString start; // HHMM
-    QString end;
-};
-
-// The scheduled shift of a weekday; none on a day off ("NNNN"), and none when the schedule holds no readable
-// times for the day (an employee without a schedule has an empty one).
-std::optional<Shift> shiftOn(const QString& schedule, const QString& weekday)
-{
-    const Shift shift{schedule.mid(timecard::ScheduleColumn(weekday, QStringLiteral("i")) - 1, 4),
-                      schedule.mid(timecard::ScheduleColumn(weekday, QStringLiteral("o")) - 1, 4)};
-    if (!isTime(shift.start) || !isTime(shift.end))
-        return std::nullopt;
-    return shift;
+    return std::nullopt;
 }
 
 struct Absence {
@@ -70,16 +54,10 @@ struct Absences {
     QList<Absence> rows;
 };
 
-// The late clock-ins and early clock-outs of one card over the range.
-Absences findAbsences(const QString& data, const QString& schedule, const ReportRange& range, const QString& listName)
+// The late clock-ins and early clock-outs of a card from its line `first` to its line `last`.
+Absences findAbsences(const TimeCardEngine& card, int first, int last, const std::optional<schedule::Week>& schedule,
+                      const QString& listName)
 {
-    TimeCardEngine card;
-    card.LoadCard(data);
-    card.DropBlankCardLines();
-    const int first = card.FindFirstLineInRange(range.firstKey, range.lastKey);
-    const int last = card.FindLastLineInRange(range.firstKey, range.lastKey);
-    if (last < first)
-        return {PayrollWalk::OutOfOrderMessage(), {}};
     if (card.NoDataInRange)
         return {};
 
@@ -91,17 +69,17 @@ Absences findAbsences(const QString& data, const QString& schedule, const Report
         if (!found.stop.isEmpty())
             return found;
         const QString time = line.mid(1, 4);
-        const QString date = dateOf(line);
+        const QString date = DateOf(line);
 
-        if (isIn(line)) {
+        if (IsIn(line)) {
             // Only the first in-punch of a date counts; one after a break is never late.
-            const QString weekday = timecard::WeekdayName(slashDateOf(line));
-            const std::optional<Shift> shift = shiftOn(schedule, weekday);
+            const QString weekday = timecard::WeekdayName(SlashDateOf(line));
+            const std::optional<schedule::Day> shift = shiftOn(schedule, weekday);
             if (!shift || date == lastInDate)
                 continue;
             lastInDate = date;
             if (time > shift->start) {
-                found.rows.append({weekday, slashDateOf(line), QStringLiteral("In"),
+                found.rows.append({weekday, SlashDateOf(line), QStringLiteral("In"),
                                    timecard::To12HourClock(shift->start), timecard::To12HourClock(time),
                                    minutesBetween(shift->start + firstDay, time + firstDay)});
             }
@@ -109,12 +87,12 @@ Absences findAbsences(const QString& data, const QString& schedule, const Report
         }
 
         // Only the last out-punch of a date counts, looking past the range too.
-        if (dateOf(card.CardLine(k + 1)) == date)
+        if (DateOf(card.CardLine(k + 1)) == date)
             continue;
         // The shift is the one its in-punch began, the day before for a night shift; an out-punch with no
         // in-punch before it on the card has no shift to compare with.
         int in = k - 1;
-        while (in >= 0 && !isIn(card.CardLine(in)))
+        while (in >= 0 && !IsIn(card.CardLine(in)))
             --in;
         if (in < 0)
             continue;
@@ -123,12 +101,12 @@ Absences findAbsences(const QString& data, const QString& schedule, const Report
             if (!found.stop.isEmpty())
                 return found;
         }
-        const QString weekday = timecard::WeekdayName(slashDateOf(card.CardLine(in)));
-        const std::optional<Shift> shift = shiftOn(schedule, weekday);
+        const QString weekday = timecard::WeekdayName(SlashDateOf(card.CardLine(in)));
+        const std::optional<schedule::Day> shift = shiftOn(schedule, weekday);
         if (!shift)
             continue;
         const bool overnight = shift->start > shift->end;
-        const bool sameDayAsBefore = k > 0 && dateOf(card.CardLine(k - 1)) == date;
+        const bool sameDayAsBefore = k > 0 && DateOf(card.CardLine(k - 1)) == date;
         int minutes = 0;
         if (time < shift->end)
             minutes = minutesBetween(shift->end + firstDay, time + firstDay);
@@ -136,7 +114,7 @@ Absences findAbsences(const QString& data, const QString& schedule, const Report
             minutes = minutesBetween(time + firstDay, shift->end + nextDay); // left before midnight
         else
             continue;
-        found.rows.append({weekday, slashDateOf(line), QStringLiteral("Out"), timecard::To12HourClock(shift->end),
+        found.rows.append({weekday, SlashDateOf(line), QStringLiteral("Out"), timecard::To12HourClock(shift->end),
                            timecard::To12HourClock(time), minutes});
     }
     return found;
@@ -183,13 +161,15 @@ bool GenerateAbsenceReport(const ReportRequest& request, ReportContext& context)
     const ReportSettings& settings = context.settings;
     const QString blank = QStringLiteral(" ");
     int company = 0;
-    for (int i = 0; i < request.entries.size(); ++i) {
-        const ReportEntry& entry = request.entries[i];
-        if (!run.LookUp(entry))
-            return false;
+    const bool done = run.EachEmployee([&](const ReportEntry& entry) {
         const QString ssn = run.Field(QStringLiteral("SSN"));
-        const Absences absences = findAbsences(run.Field(QStringLiteral("Data")), run.Field(QStringLiteral("Schedule")),
-                                               request.range, entry.listName);
+        TimeCardEngine card;
+        int first = 0;
+        int last = 0;
+        if (!run.OpenRangeWindow(card, first, last))
+            return false;
+        const Absences absences =
+            findAbsences(card, first, last, schedule::Parse(run.Field(QStringLiteral("Schedule"))), entry.listName);
         if (!absences.stop.isEmpty())
             return run.Stop(absences.stop);
 
@@ -220,8 +200,10 @@ bool GenerateAbsenceReport(const ReportRequest& request, ReportContext& context)
             run.Rows().AppendFirst(blank);
         }
         company += minutes;
-        run.EmployeeDone(i + 1);
-    }
+        return true;
+    });
+    if (!done)
+        return false;
 
     const QString total = settings.FormatMinutes(company);
     if (run.Html()) {

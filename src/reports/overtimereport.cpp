@@ -1,6 +1,6 @@
 #include "reports/attendancereports.h"
 #include "reports/pagerows.h"
-#include "reports/payrollwalk.h"
+#include "reports/payrollreports.h"
 
 namespace kestrum {
 
@@ -49,13 +49,8 @@ bool GenerateOvertimeReport(const ReportRequest& request, ReportContext& context
 {
     // The overtime of the summary payroll walk: a pair that opens the range counts from 12:00 AM of its day, and
     // vacation/sick time never becomes overtime.
-    PayrollOptions options;
-    options.variant = PayrollVariant::Summary;
-    options.range = request.range;
-    options.settings = context.settings;
-    options.overtimeBasis = context.overtimeBasis;
-    options.breakOn = request.breakOn;
-    options.breakText = request.breakText.isEmpty() ? QStringLiteral("0") : request.breakText;
+    PayrollOptions options = PayrollOptionsFor(PayrollVariant::Summary, request, context);
+    options.grossPay = false;
     PayrollWalk walk(options);
 
     ReportRun run(request, context);
@@ -69,10 +64,7 @@ bool GenerateOvertimeReport(const ReportRequest& request, ReportContext& context
 
     PayrollSink noRows;
     int company = 0;
-    for (int i = 0; i < request.entries.size(); ++i) {
-        const ReportEntry& entry = request.entries[i];
-        if (!run.LookUp(entry))
-            return false;
+    const bool done = run.EachEmployee([&](const ReportEntry& entry) {
         const QString ssn = run.Field(QStringLiteral("SSN"));
         const PayrollEmployee employee{
             entry.listName, run.Field(QStringLiteral("Data")), run.Field(QStringLiteral("VacSic")), {}, {}};
@@ -85,8 +77,10 @@ bool GenerateOvertimeReport(const ReportRequest& request, ReportContext& context
         else
             run.Rows().Append({entry.listName, shownSsn, result.summary.Overtime});
         company += result.summary.overtime;
-        run.EmployeeDone(i + 1);
-    }
+        return true;
+    });
+    if (!done)
+        return false;
 
     const QString total = context.settings.FormatMinutes(company);
     if (run.Html()) {

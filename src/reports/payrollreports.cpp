@@ -314,24 +314,12 @@ public:
 
 bool runPayroll(ReportRun& run, PayrollVariant variant, PayrollWriter& writer, const QString& pageFileName)
 {
-    const ReportRequest& request = run.Request();
-    ReportContext& context = run.Context();
-    PayrollOptions options;
-    options.variant = variant;
-    options.range = request.range;
-    options.settings = context.settings;
-    options.overtimeBasis = context.overtimeBasis;
-    options.breakOn = request.breakOn;
-    options.breakText = request.breakText.isEmpty() ? QStringLiteral("0") : request.breakText;
-    options.grossPay = request.grossPay;
+    const PayrollOptions options = PayrollOptionsFor(variant, run.Request(), run.Context());
     PayrollWalk walk(options);
 
     writer.Open();
     int company = 0;
-    for (int i = 0; i < request.entries.size(); ++i) {
-        const ReportEntry& entry = request.entries[i];
-        if (!run.LookUp(entry))
-            return false;
+    const bool done = run.EachEmployee([&](const ReportEntry& entry) {
         const PayrollEmployee employee{entry.listName, run.Field(QStringLiteral("Data")),
                                        run.Field(QStringLiteral("VacSic")), run.Field(QStringLiteral("Wage")),
                                        run.Field(QStringLiteral("OWage"))};
@@ -342,14 +330,29 @@ bool runPayroll(ReportRun& run, PayrollVariant variant, PayrollWriter& writer, c
             return run.Stop(result.message);
         writer.EmployeeSummary(entry.listName, ssn, result.summary, employee.wage, employee.overtimeWage);
         company += result.summary.total;
-        run.EmployeeDone(i + 1);
-    }
-    writer.End(context.settings.FormatMinutes(company), !options.OvertimeShown());
+        return true;
+    });
+    if (!done)
+        return false;
+    writer.End(run.Context().settings.FormatMinutes(company), !options.OvertimeShown());
     run.HandOver(pageFileName);
     return true;
 }
 
 } // namespace
+
+PayrollOptions PayrollOptionsFor(PayrollVariant variant, const ReportRequest& request, const ReportContext& context)
+{
+    PayrollOptions options;
+    options.variant = variant;
+    options.range = request.range;
+    options.settings = context.settings;
+    options.overtimeBasis = context.overtimeBasis;
+    options.breakOn = request.breakOn;
+    options.breakText = request.breakText.isEmpty() ? QStringLiteral("0") : request.breakText;
+    options.grossPay = request.grossPay;
+    return options;
+}
 
 bool GeneratePayrollReport(const ReportRequest& request, ReportContext& context)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/payrollwalk.h"
 #include "reports/reportrun.h"
 
 namespace kestrum {
@@ -11,5 +12,8 @@ bool GeneratePayrollReport(const ReportRequest& request, ReportContext& context)
 
 // The summary payroll report: one line per employee (and one of pay), as Report.html or in reportDataS.DB.
 bool GenerateSummaryPayrollReport(const ReportRequest& request, ReportContext& context);
+
+// The walk's options for a request: its range, break and gross pay, with the main form's settings and basis.
+PayrollOptions PayrollOptionsFor(PayrollVariant variant, const ReportRequest& request, const ReportContext& context);
 
 } // namespace kestrum

@@ -1,6 +1,7 @@
 #include "reports/payrollwalk.h"
 
 #include "platform/format.h"
+#include "timecard/punchline.h"
 #include "timecard/timecard.h"
 
 #include <QSet>
@@ -9,21 +10,22 @@ namespace kestrum {
 
 namespace {
 
-bool isIn(const QString& line) { return !line.isEmpty() && line[0].toUpper() == u'I'; }
-QString dateOf(const QString& line) { return line.mid(5, 8); } // MMDDYYYY
+using punchline::DateOf;
+using punchline::IsIn;
+using punchline::SlashDateOf;
+
 QString tailOf(const QString& line) { return line.mid(1, 12); }
 QString compactOf(const QString& line) { return line.mid(9, 4) + line.mid(5, 2) + line.mid(7, 2); }
-QString slashDateOf(const QString& line) { return line.mid(5, 2) + u'/' + line.mid(7, 2) + u'/' + line.mid(9, 4); }
 
 PunchRow rowOf(const QString& line)
 {
-    const QString date = slashDateOf(line);
+    const QString date = SlashDateOf(line);
     return {timecard::WeekdayName(date), date, timecard::To12HourClock(line.mid(1, 4))};
 }
 
 PunchRow midnightRowOf(const QString& line)
 {
-    const QString date = slashDateOf(line);
+    const QString date = SlashDateOf(line);
     return {timecard::WeekdayName(date), date, QStringLiteral("12:00 AM")};
 }
 
@@ -75,10 +77,10 @@ bool PayrollWalk::EndsDay(int cur, int last) const
         return true;
     const QString line = engine_.CardLine(cur);
     const QString next = engine_.CardLine(cur + 1);
-    if (dateOf(next) != dateOf(line) && !isIn(line))
+    if (DateOf(next) != DateOf(line) && !IsIn(line))
         return true;
     // An in-punch next whose out-punch falls on another day: the pair counts on that day, not this one.
-    return cur + 2 < engine_.RichEdit2.size() && isIn(next) && dateOf(engine_.CardLine(cur + 2)) != dateOf(next);
+    return cur + 2 < engine_.RichEdit2.size() && IsIn(next) && DateOf(engine_.CardLine(cur + 2)) != DateOf(next);
 }
 
 int PayrollWalk::WeekOf(const QString& line) const
@@ -95,7 +97,7 @@ void PayrollWalk::InsertFillerPairs(const QString& marks, int first, int& last)
     if (!engine_.NoDataInRange) {
         for (int cur = first; cur <= last; ++cur) {
             if (EndsDay(cur, last))
-                dayEnds.insert(dateOf(engine_.CardLine(cur)));
+                dayEnds.insert(DateOf(engine_.CardLine(cur)));
         }
     }
     QStringList& card = engine_.RichEdit2;
@@ -243,7 +245,7 @@ PayrollWalk::Result PayrollWalk::Run(const PayrollEmployee& employee, PayrollSin
         }
         if (!e.NoDataInRange) {
             // Every line the walk uses, the in-punch before an opening out-punch included.
-            const bool opening = variant == PayrollVariant::Detailed && first > 0 && !isIn(e.CardLine(first));
+            const bool opening = variant == PayrollVariant::Detailed && first > 0 && !IsIn(e.CardLine(first));
             for (int cur = opening ? first - 1 : first; cur <= last; ++cur) {
                 const QString message = TimeCardEngine::PunchLineMessage(e.CardLine(cur), employee.listName);
                 if (!message.isEmpty())
@@ -262,7 +264,7 @@ PayrollWalk::Result PayrollWalk::Run(const PayrollEmployee& employee, PayrollSin
         variant == PayrollVariant::Remote ? timecard::HourFormat::Minutes : options_.settings.HourFormat;
     for (int cur = first; cur <= last && !e.NoDataInRange; ++cur) {
         const QString line = e.CardLine(cur);
-        if (isIn(line)) {
+        if (IsIn(line)) {
             sink.InRow(rowOf(line), cur == last);
         } else {
             QString from;
@@ -275,7 +277,7 @@ PayrollWalk::Result PayrollWalk::Run(const PayrollEmployee& employee, PayrollSin
             } else {
                 // The pair counts from 12:00 AM of the out-punch's day; a card that starts with an out-punch
                 // has no in-punch to count from either.
-                from = QStringLiteral("0000") + dateOf(line);
+                from = QStringLiteral("0000") + DateOf(line);
                 sink.OpeningRow(midnightRowOf(line), midnightRowOf(line));
             }
             const QString span = timecard::ElapsedBetweenPunches(from, tailOf(line));

@@ -57,6 +57,17 @@ void ReportRun::EmployeeDone(int done)
         context_.progress(done, int(request_.entries.size()));
 }
 
+bool ReportRun::EachEmployee(const std::function<bool(const ReportEntry&)>& report)
+{
+    for (int i = 0; i < request_.entries.size(); ++i) {
+        const ReportEntry& entry = request_.entries[i];
+        if (!LookUp(entry) || !report(entry))
+            return false;
+        EmployeeDone(i + 1);
+    }
+    return true;
+}
+
 bool ReportRun::Stop(const QString& message)
 {
     Prompter::instance().ShowMessage(message);

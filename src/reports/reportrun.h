@@ -82,7 +82,9 @@ public:
     // first, shows the lines-out-of-order message and returns false: the run must end.
     bool OpenRangeWindow(TimeCardEngine& engine, int& first, int& last);
 
-    void EmployeeDone(int done);
+    // Looks each employee of the request up in turn and reports him, showing the progress after each. False at
+    // once when one is not found (after its message) or when `report` gives false.
+    bool EachEmployee(const std::function<bool(const ReportEntry& entry)>& report);
     // Stops the run with a message.
     bool Stop(const QString& message);
 
@@ -91,6 +93,8 @@ public:
     void HandOver(const QString& pageFileName);
 
 private:
+    void EmployeeDone(int done);
+
     const ReportRequest& request_;
     ReportContext& context_;
     ReportPage page_;

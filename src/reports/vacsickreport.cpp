@@ -2,6 +2,7 @@
 #include "records/employeefields.h"
 #include "reports/attendancereports.h"
 #include "reports/pagerows.h"
+#include "timecard/punchline.h"
 #include "timecard/timecard.h"
 #include "timecard/timecardengine.h"
 
@@ -58,10 +59,7 @@ bool GenerateVacationSickReport(const ReportRequest& request, ReportContext& con
 
     const timecard::HourFormat format = context.settings.HourFormat;
     const QString blank = QStringLiteral(" ");
-    for (int i = 0; i < request.entries.size(); ++i) {
-        const ReportEntry& entry = request.entries[i];
-        if (!run.LookUp(entry))
-            return false;
+    const bool done = run.EachEmployee([&](const ReportEntry& entry) {
         const QString ssn = run.Field(QStringLiteral("SSN"));
         const QString vacation = balanceText(run.Field(QStringLiteral("Vacation")));
         const QString sick = balanceText(run.Field(QStringLiteral("Sick")));
@@ -84,7 +82,7 @@ bool GenerateVacationSickReport(const ReportRequest& request, ReportContext& con
             const QString compact = line.mid(9, 4) + line.mid(5, 2) + line.mid(7, 2);
             if (compact < request.range.firstKey || compact > request.range.lastKey)
                 continue;
-            const QString date = line.mid(5, 2) + u'/' + line.mid(7, 2) + u'/' + line.mid(9, 4);
+            const QString date = punchline::SlashDateOf(line);
             const QString weekday = timecard::WeekdayName(date);
             // Booked lines are lower case; an upper-case "V" is vacation all the same.
             const QString type = line[0].toUpper() == u'V' ? QStringLiteral("Vacation") : QStringLiteral("Sick");
@@ -115,8 +113,10 @@ bool GenerateVacationSickReport(const ReportRequest& request, ReportContext& con
             run.Rows().AppendFirst(blank);
             run.Rows().AppendFirst(blank);
         }
-        run.EmployeeDone(i + 1);
-    }
+        return true;
+    });
+    if (!done)
+        return false;
     // Each employee's block stays open: the page ends after the last one.
     run.HandOver(QStringLiteral("vacReport.html"));
     return true;

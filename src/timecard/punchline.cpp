@@ -47,6 +47,12 @@ bool IsValid(const QString& line)
     return true;
 }
 
+bool IsIn(const QString& line) { return !line.isEmpty() && line[0].toUpper() == u'I'; }
+
+QString DateOf(const QString& line) { return line.mid(5, 8); }
+
+QString SlashDateOf(const QString& line) { return line.mid(5, 2) + u'/' + line.mid(7, 2) + u'/' + line.mid(9, 4); }
+
 QString FormatTime12(const QString& hhmm)
 {
     bool ok = false;

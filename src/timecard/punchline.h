@@ -24,6 +24,13 @@ QString AppendTo(const QString& card, const QString& line);
 // 13 characters: "i" or "o" then twelve digits.
 bool IsValid(const QString& line);
 
+// An in-punch: the line begins with "i" or "I"; every other line counts as an out-punch.
+bool IsIn(const QString& line);
+// The date of a punch line, or of a vacation/sick line, which keeps it in the same place: MMDDYYYY, and as
+// MM/DD/YYYY.
+QString DateOf(const QString& line);
+QString SlashDateOf(const QString& line);
+
 // List time of HHMM: "12:00am", "8:05am", "12:30pm", "5:30pm". An hour that is not a number throws
 // ConvertError; an hour above 23 is not refused ("2500" gives "13:00pm").
 QString FormatTime12(const QString& hhmm);

@@ -20,6 +20,14 @@ QString page(const QString& text)
     return crlf.replace(u'\n', q("\r\n"));
 }
 
+// The lines every page starts with, to the character set.
+QString headStart(const char* writer)
+{
+    return q("<HTML><HEAD>\n<!--------------------------------------------->\n<!--Written by: Kestrum ") + q(writer) +
+           q("--------->\n<!--------------------------------------------->\n<TITLE>Generated with Kestrum</TITLE>\n"
+             "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\n");
+}
+
 QString fileText(const QString& path)
 {
     QFile file(path);
@@ -152,13 +160,7 @@ TEST_F(AttendanceReports, OvertimePageWhenWeeksCannotBeShown)
     ReportContext context = Context();
     ASSERT_TRUE(GenerateOvertimeReport(request, context));
 
-    const QString expected = page(q(R"html(<HTML><HEAD>
-<!--------------------------------------------->
-<!--Written by: Kestrum -Orlanex, Inc.--------->
-<!--------------------------------------------->
-<TITLE>Generated with Kestrum</TITLE>
-<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=utf-8">
-<BODY><CENTER>
+    const QString expected = page(headStart("-Orlanex, Inc.") + q(R"html(<BODY><CENTER>
 <TABLE WIDTH="60%" BORDER="0">
 <TR BGCOLOR="FFFFFF" HEIGHT="15"><TD ALIGN="CENTER"COLSPAN="3"><FONT COLOR="#000000" SIZE="4"><B>Acme &amp; Sons &lt;East&gt;</B></FONT></TD></TR>
 <TR BGCOLOR="FFFFFF" HEIGHT="15"><TD ALIGN="CENTER"COLSPAN="3"><FONT COLOR="#000000" SIZE="3"><B>Shop &lt;1&gt;</B></FONT></TD></TR>
@@ -348,13 +350,7 @@ TEST_F(AttendanceReports, AbsencePage)
     ReportContext context = Context();
     ASSERT_TRUE(GenerateAbsenceReport(request, context));
 
-    const QString expected = page(q(R"html(<HTML><HEAD>
-<!--------------------------------------------->
-<!--Written by: Kestrum -Orlanex, Inc.--------->
-<!--------------------------------------------->
-<TITLE>Generated with Kestrum</TITLE>
-<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=utf-8">
-<BODY>
+    const QString expected = page(headStart("-Orlanex, Inc.") + q(R"html(<BODY>
 <TABLE WIDTH="100%" BORDER="0">
 <TR BGCOLOR="FFFFFF" HEIGHT="15"><TD ALIGN="CENTER"><FONT COLOR="#000000" SIZE="4"><B>Acme &amp; Sons &lt;East&gt;</B></FONT></TD></TR>
 <TR BGCOLOR="FFFFFF" HEIGHT="15"><TD ALIGN="CENTER"><FONT COLOR="#000000" SIZE="3"><B>Absence Report</B></FONT></TD></TR>
@@ -476,13 +472,7 @@ TEST_F(VacationSick, Page)
     ASSERT_TRUE(GenerateVacationSickReport(request, context));
 
     // Each block stays open: the page has no closing lines.
-    const QString expected = page(q(R"html(<HTML><HEAD>
-<!--------------------------------------------->
-<!--Written by: Kestrum www.kestrum.example --------->
-<!--------------------------------------------->
-<TITLE>Generated with Kestrum</TITLE>
-<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=utf-8">
-<BODY>
+    const QString expected = page(headStart("www.kestrum.example ") + q(R"html(<BODY>
 <TABLE WIDTH="100%" BORDER="0">
 <TR BGCOLOR="FFFFFF" HEIGHT="15"><TD ALIGN="CENTER"><FONT COLOR="#000000" SIZE="4"><B>Acme &amp; Sons &lt;East&gt;</B></FONT></TD></TR>
 <TR BGCOLOR="FFFFFF" HEIGHT="15"><TD ALIGN="CENTER"><FONT COLOR="#000000" SIZE="3"><B>All Departments</B></FONT></TD></TR>
