@@ -114,6 +114,8 @@ TEST_F(AttendanceReports, OvertimeOfOneEmployee)
         {"daily: 9:30 less a 30 minute break", "8", mon1, mon1, days(mon1, 1, "0800", "1730"), "", "30"},
         {"daily: 9:30 without a break", "8", mon1, mon1, days(mon1, 1, "0800", "1730")},
         {"daily: vacation never becomes overtime", "8", mon1, mon1, days(mon1, 1, "0800", "1700"), "v020001012024"},
+        {"daily: two days with a week of no punches between", "8", mon1, QDate(2024, 1, 14),
+         days(mon1, 1, "0800", "1730") + days(QDate(2024, 1, 9), 1, "0800", "1800")},
         {"daily: night shifts are days of their own", "8", mon1, QDate(2024, 1, 7),
          lines({"i220001012024", "o070001022024", "i220001022024", "o070001032024"})},
         {"daily: an out-punch that opens the range counts from midnight", "8", mon1, mon1,
@@ -125,8 +127,8 @@ TEST_F(AttendanceReports, OvertimeOfOneEmployee)
         {"daily: hundredths", "8", mon1, mon1, days(mon1, 1, "0800", "1730"), "", "", 0, true},
         {"no lines in the range", "8", mon2, mon2, days(mon1, 1, "0800", "1730")},
     };
-    const char* expected[] = {"01:00", "10:00", "01:00", "02:40", "01:00", "N/A",   "01:00", "01:30",
-                              "01:00", "02:00", "02:00", "01:30", "00:00", "00:07", "01.50", "00:00"};
+    const char* expected[] = {"01:00", "10:00", "01:00", "02:40", "01:00", "N/A",   "01:00", "01:30", "01:00",
+                              "03:30", "02:00", "02:00", "01:30", "00:00", "00:07", "01.50", "00:00"};
     ASSERT_EQ(std::size(cases), std::size(expected));
 
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -261,6 +263,10 @@ TEST_F(AttendanceReports, AbsencesOfOneEmployee)
         {"a night shift left before midnight", nightSchedule, lines({"i223001012024", "o230001012024"}),
          {q("Monday|01/01/2024|In|10:00 PM|10:30 PM|00:30"), q("Monday|01/01/2024|Out|6:00 AM|11:00 PM|07:00")},
          "07:30"},
+        {"a night shift left before midnight, in hundredths", nightSchedule,
+         lines({"i223001012024", "o230001012024"}),
+         {q("Monday|01/01/2024|In|10:00 PM|10:30 PM|00.50"), q("Monday|01/01/2024|Out|6:00 AM|11:00 PM|07.00")},
+         "07.50", true},
         {"a night shift left early in the morning", nightSchedule,
          lines({"i220001012024", "o050001022024", "i220001032024", "o060001042024"}),
          {q("Monday|01/02/2024|Out|6:00 AM|5:00 AM|01:00")}, "01:00"},
@@ -292,19 +298,30 @@ TEST_F(AttendanceReports, AbsencesOfOneEmployee)
     }
 }
 
-QString absenceHead(const char* name, const char* ssn)
+// An employee's head: his name, a bold line for each of `lines` and the rule, then the column heads.
+QString blockHead(int span, const char* name, const QStringList& lines, const QString& columnHeads)
 {
+    const QString n = QString::number(span);
+    const QString line = q("<TR BGCOLOR=\"#FFFFFF\" HEIGHT=\"15\"><TD COLSPAN=\"") + n +
+                         q(R"html(" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)html");
     QString head = q(R"html(<CENTER>
 <TABLE WIDTH="600" BORDER="0" BORDERCOLOR="#FFFFFF"CELLPADDING="0" CELLSPACING="1" VALIGN="TOP">
 <TR HEIGHT="25"><TD></TD></TR>
 <TR BGCOLOR="#FFFFFF" HEIGHT="15">
-<TD COLSPAN="7" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)html") +
+<TD COLSPAN=")html") + n + q(R"html(" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)html") +
                    q(name) + q("</B></FONT></TD>\n</TR>\n");
-    if (*ssn)
-        head += q(R"html(<TR BGCOLOR="#FFFFFF" HEIGHT="15"><TD COLSPAN="7" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)html") +
-                q(ssn) + q("</B></FONT></TD></TR>\n");
-    return head + q(R"html(<TR BGCOLOR="#FFFFFF" HEIGHT="5"><TD COLSPAN="7" ALIGN="CENTER" VALIGN="LEFT"><HR COLOR="BLACK"></TD></TR>
-<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">
+    for (const QString& text : lines)
+        head += line + text + q("</B></FONT></TD></TR>\n");
+    return head + q("<TR BGCOLOR=\"#FFFFFF\" HEIGHT=\"5\"><TD COLSPAN=\"") + n +
+           q(R"html(" ALIGN="CENTER" VALIGN="LEFT"><HR COLOR="BLACK"></TD></TR>
+)html") + columnHeads + q("</TR>\n<TR BGCOLOR=\"#FFFFFF\" HEIGHT=\"7\"><TD COLSPAN=\"") + n +
+           q(R"html(" ALIGN="CENTER" VALIGN="LEFT">&nbsp</TD></TR>
+)html");
+}
+
+QString absenceHead(const char* name, const char* ssn)
+{
+    return blockHead(7, name, *ssn ? QStringList{q(ssn)} : QStringList(), q(R"html(<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">
 <TD ALIGN="LEFT" WIDTH="75"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Weekday</B></FONT></TD>
 <TD ALIGN="CENTER" WIDTH="100"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Date</B></FONT></TD>
 <TD ALIGN="CENTER" WIDTH="50"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Action</B></FONT></TD>
@@ -312,9 +329,7 @@ QString absenceHead(const char* name, const char* ssn)
 <TD ALIGN="CENTER" WIDTH="100"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Actual Time</B></FONT></TD>
 <TD ALIGN="CENTER" WIDTH="125"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Notes</B></FONT></TD>
 <TD ALIGN="CENTER" WIDTH="50"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Hours</B></FONT></TD>
-</TR>
-<TR BGCOLOR="#FFFFFF" HEIGHT="7"><TD COLSPAN="7" ALIGN="CENTER" VALIGN="LEFT">&nbsp</TD></TR>
-)html");
+)html"));
 }
 
 QString absenceRow(const char* action, const char* scheduled, const char* actual, const char* hours)
@@ -433,25 +448,16 @@ protected:
 
 QString vacationHead(const char* name, const char* ssn, const char* vacation, const char* sick)
 {
-    const QString line = q(R"html(<TR BGCOLOR="#FFFFFF" HEIGHT="15"><TD COLSPAN="4" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)html");
-    QString head = q(R"html(<CENTER>
-<TABLE WIDTH="600" BORDER="0" BORDERCOLOR="#FFFFFF"CELLPADDING="0" CELLSPACING="1" VALIGN="TOP">
-<TR HEIGHT="25"><TD></TD></TR>
-<TR BGCOLOR="#FFFFFF" HEIGHT="15">
-<TD COLSPAN="4" ALIGN="LEFT" VALIGN="TOP"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>)html") +
-                   q(name) + q("</B></FONT></TD>\n</TR>\n");
+    QStringList lines;
     if (*ssn)
-        head += line + q(ssn) + q("</B></FONT></TD></TR>\n");
-    return head + line + q("Vacation Time = ") + q(vacation) + q("</B></FONT></TD></TR>\n") + line +
-           q("Sick Time = ") + q(sick) + q("</B></FONT></TD></TR>\n") + q(R"html(<TR BGCOLOR="#FFFFFF" HEIGHT="5"><TD COLSPAN="4" ALIGN="CENTER" VALIGN="LEFT"><HR COLOR="BLACK"></TD></TR>
-<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">
+        lines << q(ssn);
+    lines << q("Vacation Time = ") + q(vacation) << q("Sick Time = ") + q(sick);
+    return blockHead(4, name, lines, q(R"html(<TR HEIGHT="15" BGCOLOR="#FFFFFF" VALIGN="TOP">
 <TD ALIGN="LEFT" WIDTH="75"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Weekday</B></FONT></TD>
 <TD ALIGN="CENTER" WIDTH="100"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Date</B></FONT></TD>
 <TD ALIGN="CENTER" WIDTH="100"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Type</B></FONT></TD>
 <TD ALIGN="RIGHT"><FONT FACE="ARIAL" COLOR="#000000" SIZE="2"><B>Amount</B></FONT></TD>
-</TR>
-<TR BGCOLOR="#FFFFFF" HEIGHT="7"><TD COLSPAN="4" ALIGN="CENTER" VALIGN="LEFT">&nbsp</TD></TR>
-)html");
+)html"));
 }
 
 QString vacationRow(const char* weekday, const char* date, const char* type, const char* amount)
