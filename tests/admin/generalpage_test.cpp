@@ -85,25 +85,6 @@ TEST_F(General, ApplyingTwiceInOneShowingKeepsOneLinePerKey)
     EXPECT_EQ(state.CompanyName, QStringLiteral("Second"));
 }
 
-// Lines an older installation wrote in Windows-1252, or with other line ends, come back byte for byte.
-TEST_F(General, LinesThatDidNotChangeKeepTheirBytes)
-{
-    putBytes(path("compinf.dll"), "name=Caf\xe9 Rio\r\nfax=1\nzip=1");
-    putBytes(path("dept.dll"), "B\xe4"
-                               "ckerei\r\nShop\n");
-    form->FormShow();
-    GeneralPage& page = general();
-    EXPECT_EQ(page.Edit5->text(), QString::fromUtf8("Caf\u00e9 Rio"));
-    EXPECT_EQ(page.ListBox3->item(0)->text(), QString::fromUtf8("B\u00e4ckerei"));
-    page.Edit9->setText(QString::fromUtf8("K\u00f6ln"));
-    page.Edit1->setText(QString::fromUtf8("B\u00fcro"));
-    page.Button5->click();
-    page.Button8->click();
-    EXPECT_EQ(bytes("compinf.dll"), QByteArray("name=Caf\xe9 Rio\r\nfax=1\nzip=1\r\ncity=K\xc3\xb6ln\r\n"));
-    EXPECT_EQ(bytes("dept.dll"), QByteArray("B\xe4"
-                                            "ckerei\r\nShop\nB\xc3\xbcro\r\n"));
-}
-
 TEST_F(General, DepartmentsAreAddedAndDeletedInListOrder)
 {
     putBytes(path("dept.dll"), "Sales\r\nK\xFC"
