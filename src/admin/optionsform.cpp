@@ -10,9 +10,9 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/systemclock.h"
+#include "records/timeeditpage.h"
 #include "timecard/punchline.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,20 +20,6 @@
 namespace kestrum {
 
 TForm8* Form8 = nullptr;
-
-namespace {
-
-// A page whose controls come with another part of the system; until then it says so.
-OptionsPage* placeholderPage(const QString& caption, QWidget* parent)
-{
-    auto* page = new OptionsPage(parent);
-    auto* note = new QLabel(caption + QStringLiteral(" is not available yet."), page);
-    note->setGeometry(0, 150, 628, 20);
-    note->setAlignment(Qt::AlignCenter);
-    return page;
-}
-
-} // namespace
 
 TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDialog(parent), main_(main)
 {
@@ -49,7 +35,7 @@ TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDia
     General = named(new GeneralPage(main, TabbedNotebook1), "General");
     Security = named(new SecurityPage(main, window, TabbedNotebook1), "Security");
     Password = named(new PasswordPage(main, TabbedNotebook1), "Password");
-    TimeEdit = named(placeholderPage(QStringLiteral("Editing time cards"), TabbedNotebook1), "TimeEdit");
+    TimeEdit = named(new TimeEditPage(main, TabbedNotebook1), "TimeEdit");
     Backup = named(new BackupPage(main, TabbedNotebook1), "Backup");
     TabbedNotebook1->addTab(General, QStringLiteral("General"));
     TabbedNotebook1->addTab(Security, QStringLiteral("Security"));
@@ -64,6 +50,7 @@ TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDia
     // Enter in a box must not press a button of its own accord.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
+    TimeEdit->FocusAfterDate = Button2;
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(750);

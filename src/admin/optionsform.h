@@ -14,6 +14,7 @@ class StartupHost;
 class GeneralPage;
 class SecurityPage;
 class PasswordPage;
+class TimeEditPage;
 class OptionsPage;
 
 // The administrative options form "Adminstrative Options...": a notebook of five pages with Exit and Cancel
@@ -50,8 +51,7 @@ public:
     GeneralPage* General;
     SecurityPage* Security;
     PasswordPage* Password;
-    // Filled by the records' time-card editing and by backup and restore.
-    OptionsPage* TimeEdit;
+    TimeEditPage* TimeEdit;
     OptionsPage* Backup;
     QPushButton* Button4; // Exit
     QPushButton* Button2; // Cancel

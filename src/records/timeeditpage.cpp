@@ -114,12 +114,6 @@ void TimeEditPage::FormShow()
     rows_.clear();
     listedCard_.clear();
     DBMemo1.clear();
-
-    if (!TimeEditEmployee.isEmpty()) {
-        OpenEmployee(TimeEditEmployee, TimeEditRecord);
-        TimeEditEmployee.clear();
-        TimeEditRecord = -1;
-    }
 }
 
 void TimeEditPage::OpenEmployee(const QString& name, qint64 recordId)

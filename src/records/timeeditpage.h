@@ -42,10 +42,9 @@ public:
     explicit TimeEditPage(MainFormState& main, QWidget* parent = nullptr);
     ~TimeEditPage() override;
 
-    // What the options form does for the page each time it is shown; at its end it opens the page for
-    // TimeEditEmployee when that is set.
+    // What the options form does for the page each time it is shown.
     void FormShow();
-    // Chooses the employee handed over by the employee editor, by its record.
+    // Chooses the employee handed over by the employee editor, by its record; the date is picked next.
     void OpenEmployee(const QString& name, qint64 recordId);
 
     void ComboBox1Change(); // an employee chosen from the list or typed and entered
@@ -77,8 +76,6 @@ public:
     MainFormState& Main() const { return main_; }
 
     // Hand-over members.
-    QString TimeEditEmployee; // the employee editor's employee for the next showing
-    qint64 TimeEditRecord = -1;
     QString EntryMode;    // "EDIT" or "ADD"
     QString AdvancedMode; // "TIME" or "VAC"
     int DayFirstLine = -1;

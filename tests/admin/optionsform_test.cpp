@@ -1,4 +1,7 @@
+#include "calendar/datebox.h"
 #include "optionsfixture.h"
+#include "platform/table.h"
+#include "records/timeeditpage.h"
 #include "platform/registry.h"
 #include "reports/reportform.h"
 
@@ -175,13 +178,36 @@ TEST_F(Frame, ALiftedClockLockComesBackAtCloseEvenAfterASecurityApplyTurnedItOff
 
 TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
 {
-    form->TimeEditEmployee = QStringLiteral("Ann Lee");
-    form->TimeEditRecord = 1;
+    Table& employees = state.Table1;
+    for (const char* name : {"Ann Lee", "Ann Leeds"}) {
+        employees.Append();
+        employees.SetFieldByName(QStringLiteral("Name"), QLatin1String(name));
+        employees.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
+        employees.Post();
+    }
+    const qint64 leeds = employees.RecordId();
+    TimeEditPage& page = *form->TimeEdit;
+
+    form->TimeEditEmployee = QStringLiteral("Ann Leeds");
+    form->TimeEditRecord = leeds;
     form->FormShow();
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("Time Edit"));
     EXPECT_TRUE(form->TimeEditEmployee.isEmpty());
+    EXPECT_EQ(page.ComboBox1->currentText(), QStringLiteral("Ann Leeds"));
+    EXPECT_TRUE(page.ComboBox2->isEnabled());
+    EXPECT_TRUE(page.SpeedButton7->isEnabled());
+    EXPECT_FALSE(page.SpeedButton1->isEnabled());
+    // Today's day of the employee handed over, after a date is picked.
+    page.SpeedButton8->setEnabled(true);
+    page.SpeedButton8->click();
+    ASSERT_EQ(page.ListBox1->count(), 1);
+    EXPECT_EQ(page.ListBox1->item(0)->text(), QStringLiteral("03/07/2005 8:00am"));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
     form->FormShow();
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
+    EXPECT_EQ(page.ComboBox1->currentText(), QStringLiteral("Select Employee"));
+    EXPECT_EQ(page.ListBox1->count(), 0);
 }
 
 // The report made right after Apply carries the new company name and rounding.

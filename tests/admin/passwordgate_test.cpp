@@ -2,6 +2,7 @@
 #include "clock/deskservices.h"
 #include "deskfixture.h"
 #include "records/recordsservices.h"
+#include "records/timeeditpage.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -121,17 +122,22 @@ TEST_F(Gate, FormsBelowAdministrationReachTheGateThroughTheirSlots)
     EXPECT_FALSE(deskServices().askAdminPassword());
 
     // The employee editor's Time Edit button.
+    form.Table1.Append();
+    form.Table1.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann"));
+    form.Table1.Post();
+    const qint64 ann = form.Table1.RecordId();
     ASSERT_TRUE(recordsServices().showTimeEdit);
     answerPrompt(QStringLiteral("wrong1"));
-    recordsServices().showTimeEdit(QStringLiteral("Ann"), 1);
+    recordsServices().showTimeEdit(QStringLiteral("Ann"), ann);
     answerPrompt(password);
     modal.then([](QWidget* window) {
         auto* options = qobject_cast<TForm8*>(window);
         ASSERT_NE(options, nullptr);
         EXPECT_EQ(options->CurrentPage(), QStringLiteral("Time Edit"));
+        EXPECT_EQ(options->TimeEdit->ComboBox1->currentText(), QStringLiteral("Ann"));
         window->close();
     });
-    recordsServices().showTimeEdit(QStringLiteral("Ann"), 1);
+    recordsServices().showTimeEdit(QStringLiteral("Ann"), ann);
     EXPECT_EQ(prompter.messages(), QStringList{gatemessages::Incorrect});
     EXPECT_EQ(modal.pending(), 0);
 }

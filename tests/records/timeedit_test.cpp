@@ -136,15 +136,12 @@ TEST_F(TimeEdit, ShowingAndChoosingTheEmployee)
     EXPECT_EQ(rows(page.ListBox1), QStringList{"03/04/2024 9:00am"}) << "still Jo  Smith's day";
 
     // Handed over by the employee editor, by record: the page opens on the employee with the date box empty.
-    page.TimeEditEmployee = "Ann  Lee";
-    page.TimeEditRecord = ann;
     page.FormShow();
+    page.OpenEmployee("Ann  Lee", ann);
     EXPECT_EQ(page.ComboBox1->currentText(), "Ann  Lee");
     EXPECT_EQ(page.ComboBox2->currentText(), "");
     EXPECT_FALSE(page.SpeedButton1->isEnabled());
     EXPECT_FALSE(page.SpeedButton8->isEnabled());
-    EXPECT_TRUE(page.TimeEditEmployee.isEmpty());
-    EXPECT_EQ(page.TimeEditRecord, -1);
 }
 
 TEST_F(TimeEdit, NightShiftPairsOnBothDatesAndDeletingOne)
