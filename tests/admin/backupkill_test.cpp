@@ -1,41 +1,12 @@
 // A restore and an archive killed in the middle leave the data as it was before or as it is after, never
 // between.
 #include "backupfixture.h"
-
-#include <QProcess>
-#include <csignal>
+#include "helperprocess.h"
 
 using namespace kestrum;
 using namespace kestrum::testing;
 
 namespace {
-
-class Job {
-public:
-    explicit Job(const QStringList& arguments)
-    {
-        process.start(QStringLiteral(KESTRUM_ADMIN_HELPER), arguments);
-        process.waitForStarted();
-        process.waitForReadyRead(30000);
-        firstLine = QString::fromUtf8(process.readLine()).trimmed();
-    }
-    ~Job()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.closeWriteChannel();
-            if (!process.waitForFinished(10000))
-                process.kill();
-        }
-    }
-    void killHard()
-    {
-        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-        process.waitForFinished(10000);
-    }
-
-    QProcess process;
-    QString firstLine;
-};
 
 class KilledJobs : public ::testing::Test, protected BackupInstallation {
 protected:
@@ -57,7 +28,8 @@ TEST_F(KilledJobs, ARestoreKilledMidwayChangesNothing)
 
     {
         // Step 6: the option files are staged and two of the three employees are in, uncommitted.
-        Job restore({QStringLiteral("restore"), install.dir(), file, QStringLiteral("6")});
+        HelperProcess restore(QStringLiteral(KESTRUM_ADMIN_HELPER),
+                              {QStringLiteral("restore"), install.dir(), file, QStringLiteral("6")});
         ASSERT_EQ(restore.firstLine, QStringLiteral("paused"));
         restore.killHard();
     }
@@ -67,7 +39,8 @@ TEST_F(KilledJobs, ARestoreKilledMidwayChangesNothing)
     main.Table1.Close();
 
     {
-        Job restore({QStringLiteral("restore"), install.dir(), file, QStringLiteral("0")});
+        HelperProcess restore(QStringLiteral(KESTRUM_ADMIN_HELPER),
+                              {QStringLiteral("restore"), install.dir(), file, QStringLiteral("0")});
         ASSERT_EQ(restore.firstLine, QStringLiteral("done"));
     }
     reopen();
@@ -84,7 +57,8 @@ TEST_F(KilledJobs, AnArchiveKilledMidwayChangesNoRecordAndCanRunAgain)
     // Step 4: the three employees are read, the archive is written and the first record's lines are out,
     // uncommitted.
     {
-        Job archive({QStringLiteral("archive"), install.dir(), QStringLiteral("01012004"), QStringLiteral("4")});
+        HelperProcess archive(QStringLiteral(KESTRUM_ADMIN_HELPER), {QStringLiteral("archive"), install.dir(),
+                                                                     QStringLiteral("01012004"), QStringLiteral("4")});
         ASSERT_EQ(archive.firstLine, QStringLiteral("paused"));
         archive.killHard();
     }

@@ -103,27 +103,25 @@ TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
     form.ReportType = QStringLiteral("none");
     run(menuCases[10], QStringLiteral("wrong"), true);
     EXPECT_EQ(form.ReportType, QStringLiteral("none"));
-    const std::pair<const char*, const char*> reports[] = {{"PayrollReport1", "PAYROLL"},
-                                                           {"SummaryPayrollReport1", "SPAYROLL"},
-                                                           {"TardyReport1", "TARDY"},
-                                                           {"OvertimeReport1", "OVERTIME"},
-                                                           {"VacationSickReport1", "VACSICK"}};
-    for (const auto& [item, type] : reports) {
+    struct HandOver {
+        const char* item;
+        QString MainFormState::*member;
+        const char* value;
+    };
+    const HandOver handOvers[] = {{"PayrollReport1", &MainFormState::ReportType, "PAYROLL"},
+                                  {"SummaryPayrollReport1", &MainFormState::ReportType, "SPAYROLL"},
+                                  {"TardyReport1", &MainFormState::ReportType, "TARDY"},
+                                  {"OvertimeReport1", &MainFormState::ReportType, "OVERTIME"},
+                                  {"VacationSickReport1", &MainFormState::ReportType, "VACSICK"},
+                                  {"Restore1", &MainFormState::ArchiveMode, "RESTORE"},
+                                  {"Backup1", &MainFormState::ArchiveMode, "BACKUP"}};
+    for (const HandOver& handOver : handOvers) {
         answerPrompt(password);
-        modal.then([this, type = type](QWidget* window) {
-            EXPECT_EQ(form.ReportType, QLatin1String(type)) << "set before the dialog shows";
+        modal.then([this, handOver](QWidget* window) {
+            EXPECT_EQ(form.*handOver.member, QLatin1String(handOver.value)) << "set before the window shows";
             window->close();
         });
-        trigger(item);
-        EXPECT_EQ(modal.pending(), 0);
-    }
-    for (const auto& [item, mode] : {std::pair{"Restore1", "RESTORE"}, std::pair{"Backup1", "BACKUP"}}) {
-        answerPrompt(password);
-        modal.then([this, mode = mode](QWidget* window) {
-            EXPECT_EQ(form.ArchiveMode, QLatin1String(mode)) << "set before the window shows";
-            window->close();
-        });
-        trigger(item);
+        trigger(handOver.item);
         EXPECT_EQ(modal.pending(), 0);
     }
     form.ProtectEditEmployee = QStringLiteral("0");

@@ -1,13 +1,11 @@
+#include "helperprocess.h"
 #include "platform/error.h"
 #include "platform/installer.h"
 #include "platform/table.h"
 #include "tempinstallation.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 using kestrum::FieldDef;
 using kestrum::FieldType;
@@ -280,39 +278,21 @@ TEST(TableOpen, ReportsMissingTablesClearly)
 
 // ---- across processes
 
-class HelperProcess {
-public:
-    explicit HelperProcess(const QStringList& arguments)
-    {
-        process.start(kestrum::testing::helperPath(), arguments);
-        process.waitForStarted();
-        process.waitForReadyRead(20000);
-        firstLine = QString::fromUtf8(process.readLine()).trimmed();
-    }
-    ~HelperProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.closeWriteChannel();
-            if (!process.waitForFinished(10000))
-                process.kill();
-        }
-    }
-    QProcess process;
-    QString firstLine;
-};
+using kestrum::testing::HelperProcess;
 
 TEST(TableLocks, ExclusiveAndSharedOpensHoldAcrossProcesses)
 {
     kestrum::testing::TempInstallation install;
     const QString path = install.employeesDir() + QStringLiteral("/reportData.DB");
     {
-        HelperProcess other({QStringLiteral("open"), path, QStringLiteral("exclusive")});
+        HelperProcess other(kestrum::testing::helperPath(),
+                            {QStringLiteral("open"), path, QStringLiteral("exclusive")});
         ASSERT_EQ(other.firstLine, QStringLiteral("opened"));
         Table mine(path);
         EXPECT_THROW(mine.Open(Table::OpenMode::Shared), TableError);
     }
     {
-        HelperProcess other({QStringLiteral("open"), path, QStringLiteral("shared")});
+        HelperProcess other(kestrum::testing::helperPath(), {QStringLiteral("open"), path, QStringLiteral("shared")});
         ASSERT_EQ(other.firstLine, QStringLiteral("opened"));
         Table exclusive(path);
         try {
@@ -339,11 +319,10 @@ TEST(TableDurability, APostSurvivesAKillRightAfterIt)
     kestrum::testing::TempInstallation install;
     const QString path = install.employeesDir() + QStringLiteral("/trkddx.db");
     {
-        HelperProcess writer(
-            {QStringLiteral("post"), path, QStringLiteral("Kim Lee"), QStringLiteral("i080012142026")});
+        HelperProcess writer(kestrum::testing::helperPath(), {QStringLiteral("post"), path, QStringLiteral("Kim Lee"),
+                                                              QStringLiteral("i080012142026")});
         ASSERT_EQ(writer.firstLine, QStringLiteral("posted"));
-        ::kill(static_cast<pid_t>(writer.process.processId()), SIGKILL);
-        writer.process.waitForFinished(10000);
+        writer.killHard();
     }
     Table table(path);
     table.Open(Table::OpenMode::Exclusive);
