@@ -7,6 +7,8 @@ packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl
 packages+=(libxml2-utils postgresql texlive-latex-base texlive-latex-recommended cm-super-minimal)
 # LibreOffice headless (Calc, Writer, the dBase driver) and Python's xls and dbf readers open the written files.
 packages+=(libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers python3-uno python3-xlrd python3-dbfread)
+# libFuzzer for the clock protocol's fuzz target.
+packages+=(clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

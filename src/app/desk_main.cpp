@@ -1,6 +1,7 @@
 #include "admin/administration.h"
 #include "clock/mainform.h"
 #include "clock/splashform.h"
+#include "netserver/deskclockserver.h"
 #include "platform/application.h"
 #include "platform/heapretention.h"
 #include "records/recordforms.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         kestrum::Form1 = &form1;
         kestrum::CreateRecordForms(form1);
         kestrum::CreateReportForm(form1);
+        kestrum::InstallClockServer(form1);
         kestrum::InstallAdministration(form1);
         form1.show(); // runs the start-up
         if (!form1.StartupEnded())

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -485,6 +486,8 @@ bool TForm1::OpenClockServer()
 void TForm1::CloseClockServer()
 {
     ServerSocket1->close();
+    for (QTcpSocket* client : ServerSocket1->findChildren<QTcpSocket*>())
+        client->abort();
     Shape1->hide();
 }
 

@@ -1,0 +1,73 @@
+#include "netserver/deskclockserver.h"
+
+#include "clock/mainform.h"
+#include "clock/optionfiles.h"
+#include "clock/statusdot.h"
+#include "netserver/clockserver.h"
+#include "netserver/setupnetwork.h"
+#include "platform/prompter.h"
+
+#include <QAction>
+
+namespace kestrum {
+
+QString netmessages::PortNotNumeric(const QString& previousPort)
+{
+    return QStringLiteral("Port Number must be a numeric value\nAutomatically resolving back to previous port [") +
+           previousPort + QStringLiteral("].");
+}
+
+QString netmessages::PortInUse(const QString& port)
+{
+    return QStringLiteral("Kestrum has experienced a conflict on port ") + port +
+           QStringLiteral(".\nPlease try changing ports under the Edit menu.");
+}
+
+void InstallClockServer(TForm1& form)
+{
+    auto* server = new ClockServer(
+        *form.ServerSocket1, form, [&form](const QString& passcode) { return form.PunchByPasscode(passcode, false); },
+        &form);
+    QObject::connect(server, &ClockServer::ServerSocket1ClientError, &form,
+                     [&form](QAbstractSocket::SocketError error) { ServerSocket1ClientError(form, error); });
+    Form16 = new TForm16(form, &form);
+    QObject::connect(form.SetupNetwork1, &QAction::triggered, &form, [] { SetupNetwork1Click(); });
+}
+
+void ServerSocket1ClientError(TForm1& form, QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::AddressInUseError)
+        Prompter::instance().ShowMessage(netmessages::PortInUse(form.ServerPort));
+    form.Shape1->SetBrushColor(QColor(255, 0, 0));
+}
+
+void ChangePort1Click(TForm1& form)
+{
+    const QString previous = form.ServerPort;
+    const QString answer =
+        Prompter::instance()
+            .InputText(QStringLiteral("Port Change"), QStringLiteral("Enter new port number"), previous, false)
+            .value_or(previous);
+    bool digits = !answer.isEmpty();
+    for (const QChar c : answer)
+        digits = digits && TForm1::IsDigitChar(QString(c));
+    if (!digits || !ListenPortOf(answer)) {
+        Prompter::instance().ShowMessage(netmessages::PortNotNumeric(previous));
+        return;
+    }
+    // Stored first: a file that cannot be written leaves the server as it was.
+    Opt32File::WriteLine(form.Opt32Path, Opt32File::ServerPortLine, answer);
+    form.CloseClockServer();
+    form.ServerPort = answer;
+    if (!form.OpenClockServer())
+        Prompter::instance().ShowMessage(startupmessages::PortConflict(answer));
+}
+
+void SetupNetwork1Click()
+{
+    Form16->show();
+    Form16->raise();
+    Form16->activateWindow();
+}
+
+} // namespace kestrum

@@ -1,0 +1,138 @@
+#include "netserver/setupnetwork.h"
+
+#include "clock/mainformstate.h"
+
+#include <QFrame>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSysInfo>
+
+namespace kestrum {
+
+TForm16* Form16 = nullptr;
+
+namespace {
+
+template <class W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+QStringList NetworkHelpText(const QString& serverPort)
+{
+    return {
+        QStringLiteral("Setting up a Kestrum network connection."),
+        QString(),
+        QStringLiteral("Setting up your programs to connect can be very easy"),
+        QStringLiteral("if you follow these simple steps.  Kestrum has analyzed "),
+        QStringLiteral("your computer and to the left is the information you'll"),
+        QStringLiteral("need to complete the network setup."),
+        QString(),
+        QStringLiteral("1.) Install this program (Kestrum Desk) on the"),
+        QStringLiteral("administrators computer, or the computer you wish to"),
+        QStringLiteral("be the central location where all reports will be generated."),
+        QString(),
+        QStringLiteral("2.) Write down the information you see in the silver box"),
+        QStringLiteral("to the left (HostName & IP Address).  You will need this"),
+        QStringLiteral("information when installing Kestrum Client on the client "),
+        QStringLiteral("computers."),
+        QString(),
+        QStringLiteral("3.) For each computer you want to connect to the"),
+        QStringLiteral("administrator do the following.  Please remember that "),
+        QStringLiteral("the computer must be connected to the same network, and"),
+        QStringLiteral("when installing Kestrum Client, MAKE SURE KESTRUM"),
+        QStringLiteral("DESK IS OPENED AND RUNNING on the admin-"),
+        QStringLiteral("istrators computer."),
+        QString(),
+        QStringLiteral(" a) Install Kestrum Client.  If you are installing it on a pc"),
+        QStringLiteral(" that is running Windows NT, 2000, or XP make sure you"),
+        QStringLiteral(" are logged in as the administrator when installing."),
+        QString(),
+        QStringLiteral(" b) Open Kestrum Client and click \"FILE\" then click"),
+        QStringLiteral(" \"CONNECT\".  Enter the information you gathered from"),
+        QStringLiteral(" the Kestrum Desk program in step 2 (You only need"),
+        QStringLiteral(" to enter 1 of the two HostName or IP Address)."),
+        QString(),
+        QStringLiteral(" c) The default port number for Kestrum Desk and Kestrum"),
+        QStringLiteral(" Client is \"") + serverPort + QStringLiteral("\" and does not need to be changed unless"),
+        QStringLiteral(" you experience connecting problems.  If you have to change"),
+        QStringLiteral(" the port number, remember to change it on all clients, including "),
+        QStringLiteral(" the administrators computer."),
+        QString(),
+        QStringLiteral(" d) Click connect, now Kestrum should connect to the"),
+        QStringLiteral(" administrator."),
+    };
+}
+
+QString ClientAddress(const QList<QHostAddress>& hostNameAddresses, const QList<QHostAddress>& interfaceAddresses)
+{
+    const auto firstIPv4 = [](const QList<QHostAddress>& addresses, bool loopbackToo) {
+        for (const QHostAddress& address : addresses)
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && (loopbackToo || !address.isLoopback()))
+                return address;
+        return QHostAddress();
+    };
+    QHostAddress address = firstIPv4(hostNameAddresses, true);
+    if (address.isNull() || address.isLoopback())
+        address = firstIPv4(interfaceAddresses, false);
+    return address.isNull() ? QString() : address.toString();
+}
+
+TForm16::TForm16(const MainFormState& state, QWidget* parent) : QDialog(parent), state_(state)
+{
+    setObjectName(QStringLiteral("Form16"));
+    setWindowTitle(QStringLiteral("Setting up Network..."));
+    setFixedSize(544, 363);
+
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1->setGeometry(208, 8, 321, 281);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Button1 = named(new QPushButton(QStringLiteral("Close"), this), "Button1");
+    Button1->setGeometry(328, 296, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, &TForm16::Button1Click);
+    Image1 = named(new QLabel(this), "Image1");
+    Image1->setGeometry(0, 0, 200, 329);
+    Image1->setStyleSheet(QStringLiteral("background-color: #000080;"));
+
+    Panel1 = named(new QFrame(this), "Panel1");
+    Panel1->setGeometry(16, 216, 169, 49);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    QPalette silver = Panel1->palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    Panel1->setPalette(silver);
+    Label2 = named(new QLabel(QStringLiteral("HostName:"), Panel1), "Label2");
+    Label2->setGeometry(4, 6, 60, 18);
+    Label3 = named(new QLabel(QStringLiteral("IP Address:"), Panel1), "Label3");
+    Label3->setGeometry(4, 26, 60, 18);
+    Edit1 = named(new QLineEdit(Panel1), "Edit1");
+    Edit1->setGeometry(62, 6, 103, 18);
+    Edit2 = named(new QLineEdit(Panel1), "Edit2");
+    Edit2->setGeometry(62, 26, 103, 18);
+}
+
+void TForm16::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm16::FormShow()
+{
+    Memo1->setPlainText(NetworkHelpText(state_.ServerPort).join(QLatin1Char('\n')));
+    Edit1->setText(QSysInfo::machineHostName());
+    Edit2->setText(
+        ClientAddress(QHostInfo::fromName(QHostInfo::localHostName()).addresses(), QNetworkInterface::allAddresses()));
+}
+
+void TForm16::Button1Click() { close(); }
+
+} // namespace kestrum

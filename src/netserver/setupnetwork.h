@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kestrum {
+
+struct MainFormState;
+
+// The help text of the network set-up screen, naming the port the server uses.
+QStringList NetworkHelpText(const QString& serverPort);
+
+// The address the clients should be given: the first IPv4 address the host name looks up to, or, when that is
+// only this machine's loopback, the first IPv4 address of a network interface that is not; empty when there is
+// none.
+QString ClientAddress(const QList<QHostAddress>& hostNameAddresses, const QList<QHostAddress>& interfaceAddresses);
+
+// "Setting up Network...": shows this PC's name and address for setting up the clients.
+class TForm16 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm16(const MainFormState& state, QWidget* parent = nullptr);
+
+    // Fills the name and address boxes, and the help text with the port in use.
+    void FormShow();
+    void Button1Click();
+
+    QPlainTextEdit* Memo1;
+    QPushButton* Button1;
+    QLabel* Image1;
+    QFrame* Panel1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* Edit1; // the computer name
+    QLineEdit* Edit2; // the address
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const MainFormState& state_;
+};
+
+extern TForm16* Form16;
+
+} // namespace kestrum

@@ -1,0 +1,179 @@
+#include "clock/mainformstate.h"
+#include "clock/punch.h"
+#include "netserver/clockserver.h"
+#include "netserver/messagecutter.h"
+#include "platform/systemclock.h"
+#include "tempinstallation.h"
+#include "testclient.h"
+#include "wire.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace kestrum;
+using kestrum::testing::TestClient;
+using kestrum::testing::wire;
+
+namespace {
+
+class ClockServerTcp : public ::testing::Test {
+protected:
+    ClockServerTcp()
+    {
+        state.Table1.SetFileName(install.employeesDir() + QStringLiteral("/trkddx.db"));
+        state.Table1.Open(Table::OpenMode::Exclusive);
+        state.CompanyName = QStringLiteral("Acme Tools");
+        EXPECT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    }
+    void add(const QString& name, const QString& passcode)
+    {
+        state.Table1.Append();
+        state.Table1.SetFieldByName(QStringLiteral("Name"), name);
+        state.Table1.SetFieldByName(QStringLiteral("Passcode"), passcode);
+        state.Table1.Post();
+    }
+    QString card(const QString& passcode)
+    {
+        EXPECT_TRUE(state.Table1.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact));
+        return state.Table1.FieldByName(QStringLiteral("Data"));
+    }
+    int openConnections() const { return int(listener.findChildren<QTcpSocket*>().size()); }
+    std::unique_ptr<TestClient> connectClient()
+    {
+        auto client = std::make_unique<TestClient>(listener.serverPort());
+        EXPECT_EQ(client->take(greeting.size()), greeting);
+        return client;
+    }
+
+    kestrum::testing::TempInstallation install;
+    ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 5, 30))};
+    const QByteArray greeting = wire({"48:05am#"});
+    MainFormState state;
+    QTcpServer listener;
+    ClockServer server{listener, state, [this](const QString& passcode) {
+                           return RemotePunchReply(Punch(state.Table1, passcode, SystemClock::Now()));
+                       }};
+};
+
+TEST_F(ClockServerTcp, ReadsEveryMessageHoweverTheBytesArrive)
+{
+    add(QStringLiteral("Ann Lee"), QStringLiteral("1234"));
+    auto client = connectClient();
+
+    client->send("GETVERSION&ZQ_GETTIME&ZQ");
+    const QByteArray both = wire({"KDSK", "48:05am#"});
+    EXPECT_EQ(client->take(both.size()), both);
+
+    client->send("PASSCO");
+    QTest::qWait(50); // the first half is read on its own
+    client->send("DE1234&ZQ");
+    EXPECT_EQ(client->takeLine(), wire({"18:05am#Ann Lee"}));
+
+    // Requests that match nothing get nothing, and the connection stays open.
+    client->send("getversion&ZQGETVERSION &ZQPASSCODE12345&ZQ&ZQ&Z");
+    QTest::qWait(50);
+    client->send("QGETVERSION&ZQ");
+    EXPECT_EQ(client->takeLine(), wire({"KDSK"}));
+    EXPECT_EQ(client->received, QByteArray());
+    EXPECT_EQ(card(QStringLiteral("1234")), QStringLiteral("i080512142026\r\n"));
+
+    // Each connection has its own buffer: halves from two clients are not mixed up.
+    auto other = connectClient();
+    client->send("PASSCODE12");
+    other->send("GETVER");
+    QTest::qWait(50);
+    other->send("SION&ZQ");
+    client->send("34&ZQ");
+    EXPECT_EQ(other->takeLine(), wire({"KDSK"}));
+    EXPECT_EQ(client->takeLine(), wire({"28:05am#Ann Lee"}));
+}
+
+TEST_F(ClockServerTcp, TheThrottleKeepsToTheGuessingAddress)
+{
+    add(QStringLiteral("Ann Lee"), QStringLiteral("1234"));
+    auto client = connectClient();
+    for (int i = 0; i < 5; ++i) {
+        client->send("PASSCODE0000&ZQ");
+        EXPECT_EQ(client->takeLine(), wire({"58:05am#"}));
+    }
+    client->send("PASSCODE1234&ZQ");
+    EXPECT_EQ(client->takeLine(), wire({"58:05am#"})) << "a new connection from the same address is no way round it";
+    clock.advanceSeconds(60);
+    client->send("PASSCODE1234&ZQ");
+    EXPECT_EQ(client->takeLine(), wire({"18:06am#Ann Lee"}));
+}
+
+TEST_F(ClockServerTcp, AClientThatFloodsIsDropped)
+{
+    add(QStringLiteral("Ann Lee"), QStringLiteral("1234"));
+    {
+        auto client = connectClient();
+        client->send(QByteArray(MessageCutter::MaxMessage + 1, 'x'));
+        EXPECT_TRUE(client->waitForDisconnect()) << "unterminated input past the limit";
+    }
+    {
+        // A client that asks and never reads: replies pile up until the server lets it go.
+        auto client = connectClient();
+        client->socket.setReadBufferSize(1);
+        client->socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        QObject::disconnect(&client->socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        QByteArray asks;
+        for (int i = 0; i < 2000; ++i)
+            asks += "RVS12340101202612312026&ZQ";
+        const bool dropped = QTest::qWaitFor(
+            [&] {
+                if (client->socket.bytesToWrite() == 0)
+                    client->send(asks);
+                return openConnections() == 0;
+            },
+            TestClient::WaitMs * 2);
+        EXPECT_TRUE(dropped);
+    }
+    auto client = connectClient();
+    client->send("GETVERSION&ZQ");
+    EXPECT_EQ(client->takeLine(), wire({"KDSK"})) << "the server itself carries on";
+}
+
+TEST_F(ClockServerTcp, AHundredClientsPunchingAtOnce)
+{
+    constexpr int clients = 100;
+    constexpr int punchesEach = 20;
+    state.Table1.Close();
+    {
+        Table table(state.Table1.FileName());
+        table.Open(Table::OpenMode::Exclusive);
+        Table::Transaction transaction(table);
+        for (int i = 0; i < clients; ++i) {
+            table.Append();
+            table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Employee %1").arg(i));
+            table.SetFieldByName(QStringLiteral("Passcode"), QString::number(1000 + i));
+            table.Post();
+        }
+        transaction.Commit();
+    }
+    state.Table1.Open(Table::OpenMode::Exclusive);
+
+    QList<QByteArray> passcodes;
+    for (int i = 0; i < clients; ++i)
+        passcodes << QByteArray::number(1000 + i);
+    kestrum::testing::PunchStorm storm(listener.serverPort(), passcodes, punchesEach);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storm.finished(); }, 120'000)) << storm.replyCount() << " replies";
+
+    for (int i = 0; i < clients; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = QStringLiteral("Employee %1").arg(i);
+        QStringList expected;
+        QString card;
+        for (int k = 0; k < punchesEach; ++k) {
+            const QString kind = k % 2 ? QStringLiteral("2") : QStringLiteral("1");
+            EXPECT_EQ(QString::fromUtf8(storm.replies(i).value(k)), kind + QStringLiteral("8:05am#") + name);
+            card += (k % 2 ? QStringLiteral("o080512142026\r\n") : QStringLiteral("i080512142026\r\n"));
+        }
+        EXPECT_EQ(this->card(QString::number(1000 + i)), card);
+    }
+}
+
+} // namespace

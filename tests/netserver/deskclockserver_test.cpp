@@ -1,0 +1,221 @@
+#include "clock/mainform.h"
+#include "clock/splashform.h"
+#include "clock/statusdot.h"
+#include "netserver/deskclockserver.h"
+#include "netserver/setupnetwork.h"
+#include "platform/prompter.h"
+#include "platform/systemclock.h"
+#include "platform/table.h"
+#include "platform/textfile.h"
+#include "tempinstallation.h"
+#include "testclient.h"
+#include "wire.h"
+
+#include <QAction>
+#include <QHostInfo>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPlainTextEdit>
+#include <QSysInfo>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using kestrum::testing::TestClient;
+using kestrum::testing::wire;
+
+namespace {
+
+const QColor red(255, 0, 0);
+const QColor lime(0, 255, 0);
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+
+class DeskClockServer : public ::testing::Test {
+protected:
+    DeskClockServer()
+    {
+        QStringList lines = *textfile::readLines(opt32());
+        lines[2] = QStringLiteral("SCRAMBLED");
+        lines[11] = QString::number(freePort());
+        lines[13] = QStringLiteral("1");
+        textfile::writeLines(opt32(), lines);
+        {
+            Table table(install.employeesDir() + QStringLiteral("/trkddx.db"));
+            table.Open(Table::OpenMode::Exclusive);
+            table.Append();
+            table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
+            table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("1234"));
+            table.Post();
+        }
+        form.SetStartupPause([](int) {});
+        InstallClockServer(form);
+        SplashForm = new TSplashForm;
+        form.show();
+        EXPECT_TRUE(form.StartupDone());
+        prompter.clear();
+    }
+    ~DeskClockServer() override
+    {
+        delete SplashForm;
+        SplashForm = nullptr;
+    }
+    QString opt32() const { return install.path(QStringLiteral("opt32.dll")); }
+    QString portLine() const { return textfile::readLines(opt32())->value(11); }
+    quint16 port() const { return form.ServerSocket1->serverPort(); }
+    std::unique_ptr<TestClient> connectClient()
+    {
+        auto client = std::make_unique<TestClient>(port());
+        EXPECT_EQ(client->takeLine(), wire({"49:30am#"}));
+        return client;
+    }
+
+    kestrum::testing::TempInstallation install;
+    ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 30))};
+    ScriptedPrompter prompter;
+    TForm1 form;
+};
+
+TEST_F(DeskClockServer, ARemotePunchIsAPunchOfTheMainWindow)
+{
+    ASSERT_TRUE(form.ServerSocket1->isListening());
+    EXPECT_EQ(form.Shape1->BrushColor(), lime);
+    auto client = connectClient();
+    form.Edit1->setText(QStringLiteral("12"));
+    client->send("PASSCODE1234&ZQ");
+    EXPECT_EQ(client->takeLine(), wire({"19:30am#Ann Lee"}));
+    EXPECT_EQ(form.Memo2->toPlainText(), QStringLiteral("Ann Lee (9:30am)"));
+    EXPECT_EQ(form.Edit1->text(), QString()) << "a remote punch empties the passcode box, as a local one does";
+    EXPECT_EQ(prompter.messages(), QStringList());
+
+    form.close(); // the shut-down drops every client
+    EXPECT_TRUE(client->waitForDisconnect());
+}
+
+TEST_F(DeskClockServer, ChangePort)
+{
+    const QString before = form.ServerPort;
+    auto client = connectClient();
+    const QString refused =
+        QStringLiteral("Port Number must be a numeric value\nAutomatically resolving back to previous port [") +
+        before + QStringLiteral("].");
+    for (const char* answer : {"32a0", "", " 3250", "0", "65536", "99999999999999999999"}) {
+        SCOPED_TRACE(answer);
+        prompter.clear();
+        prompter.textNext(QLatin1String(answer));
+        ChangePort1Click(form);
+        ASSERT_EQ(prompter.records().size(), 2);
+        EXPECT_EQ(prompter.records()[0].caption, QStringLiteral("Port Change"));
+        EXPECT_EQ(prompter.records()[0].text, QStringLiteral("Enter new port number"));
+        EXPECT_EQ(prompter.messages(), QStringList{refused});
+        EXPECT_EQ(form.ServerPort, before);
+        EXPECT_EQ(portLine(), before);
+        EXPECT_TRUE(client->connected()) << "nothing changes";
+    }
+
+    const QString next = QLatin1Char('0') + QString::number(freePort());
+    prompter.clear();
+    prompter.textNext(next);
+    ChangePort1Click(form);
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(form.ServerPort, next) << "as typed";
+    EXPECT_EQ(portLine(), next);
+    EXPECT_EQ(QString::number(port()), next.mid(1));
+    EXPECT_EQ(form.Shape1->BrushColor(), lime);
+    EXPECT_TRUE(client->waitForDisconnect());
+    connectClient();
+
+    // A port another program holds: red dot and the conflict message.
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any, 0));
+    const QString taken = QString::number(other.serverPort());
+    prompter.clear();
+    prompter.textNext(taken);
+    ChangePort1Click(form);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") + taken +
+                                               QStringLiteral(".\nPlease try changing ports under EDIT.")});
+    EXPECT_EQ(form.Shape1->BrushColor(), red);
+    EXPECT_TRUE(form.Shape1->isVisible());
+    EXPECT_FALSE(form.ServerSocket1->isListening());
+    EXPECT_EQ(portLine(), taken);
+
+    // Cancel keeps the port and opens the server again on it.
+    other.close();
+    prompter.clear();
+    prompter.textNext(std::nullopt);
+    ChangePort1Click(form);
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(form.Shape1->BrushColor(), lime);
+    EXPECT_EQ(QString::number(port()), taken);
+}
+
+TEST_F(DeskClockServer, ConnectionErrorsTurnTheDotRed)
+{
+    ServerSocket1ClientError(form, QAbstractSocket::NetworkError);
+    EXPECT_EQ(form.Shape1->BrushColor(), red);
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_TRUE(form.ServerSocket1->isListening());
+
+    ServerSocket1ClientError(form, QAbstractSocket::AddressInUseError);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") + form.ServerPort +
+                          QStringLiteral(".\nPlease try changing ports under the Edit menu.")});
+}
+
+TEST_F(DeskClockServer, TheSetupScreenShowsThisPcAndThePortInUse)
+{
+    EXPECT_TRUE(form.SetupNetwork1->isEnabled());
+    form.SetupNetwork1->trigger();
+    ASSERT_TRUE(Form16);
+    EXPECT_TRUE(Form16->isVisible());
+    EXPECT_FALSE(Form16->isModal()) << "the main window stays usable";
+    EXPECT_EQ(Form16->windowTitle(), QStringLiteral("Setting up Network..."));
+    const QStringList help = Form16->Memo1->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(help.size(), 40);
+    EXPECT_EQ(help[33], QStringLiteral(" Client is \"") + form.ServerPort +
+                            QStringLiteral("\" and does not need to be changed unless"));
+    EXPECT_EQ(Form16->Edit1->text(), QSysInfo::machineHostName());
+    EXPECT_EQ(Form16->Edit2->text(), ClientAddress(QHostInfo::fromName(QHostInfo::localHostName()).addresses(),
+                                                   QNetworkInterface::allAddresses()));
+    Form16->Button1Click();
+    EXPECT_FALSE(Form16->isVisible());
+}
+
+TEST(SetupNetwork, TheAddressForTheClients)
+{
+    const QHostAddress loopback(QStringLiteral("127.0.1.1"));
+    const QHostAddress lan(QStringLiteral("192.0.2.10"));
+    const QHostAddress second(QStringLiteral("198.51.100.7"));
+    const QHostAddress v6(QStringLiteral("2001:db8::1"));
+    struct Case {
+        const char* name;
+        QList<QHostAddress> lookedUp;
+        QList<QHostAddress> interfaces;
+        const char* shown;
+    } cases[] = {
+        {"first address of the name", {v6, lan, second}, {second}, "192.0.2.10"},
+        {"the name is only loopback", {loopback}, {QHostAddress::LocalHost, v6, second, lan}, "198.51.100.7"},
+        {"the name is not found", {}, {QHostAddress::LocalHost, lan}, "192.0.2.10"},
+        {"no network at all", {}, {QHostAddress::LocalHost}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClientAddress(c.lookedUp, c.interfaces), QLatin1String(c.shown)) << c.name;
+}
+
+TEST(SetupNetwork, TheHelpTextNamesThePort)
+{
+    const QStringList help = NetworkHelpText(QStringLiteral("3243"));
+    ASSERT_EQ(help.size(), 40);
+    EXPECT_EQ(help[3], QStringLiteral("if you follow these simple steps.  Kestrum has analyzed "));
+    EXPECT_EQ(help[27], QStringLiteral(" b) Open Kestrum Client and click \"FILE\" then click"));
+    EXPECT_EQ(help[28], QStringLiteral(" \"CONNECT\".  Enter the information you gathered from"));
+    EXPECT_EQ(help[33], QStringLiteral(" Client is \"3243\" and does not need to be changed unless"));
+    EXPECT_EQ(help[39], QStringLiteral(" administrator."));
+}
+
+} // namespace
