@@ -30,6 +30,7 @@ void InstallClockServer(TForm1& form)
         &form);
     QObject::connect(server, &ClockServer::ServerSocket1ClientError, &form,
                      [&form](QAbstractSocket::SocketError error) { ServerSocket1ClientError(form, error); });
+    QObject::connect(server, &ClockServer::PunchesRolledBack, &form, [&form] { form.RefreshClockedInList(); });
     Form16 = new TForm16(form, &form);
     QObject::connect(form.SetupNetwork1, &QAction::triggered, &form, [] { SetupNetwork1Click(); });
 }

@@ -4,11 +4,11 @@
 #include "netserver/replysink.h"
 #include "platform/error.h"
 #include "platform/format.h"
+#include "records/schedule.h"
+#include "reports/payrollwalk.h"
 #include "timecard/punchline.h"
 #include "timecard/timecard.h"
 #include "timecard/timecardengine.h"
-
-#include <array>
 
 namespace kestrum {
 
@@ -31,6 +31,49 @@ QString balanceText(const QString& balance)
     return balance.left(std::max<qsizetype>(0, balance.size() - 2)) + QLatin1Char(':') + balance.right(2);
 }
 
+const QString hdBlank = QStringLiteral("RHD ^ ^ ^ ^ ^ ^ ^");
+const QString hdFill = QStringLiteral("^ ^ ^ ^ ^ ^ ^");
+
+QString roundingDirection(const QString& mode)
+{
+    if (mode == u"0")
+        return QStringLiteral("down");
+    if (mode == u"1")
+        return QStringLiteral("nearest");
+    if (mode == u"2")
+        return QStringLiteral("up");
+    return {};
+}
+
+// The payroll walk's rows as reply lines: weekday, date, time, action, breaks, notes, hours and an empty field.
+class PayrollLines : public PayrollSink {
+public:
+    explicit PayrollLines(ReplySink& sink) : sink_(sink) {}
+
+    void InRow(const PunchRow& in, bool) override { punch(in, QStringLiteral("^In^ ^ ^ ^")); }
+    void OpeningRow(const PunchRow&, const PunchRow& fromMidnight) override
+    {
+        punch(fromMidnight, QStringLiteral("^In^ ^ ^ ^"));
+    }
+    void OutRow(const PunchRow& out, const QString& hours) override
+    {
+        punch(out, QStringLiteral("^Out^ ^ ^") + hours + u'^');
+    }
+    void DayRow(const PayrollDay& day) override
+    {
+        sink_.Send(QStringLiteral("RHD") + day.weekday + u'^' + day.date + QStringLiteral("^ ^Total^") + day.breaks +
+                   u'^' + day.notes + u'^' + day.hours + u'^');
+        sink_.Send(hdBlank);
+    }
+
+private:
+    void punch(const PunchRow& row, const QString& rest)
+    {
+        sink_.Send(QStringLiteral("RHD") + row.weekday + u'^' + row.date + u'^' + row.time + rest);
+    }
+    ReplySink& sink_;
+};
+
 // Ends a reply at a fault: a fault in the data is the client's "BAD"; anything else is also the program's
 // to report.
 template <class Body> void replyOrBad(ReplySink& sink, Body&& body)
@@ -47,24 +90,14 @@ template <class Body> void replyOrBad(ReplySink& sink, Body&& body)
 
 } // namespace
 
-QString SlashDate(const QString& mmddyyyy)
+ReportRange RequestRange(const QString& firstDate, const QString& lastDate)
 {
-    return mmddyyyy.mid(0, 2) + QLatin1Char('/') + mmddyyyy.mid(2, 2) + QLatin1Char('/') + mmddyyyy.mid(4, 4);
-}
-
-RequestRange OrderedRequestRange(const QString& firstDate, const QString& lastDate)
-{
-    QDate first = timecard::CivilDate(firstDate);
-    QDate last = timecard::CivilDate(lastDate);
-    if (!first.isValid() || !last.isValid())
+    if (!timecard::CivilDate(firstDate).isValid() || !timecard::CivilDate(lastDate).isValid())
         throw ConvertError(QStringLiteral("Not a date: ") + firstDate + QStringLiteral(", ") + lastDate);
-    RequestRange range{firstDate, lastDate};
-    if (first > last) {
-        std::swap(range.first, range.last);
-        std::swap(first, last);
-    }
-    if (first.daysTo(last) + 1 > RemoteReports::MaxRangeDays)
-        throw ConvertError(QStringLiteral("Range too long: ") + range.first + QStringLiteral(" to ") + range.last);
+    const ReportRange range = ReportRange::FromPunchDates(firstDate, lastDate);
+    if (range.Span() + 1 > RemoteReports::MaxRangeDays)
+        throw ConvertError(QStringLiteral("Range too long: ") + range.firstText + QStringLiteral(" to ") +
+                           range.lastText);
     return range;
 }
 
@@ -80,17 +113,17 @@ bool RemoteReports::SendVacationSickReport(ReplySink& sink, const QString& passc
             return;
         }
         found = true;
-        RichEdit4 = TimeCardEngine::SplitLines(table.FieldByName(QStringLiteral("VacSic")));
+        const QStringList entries = TimeCardEngine::SplitLines(table.FieldByName(QStringLiteral("VacSic")));
         const QString name = table.FieldByName(QStringLiteral("Name"));
         const QString ssn = table.FieldByName(QStringLiteral("SSN"));
         const QString vacation = balanceText(table.FieldByName(QStringLiteral("Vacation")));
         const QString sick = balanceText(table.FieldByName(QStringLiteral("Sick")));
-        const RequestRange range = OrderedRequestRange(firstDate, lastDate);
+        const ReportRange range = RequestRange(firstDate, lastDate);
 
         sink.Send(vsBlank);
         sink.Send(QStringLiteral("RVS") + state_.CompanyName + vsFill);
         sink.Send(QStringLiteral("RVSVacation/Sick Time Report") + vsFill);
-        sink.Send(QStringLiteral("RVS[ ") + SlashDate(range.first) + QStringLiteral(" to ") + SlashDate(range.last) +
+        sink.Send(QStringLiteral("RVS[ ") + range.firstText + QStringLiteral(" to ") + range.lastText +
                   QStringLiteral(" ]") + vsFill);
         sink.Send(vsBlank);
         sink.Send(vsBlank);
@@ -104,10 +137,10 @@ bool RemoteReports::SendVacationSickReport(ReplySink& sink, const QString& passc
         // Every entry up to the first empty line, whatever its date: the range only heads the page.
         int hourTotal = 0;
         int minuteTotal = 0;
-        for (const QString& line : RichEdit4) {
+        for (const QString& line : entries) {
             if (line.isEmpty())
                 break;
-            const QString date = SlashDate(line.mid(5, 8));
+            const QString date = line.mid(5, 2) + u'/' + line.mid(7, 2) + u'/' + line.mid(9, 4);
             const QString weekday = timecard::WeekdayName(date);
             const int hours = format::StrToInt(line.mid(1, 2));
             const int minutes = format::StrToInt(line.mid(3, 2));
@@ -133,11 +166,62 @@ bool RemoteReports::SendVacationSickReport(ReplySink& sink, const QString& passc
     return found;
 }
 
-bool RemoteReports::SendPayrollDetail(ReplySink& sink, const QString& passcode, const QString&, const QString&)
+bool RemoteReports::SendPayrollDetail(ReplySink& sink, const QString& passcode, const QString& firstDate,
+                                      const QString& lastDate)
 {
     sink.Send(QStringLiteral("RHDSTART"));
-    const bool found = state_.Table1.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact);
-    sink.Send(QStringLiteral("BAD"));
+    Table& table = state_.Table1;
+    bool found = false;
+    replyOrBad(sink, [&] {
+        if (!table.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact)) {
+            sink.Send(QStringLiteral("BAD"));
+            return;
+        }
+        found = true;
+        PayrollEmployee employee;
+        employee.data = table.FieldByName(QStringLiteral("Data"));
+        employee.vacSic = table.FieldByName(QStringLiteral("VacSic"));
+        const QString name = table.FieldByName(QStringLiteral("Name"));
+        const QString ssn = table.FieldByName(QStringLiteral("SSN"));
+        PayrollOptions options;
+        options.variant = PayrollVariant::Remote;
+        options.range = RequestRange(firstDate, lastDate);
+        options.settings = state_.Reporting;
+        options.overtimeBasis = state_.OvertimeBasis;
+
+        sink.Send(hdBlank);
+        sink.Send(QStringLiteral("RHD") + state_.CompanyName + hdFill);
+        sink.Send(QStringLiteral("RHDPayroll Report Detail") + hdFill);
+        sink.Send(QStringLiteral("RHD[ ") + options.range.firstText + QStringLiteral(" to ") + options.range.lastText +
+                  QStringLiteral(" ]") + hdFill);
+        if (const QString direction = roundingDirection(state_.RoundingMode);
+            state_.RoundingMinutes > 0 && !direction.isEmpty())
+            sink.Send(QStringLiteral("RHD* Rounded ") + direction + u' ' + QString::number(state_.RoundingMinutes) +
+                      QStringLiteral(" mins") + hdFill);
+        sink.Send(hdBlank);
+        sink.Send(hdBlank);
+        sink.Send(QStringLiteral("RHD") + name + u' ' + hdFill);
+        sink.Send(QStringLiteral("RHD") + ssn + u' ' + hdFill);
+        sink.Send(hdBlank);
+
+        PayrollLines lines(sink);
+        PayrollWalk walk(options);
+        const PayrollWalk::Result result = walk.Run(employee, lines);
+        if (result.stop != PayrollWalk::Stop::None) {
+            sink.Send(QStringLiteral("BAD"));
+            return;
+        }
+        const PayrollSummary& summary = result.summary;
+        sink.Send(hdBlank);
+        sink.Send(QStringLiteral("RHD^ ^ ^ ^ ^Regular^") + summary.Regular + u'^');
+        sink.Send(QStringLiteral("RHD^ ^ ^ ^ ^Overtime^") + summary.Overtime + u'^');
+        sink.Send(QStringLiteral("RHD^ ^ ^ ^ ^Vac/Sick^") + summary.VacSick + u'^');
+        sink.Send(QStringLiteral("RHD^ ^ ^ ^ ^Total^") + summary.Total + u'^');
+        sink.Send(hdBlank);
+        sink.Send(hdBlank);
+        sink.Send(QStringLiteral("RHDX_________________________^Date^__________^ ^ ^ ^ ^"));
+        sink.Send(QStringLiteral("RHDDONE"));
+    });
     return found;
 }
 
@@ -148,8 +232,7 @@ bool RemoteReports::SendSchedule(ReplySink& sink, const QString& passcode)
         sink.Send(QStringLiteral("BAD"));
         return false;
     }
-    RichEdit4.clear();
-    const QString schedule = table.FieldByName(QStringLiteral("Schedule"));
+    const QString times = table.FieldByName(QStringLiteral("Schedule"));
     const QString name = table.FieldByName(QStringLiteral("Name"));
     const QString scheduleOn = table.FieldByName(QStringLiteral("SchOn"));
 
@@ -157,18 +240,15 @@ bool RemoteReports::SendSchedule(ReplySink& sink, const QString& passcode)
     sink.Send(scBlank);
     sink.Send(QStringLiteral("RSC") + name + scFill);
     if (scheduleOn == QLatin1String("ON")) {
-        static const std::array<QString, 7> days = {QStringLiteral("Monday"),    QStringLiteral("Tuesday"),
-                                                    QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
-                                                    QStringLiteral("Friday"),    QStringLiteral("Saturday"),
-                                                    QStringLiteral("Sunday")};
-        for (const QString& day : days) {
-            const QString start = schedule.mid(timecard::ScheduleColumn(day, QStringLiteral("i")) - 1, 4);
-            const QString end = schedule.mid(timecard::ScheduleColumn(day, QStringLiteral("o")) - 1, 4);
-            if (start == QLatin1String("NNNN") || end == QLatin1String("NNNN"))
-                sink.Send(QStringLiteral("RSC") + day + QStringLiteral("^Off^Off^"));
+        // Each day's block: its letter, the start HHMM, "-" and the end HHMM.
+        for (int day = 0; day < schedule::DayCount; ++day) {
+            const QString start = times.mid(day * schedule::BlockLength + 1, 4);
+            const QString end = times.mid(day * schedule::BlockLength + 6, 4);
+            if (start == u"NNNN" || end == u"NNNN")
+                sink.Send(QStringLiteral("RSC") + schedule::DayName(day) + QStringLiteral("^Off^Off^"));
             else
-                sink.Send(QStringLiteral("RSC") + day + QLatin1Char('^') + punchline::FormatTime12(start) +
-                          QLatin1Char('^') + punchline::FormatTime12(end) + QStringLiteral("^"));
+                sink.Send(QStringLiteral("RSC") + schedule::DayName(day) + u'^' + punchline::FormatTime12(start) +
+                          u'^' + punchline::FormatTime12(end) + u'^');
         }
     } else {
         sink.Send(QStringLiteral("RSC No Schedule") + scFill);

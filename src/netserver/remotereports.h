@@ -1,7 +1,8 @@
 #pragma once
 
+#include "reports/reportrange.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace kestrum {
 
@@ -32,17 +33,9 @@ private:
     MainFormState& state_;
 };
 
-// The two dates of a report request (MMDDYYYY), earlier first.
-struct RequestRange {
-    QString first;
-    QString last;
-};
-
-// Orders the request's dates. Throws ConvertError when either is not a calendar date, or when the range holds
-// more than RemoteReports::MaxRangeDays days: so long a reply would hold up the clock.
-RequestRange OrderedRequestRange(const QString& firstDate, const QString& lastDate);
-
-// MMDDYYYY as MM/DD/YYYY.
-QString SlashDate(const QString& mmddyyyy);
+// The range of a report request from its two MMDDYYYY dates, in either order. Throws ConvertError when either
+// is not a calendar date, or when the range holds more than RemoteReports::MaxRangeDays days: so long a reply
+// would hold up the clock.
+ReportRange RequestRange(const QString& firstDate, const QString& lastDate);
 
 } // namespace kestrum

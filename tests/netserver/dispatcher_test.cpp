@@ -228,4 +228,85 @@ TEST_F(Dispatcher, TheSchedule)
         wire({"RSCSTART", "RSC ^ ^ ^", "RSCHalf Day^ ^ ^", "RSCMonday^Off^Off^", "RSCTuesday^Off^Off^"})));
 }
 
+TEST_F(Dispatcher, ThePayrollDetail)
+{
+    // Sunday night's shift ends Monday morning; Wednesday is a vacation day without punches; Friday's vacation
+    // falls on the range's last date.
+    add({"Ann Lee", "1234", "i220001042026\r\no060001052026\r\ni080001062026\r\no163701062026\r\n", "--", "000", "000",
+         "v080001072026\r\nv040001092026\r\n"});
+    state.OvertimeBasis = QStringLiteral("8");
+    const QByteArray heading =
+        wire({"RHDSTART", "RHD ^ ^ ^ ^ ^ ^ ^", "RHDAcme Tools^ ^ ^ ^ ^ ^ ^", "RHDPayroll Report Detail^ ^ ^ ^ ^ ^ ^",
+              "RHD[ 01/05/2026 to 01/09/2026 ]^ ^ ^ ^ ^ ^ ^"});
+    const QByteArray employee = wire({"RHD ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^", "RHDAnn Lee ^ ^ ^ ^ ^ ^ ^",
+                                      "RHD-- ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^"});
+    const QByteArray signature = wire({"RHD ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^",
+                                       "RHDX_________________________^Date^__________^ ^ ^ ^ ^", "RHDDONE"});
+
+    const QByteArray plain = send("RHD12340105202601092026");
+    EXPECT_EQ(plain,
+              heading + employee +
+                  wire({"RHDMonday^01/05/2026^12:00 AM^In^ ^ ^ ^", "RHDMonday^01/05/2026^6:00 AM^Out^ ^ ^06:00^",
+                        "RHDMonday^01/05/2026^ ^Total^^^06:00^", "RHD ^ ^ ^ ^ ^ ^ ^",
+                        "RHDTuesday^01/06/2026^8:00 AM^In^ ^ ^ ^", "RHDTuesday^01/06/2026^4:37 PM^Out^ ^ ^08:37^",
+                        "RHDTuesday^01/06/2026^ ^Total^^^08:37^", "RHD ^ ^ ^ ^ ^ ^ ^",
+                        "RHDWednesday^01/07/2026^12:00 AM^In^ ^ ^ ^", "RHDWednesday^01/07/2026^12:00 AM^Out^ ^ ^00:00^",
+                        "RHDWednesday^01/07/2026^ ^Total^^+ 8:00 Vac^08:00^", "RHD ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^",
+                        "RHD^ ^ ^ ^ ^Regular^14:00^", "RHD^ ^ ^ ^ ^Overtime^00:37^", "RHD^ ^ ^ ^ ^Vac/Sick^08:00^",
+                        "RHD^ ^ ^ ^ ^Total^22:37^"}) +
+                  signature);
+    EXPECT_EQ(send("RHD12340109202601052026"), plain) << "a range given backwards";
+
+    // Rounded to the nearest 15 minutes pair by pair; after the report dialog chose "12.50" the days and the
+    // summary follow it, the pairs stay in hours and minutes.
+    state.Reporting.HourFormat = timecard::HourFormat::Hundredths;
+    state.RoundingMinutes = 15;
+    state.RoundingMode = QStringLiteral("1");
+    EXPECT_EQ(send("RHD12340105202601092026"),
+              heading + wire({"RHD* Rounded nearest 15 mins^ ^ ^ ^ ^ ^ ^"}) + employee +
+                  wire({"RHDMonday^01/05/2026^12:00 AM^In^ ^ ^ ^", "RHDMonday^01/05/2026^6:00 AM^Out^ ^ ^06:00^",
+                        "RHDMonday^01/05/2026^ ^Total^^^06.00^", "RHD ^ ^ ^ ^ ^ ^ ^",
+                        "RHDTuesday^01/06/2026^8:00 AM^In^ ^ ^ ^", "RHDTuesday^01/06/2026^4:37 PM^Out^ ^ ^08:30^",
+                        "RHDTuesday^01/06/2026^ ^Total^^^08.50^", "RHD ^ ^ ^ ^ ^ ^ ^",
+                        "RHDWednesday^01/07/2026^12:00 AM^In^ ^ ^ ^", "RHDWednesday^01/07/2026^12:00 AM^Out^ ^ ^00:00^",
+                        "RHDWednesday^01/07/2026^ ^Total^^+ 8:00 Vac^08.00^", "RHD ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^",
+                        "RHD^ ^ ^ ^ ^Regular^14.00^", "RHD^ ^ ^ ^ ^Overtime^00.50^", "RHD^ ^ ^ ^ ^Vac/Sick^08.00^",
+                        "RHD^ ^ ^ ^ ^Total^22.50^"}) +
+                  signature);
+}
+
+TEST_F(Dispatcher, APayrollDetailWithoutRowsOrWithAFault)
+{
+    add({"Ann Lee", "1234", "i080001052026\r\no170001052026\r\n", "123-45-6789"});
+    add({"Bad Time", "2345", "i080001052026\r\no08x501052026\r\n"});
+    add({"Out Of Order", "3456", "i080001062026\r\no170001052026\r\n"});
+    state.OvertimeBasis = QStringLiteral("40");
+
+    EXPECT_EQ(
+        send("RHD12340201202602102026"),
+        wire({"RHDSTART", "RHD ^ ^ ^ ^ ^ ^ ^", "RHDAcme Tools^ ^ ^ ^ ^ ^ ^", "RHDPayroll Report Detail^ ^ ^ ^ ^ ^ ^",
+              "RHD[ 02/01/2026 to 02/10/2026 ]^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^",
+              "RHDAnn Lee ^ ^ ^ ^ ^ ^ ^", "RHD123-45-6789 ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^",
+              "RHD^ ^ ^ ^ ^Regular^00:00^", "RHD^ ^ ^ ^ ^Overtime^N/A^", "RHD^ ^ ^ ^ ^Vac/Sick^00:00^",
+              "RHD^ ^ ^ ^ ^Total^00:00^", "RHD ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^",
+              "RHDX_________________________^Date^__________^ ^ ^ ^ ^", "RHDDONE"}))
+        << "no card line in a 10-day range, weekly overtime";
+
+    const QByteArray bad = wire({"RHDSTART", "BAD"});
+    EXPECT_EQ(send("RHD1234"), bad) << "no dates";
+    EXPECT_EQ(send("RHD123401052026"), bad) << "one date";
+    EXPECT_EQ(send("RHD12340231202601052026"), bad) << "no such day";
+    EXPECT_EQ(send("RHD12340101202401012025"), bad) << "367 days";
+    EXPECT_TRUE(send("RHD12340101202412312024").endsWith(wire({"RHDDONE"}))) << "a leap year's 366 days";
+
+    EXPECT_TRUE(send("RHD23450105202601052026")
+                    .endsWith(wire({"RHD ^ ^ ^ ^ ^ ^ ^", "RHDMonday^01/05/2026^8:00 AM^In^ ^ ^ ^", "BAD"})))
+        << "a line that cannot be read";
+    EXPECT_TRUE(
+        send("RHD34560105202601062026")
+            .endsWith(wire({"RHDOut Of Order ^ ^ ^ ^ ^ ^ ^", "RHD-- ^ ^ ^ ^ ^ ^ ^", "RHD ^ ^ ^ ^ ^ ^ ^", "BAD"})))
+        << "lines out of order";
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 } // namespace
