@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kestrum::bench {
 
@@ -82,6 +83,22 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
 };
+
+// The floor's timed loop: each run commits one employee's card, grown by one punch line, in turn.
+inline void RunBareUpdates(::benchmark::State& state, const QString& path, int employees, int cardBytes)
+{
+    BareUpdate floor(path);
+    std::vector<QByteArray> cards(employees, makeCard(cardBytes).toUtf8());
+    int i = 0;
+    for (auto _ : state) {
+        const int employee = (i * 7) % employees;
+        state.PauseTiming(); // each update writes a card it has not seen; making it is not the update's work
+        cards[employee] += "i080012142026\r\n";
+        state.ResumeTiming();
+        floor.run(cards[employee], 1 + employee);
+        ++i;
+    }
+}
 
 // Several timed runs of a benchmark; main compares their medians.
 inline void Repeated(::benchmark::internal::Benchmark* b)

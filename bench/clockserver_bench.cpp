@@ -115,17 +115,7 @@ void BM_ClockServerPunches(benchmark::State& state)
 
 void BM_BareDurableUpdate(benchmark::State& state)
 {
-    kestrum::bench::BareUpdate floor(floorPath());
-    std::vector<QByteArray> cards(kEmployees, kestrum::bench::makeCard(kCardBytes).toUtf8());
-    int i = 0;
-    for (auto _ : state) {
-        const int employee = (i * 7) % kEmployees;
-        state.PauseTiming();
-        cards[employee] += "i080012142026\r\n";
-        state.ResumeTiming();
-        floor.run(cards[employee], 1 + employee);
-        ++i;
-    }
+    kestrum::bench::RunBareUpdates(state, floorPath(), kEmployees, kCardBytes);
 }
 
 BENCHMARK(BM_BareDurableUpdate)->Apply(kestrum::bench::Repeated);

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <vector>
 
 namespace {
 
@@ -59,18 +58,8 @@ void BM_PunchAndRebuild(benchmark::State& state)
 
 void BM_BareDurableUpdate(benchmark::State& state)
 {
-    kestrum::bench::BareUpdate floor(workDir->path() + QStringLiteral("/floor.db"));
     // The same bytes a punch writes: the card with one more line.
-    std::vector<QByteArray> cards(1000, kestrum::bench::makeCard(kFiveYearsOfPunches).toUtf8());
-    int i = 0;
-    for (auto _ : state) {
-        const int employee = (i * 7) % 1000;
-        state.PauseTiming();
-        cards[employee] += "i080012142026\r\n";
-        state.ResumeTiming();
-        floor.run(cards[employee], 1 + employee);
-        ++i;
-    }
+    kestrum::bench::RunBareUpdates(state, workDir->path() + QStringLiteral("/floor.db"), 1000, kFiveYearsOfPunches);
 }
 
 // The rebuild of the list alone, to see where a punch's time goes.

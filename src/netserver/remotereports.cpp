@@ -88,6 +88,22 @@ template <class Body> void replyOrBad(ReplySink& sink, Body&& body)
     }
 }
 
+// Sends the reply's first line, finds the employee and builds the rest; false when nobody has the passcode.
+template <class Body>
+bool reportReply(ReplySink& sink, Table& table, const QString& start, const QString& passcode, Body&& body)
+{
+    sink.Send(start);
+    bool found = false;
+    replyOrBad(sink, [&] {
+        found = table.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact);
+        if (found)
+            body();
+        else
+            sink.Send(QStringLiteral("BAD"));
+    });
+    return found;
+}
+
 } // namespace
 
 ReportRange RequestRange(const QString& firstDate, const QString& lastDate)
@@ -104,15 +120,8 @@ ReportRange RequestRange(const QString& firstDate, const QString& lastDate)
 bool RemoteReports::SendVacationSickReport(ReplySink& sink, const QString& passcode, const QString& firstDate,
                                            const QString& lastDate)
 {
-    sink.Send(QStringLiteral("RVSSTART"));
     Table& table = state_.Table1;
-    bool found = false;
-    replyOrBad(sink, [&] {
-        if (!table.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact)) {
-            sink.Send(QStringLiteral("BAD"));
-            return;
-        }
-        found = true;
+    return reportReply(sink, table, QStringLiteral("RVSSTART"), passcode, [&] {
         const QStringList entries = TimeCardEngine::SplitLines(table.FieldByName(QStringLiteral("VacSic")));
         const QString name = table.FieldByName(QStringLiteral("Name"));
         const QString ssn = table.FieldByName(QStringLiteral("SSN"));
@@ -163,21 +172,13 @@ bool RemoteReports::SendVacationSickReport(ReplySink& sink, const QString& passc
         sink.Send(QStringLiteral("RVSX_________________________^Date^__________^ ^"));
         sink.Send(QStringLiteral("RVSDONE"));
     });
-    return found;
 }
 
 bool RemoteReports::SendPayrollDetail(ReplySink& sink, const QString& passcode, const QString& firstDate,
                                       const QString& lastDate)
 {
-    sink.Send(QStringLiteral("RHDSTART"));
     Table& table = state_.Table1;
-    bool found = false;
-    replyOrBad(sink, [&] {
-        if (!table.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact)) {
-            sink.Send(QStringLiteral("BAD"));
-            return;
-        }
-        found = true;
+    return reportReply(sink, table, QStringLiteral("RHDSTART"), passcode, [&] {
         PayrollEmployee employee;
         employee.data = table.FieldByName(QStringLiteral("Data"));
         employee.vacSic = table.FieldByName(QStringLiteral("VacSic"));
@@ -222,7 +223,6 @@ bool RemoteReports::SendPayrollDetail(ReplySink& sink, const QString& passcode, 
         sink.Send(QStringLiteral("RHDX_________________________^Date^__________^ ^ ^ ^ ^"));
         sink.Send(QStringLiteral("RHDDONE"));
     });
-    return found;
 }
 
 bool RemoteReports::SendSchedule(ReplySink& sink, const QString& passcode)

@@ -4,7 +4,6 @@
 #include "testclient.h"
 
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,12 +23,7 @@ TEST(ClockServerCrash, EveryAnsweredPunchSurvivesAKill)
     TempInstallation install;
     const QString opt32 = install.path(QStringLiteral("opt32.dll"));
     QStringList lines = *textfile::readLines(opt32);
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = kestrum::testing::FreePort();
     lines[2] = QStringLiteral("SCRAMBLED"); // no first-run form
     lines[11] = QString::number(port);
     lines[13] = QStringLiteral("1"); // no getting-started screen

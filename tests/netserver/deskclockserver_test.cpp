@@ -29,20 +29,13 @@ namespace {
 const QColor red(255, 0, 0);
 const QColor lime(0, 255, 0);
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
-
 class DeskClockServer : public ::testing::Test {
 protected:
     DeskClockServer()
     {
         QStringList lines = *textfile::readLines(opt32());
         lines[2] = QStringLiteral("SCRAMBLED");
-        lines[11] = QString::number(freePort());
+        lines[11] = QString::number(kestrum::testing::FreePort());
         lines[13] = QStringLiteral("1");
         textfile::writeLines(opt32(), lines);
         {
@@ -118,7 +111,7 @@ TEST_F(DeskClockServer, ChangePort)
         EXPECT_TRUE(client->connected()) << "nothing changes";
     }
 
-    const QString next = QLatin1Char('0') + QString::number(freePort());
+    const QString next = QLatin1Char('0') + QString::number(kestrum::testing::FreePort());
     prompter.clear();
     prompter.textNext(next);
     ChangePort1Click(form);
