@@ -12,6 +12,7 @@
 #include "admin/siteaddresses.h"
 #include "clock/entrymethod.h"
 #include "clock/mainform.h"
+#include "netserver/deskclockserver.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "records/employeeeditor.h"
@@ -89,11 +90,11 @@ void OpenTimeEdit(TForm1&, const QString& employeeName, qint64 recordId)
     Form8->Execute();
 }
 
-void OpenChangePort(TForm1&) { FormNotAvailable(QStringLiteral("Change Port")); }
+void OpenChangePort(TForm1& form) { ChangeServerPort(form); }
 
 void OpenReportDialog(TForm1& form, const QString& reportType) { ShowReportDialog(form, &form, reportType); }
 
-void OpenNetworkSetup(TForm1&, bool) { FormNotAvailable(QStringLiteral("Setup Network")); }
+void OpenNetworkSetup(TForm1&, bool modal) { ShowNetworkSetup(modal); }
 
 // ---- File
 

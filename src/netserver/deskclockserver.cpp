@@ -7,8 +7,6 @@
 #include "netserver/setupnetwork.h"
 #include "platform/prompter.h"
 
-#include <QAction>
-
 namespace kestrum {
 
 QString netmessages::PortNotNumeric(const QString& previousPort)
@@ -32,7 +30,6 @@ void InstallClockServer(TForm1& form)
                      [&form](QAbstractSocket::SocketError error) { ServerSocket1ClientError(form, error); });
     QObject::connect(server, &ClockServer::PunchesRolledBack, &form, [&form] { form.RefreshClockedInList(); });
     Form16 = new TForm16(form, &form);
-    QObject::connect(form.SetupNetwork1, &QAction::triggered, &form, [] { SetupNetwork1Click(); });
 }
 
 void ServerSocket1ClientError(TForm1& form, QAbstractSocket::SocketError error)
@@ -42,7 +39,7 @@ void ServerSocket1ClientError(TForm1& form, QAbstractSocket::SocketError error)
     form.Shape1->SetBrushColor(QColor(255, 0, 0));
 }
 
-void ChangePort1Click(TForm1& form)
+void ChangeServerPort(TForm1& form)
 {
     const QString previous = form.ServerPort;
     const QString answer =
@@ -64,8 +61,12 @@ void ChangePort1Click(TForm1& form)
         Prompter::instance().ShowMessage(startupmessages::PortConflict(answer));
 }
 
-void SetupNetwork1Click()
+void ShowNetworkSetup(bool modal)
 {
+    if (modal) {
+        Form16->exec();
+        return;
+    }
     Form16->show();
     Form16->raise();
     Form16->activateWindow();

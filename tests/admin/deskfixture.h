@@ -7,6 +7,7 @@
 #include "clock/deskservices.h"
 #include "clock/mainform.h"
 #include "modaldriver.h"
+#include "netserver/deskclockserver.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -45,6 +46,7 @@ protected:
         setOpt32Line(11, QString::number(freePort()));
         form.SetStartupPause([](int) {});
         CreateRecordForms(form);
+        InstallClockServer(form);
         InstallAdministration(form);
     }
     ~Desk() override { FreeRecordForms(); }

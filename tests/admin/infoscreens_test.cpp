@@ -90,8 +90,13 @@ TEST_F(InfoScreens, TheShortcutsOpenWhatTheMenusOpenBehindTheSamePasswords)
     EXPECT_EQ(prompter.messages(), QStringList{gatemessages::Incorrect});
 
     prompter.clear();
+    modal.then([&opened](QWidget* window) {
+        opened = window->objectName();
+        window->close();
+    });
     Form6->SpeedButton3->click();
-    EXPECT_EQ(prompter.messages(), QStringList{NotAvailableMessage(QStringLiteral("Setup Network"))});
+    EXPECT_EQ(opened, QStringLiteral("Form16")) << "modal";
+    EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(modal.pending(), 0);
 }
 

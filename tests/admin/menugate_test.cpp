@@ -18,7 +18,8 @@ struct MenuCase {
     const char* item;
     Gate gate;
     QString MainFormState::*flag; // the protect flag, for WhenProtected
-    QString opens;                // the form it opens ("Form5"), or the message of one still to come
+    QString opens;                // the form it opens ("Form5"), the message of one still to come, or nothing
+    QStringList shows() const { return opens.isEmpty() ? QStringList() : QStringList{opens}; }
 };
 
 const QString incorrect = QStringLiteral("Incorrect Password!");
@@ -35,13 +36,13 @@ const MenuCase menuCases[] = {
     {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, QStringLiteral("Form3")},
     {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
     {"AdministrativeOptions1", Gate::Always, nullptr, QStringLiteral("Form8")},
-    {"ChangePort1", Gate::Always, nullptr, notYet("Change Port")},
+    {"ChangePort1", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again
     {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
     {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
     {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
     {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
     {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
-    {"SetupNetwork1", Gate::Never, nullptr, notYet("Setup Network")},
+    {"SetupNetwork1", Gate::Never, nullptr, QString()}, // modeless
 };
 
 class MenuGate : public Desk {
@@ -84,11 +85,11 @@ TEST_F(MenuGate, EachItemAsksForThePasswordAsItsProtectionSays)
                 form.*c.flag = QLatin1String(flag);
             const bool asks = c.gate == Gate::Always || (c.gate == Gate::WhenProtected && QLatin1String(flag) == "1");
             if (!asks) {
-                EXPECT_EQ(run(c, std::nullopt, false), QStringList{c.opens}) << "flag " << flag;
+                EXPECT_EQ(run(c, std::nullopt, false), c.shows()) << "flag " << flag;
             } else {
                 EXPECT_EQ(run(c, std::nullopt, true), QStringList()) << "cancel does nothing";
                 EXPECT_EQ(run(c, wrongPassword, true), QStringList{incorrect});
-                EXPECT_EQ(run(c, QStringLiteral("sEcReT-1"), true), QStringList{c.opens}) << "folded";
+                EXPECT_EQ(run(c, QStringLiteral("sEcReT-1"), true), c.shows()) << "folded";
             }
             if (!c.flag)
                 break;

@@ -101,7 +101,7 @@ TEST_F(DeskClockServer, ChangePort)
         SCOPED_TRACE(answer);
         prompter.clear();
         prompter.textNext(QLatin1String(answer));
-        ChangePort1Click(form);
+        ChangeServerPort(form);
         ASSERT_EQ(prompter.records().size(), 2);
         EXPECT_EQ(prompter.records()[0].caption, QStringLiteral("Port Change"));
         EXPECT_EQ(prompter.records()[0].text, QStringLiteral("Enter new port number"));
@@ -114,7 +114,7 @@ TEST_F(DeskClockServer, ChangePort)
     const QString next = QLatin1Char('0') + QString::number(kestrum::testing::FreePort());
     prompter.clear();
     prompter.textNext(next);
-    ChangePort1Click(form);
+    ChangeServerPort(form);
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(form.ServerPort, next) << "as typed";
     EXPECT_EQ(portLine(), next);
@@ -129,7 +129,7 @@ TEST_F(DeskClockServer, ChangePort)
     const QString taken = QString::number(other.serverPort());
     prompter.clear();
     prompter.textNext(taken);
-    ChangePort1Click(form);
+    ChangeServerPort(form);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") + taken +
                                                QStringLiteral(".\nPlease try changing ports under EDIT.")});
     EXPECT_EQ(form.Shape1->BrushColor(), red);
@@ -141,7 +141,7 @@ TEST_F(DeskClockServer, ChangePort)
     other.close();
     prompter.clear();
     prompter.textNext(std::nullopt);
-    ChangePort1Click(form);
+    ChangeServerPort(form);
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(form.Shape1->BrushColor(), lime);
     EXPECT_EQ(QString::number(port()), taken);
@@ -163,8 +163,8 @@ TEST_F(DeskClockServer, ConnectionErrorsTurnTheDotRed)
 TEST_F(DeskClockServer, TheSetupScreenShowsThisPcAndThePortInUse)
 {
     EXPECT_TRUE(form.SetupNetwork1->isEnabled());
-    form.SetupNetwork1->trigger();
     ASSERT_TRUE(Form16);
+    ShowNetworkSetup(false);
     EXPECT_TRUE(Form16->isVisible());
     EXPECT_FALSE(Form16->isModal()) << "the main window stays usable";
     EXPECT_EQ(Form16->windowTitle(), QStringLiteral("Setting up Network..."));
