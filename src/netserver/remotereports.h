@@ -24,7 +24,7 @@ public:
                                 const QString& lastDate);
     // A schedule time that is neither "NNNN" nor a time throws ConvertError, ending the reply where it stands.
     bool SendSchedule(ReplySink& sink, const QString& passcode);
-    // Not built yet: every request ends in "BAD".
+    // The detailed payroll report of the one employee over the range, from the payroll walk.
     bool SendPayrollDetail(ReplySink& sink, const QString& passcode, const QString& firstDate, const QString& lastDate);
 
     QStringList RichEdit4; // the reply buffer: the employee's vacation/sick lines
