@@ -18,13 +18,11 @@ struct MenuCase {
     const char* item;
     Gate gate;
     QString MainFormState::*flag; // the protect flag, for WhenProtected
-    QString opens;                // the form it opens ("Form5"), the message of one still to come, or nothing
+    QString opens;                // the form it opens ("Form5"), or nothing
     QStringList shows() const { return opens.isEmpty() ? QStringList() : QStringList{opens}; }
 };
 
 const QString incorrect = QStringLiteral("Incorrect Password!");
-
-QString notYet(const char* function) { return NotAvailableMessage(QLatin1String(function)); }
 
 const MenuCase menuCases[] = {
     {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, QStringLiteral("Form7")},

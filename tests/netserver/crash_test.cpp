@@ -1,9 +1,6 @@
+#include "deskprocess.h"
 #include "platform/table.h"
-#include "platform/textfile.h"
-#include "tempinstallation.h"
-#include "testclient.h"
 
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,13 +18,7 @@ TEST(ClockServerCrash, EveryAnsweredPunchSurvivesAKill)
     constexpr int killAfter = 300;
 
     TempInstallation install;
-    const QString opt32 = install.path(QStringLiteral("opt32.dll"));
-    QStringList lines = *textfile::readLines(opt32);
-    const quint16 port = kestrum::testing::FreePort();
-    lines[2] = QStringLiteral("SCRAMBLED"); // no first-run form
-    lines[11] = QString::number(port);
-    lines[13] = QStringLiteral("1"); // no getting-started screen
-    textfile::writeLines(opt32, lines);
+    kestrum::testing::DeskProcess desk(install);
     const QString tablePath = install.employeesDir() + QStringLiteral("/trkddx.db");
     QList<QByteArray> passcodes;
     {
@@ -42,26 +33,12 @@ TEST(ClockServerCrash, EveryAnsweredPunchSurvivesAKill)
         }
     }
 
-    QProcess desk;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    desk.setProcessEnvironment(environment);
-    desk.setProcessChannelMode(QProcess::ForwardedChannels);
-    desk.start(kestrum::testing::binDir() + QStringLiteral("/KestrumDesk"), {});
-    ASSERT_TRUE(desk.waitForStarted());
-    const bool listening = QTest::qWaitFor(
-        [&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(200) && probe.waitForReadyRead(1000);
-        },
-        120'000);
-    ASSERT_TRUE(listening) << "KestrumDesk did not start its server";
+    ASSERT_TRUE(desk.start()) << "KestrumDesk did not start its server";
 
-    kestrum::testing::PunchStorm storm(port, passcodes, punchesEach);
+    kestrum::testing::PunchStorm storm(desk.port, passcodes, punchesEach);
     ASSERT_TRUE(QTest::qWaitFor([&] { return storm.replyCount() >= killAfter; }, 120'000));
-    desk.kill();
-    ASSERT_TRUE(desk.waitForFinished());
+    desk.process.kill();
+    ASSERT_TRUE(desk.process.waitForFinished());
     ASSERT_TRUE(QTest::qWaitFor([&] { return storm.allDisconnected(); }, 30'000));
     ASSERT_FALSE(storm.finished()) << "the kill came too late to test anything";
 

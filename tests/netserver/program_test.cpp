@@ -1,0 +1,116 @@
+#include "deskprocess.h"
+#include "platform/table.h"
+#include "timecard/punchline.h"
+#include "wire.h"
+
+#include <QTime>
+#include <gtest/gtest.h>
+
+using namespace kestrum;
+using kestrum::testing::TestClient;
+using kestrum::testing::wire;
+
+namespace {
+
+QByteArray timeNow()
+{
+    return punchline::FormatTime12(QTime::currentTime().toString(QStringLiteral("HHmm"))).toLatin1();
+}
+
+// Takes the next reply line and checks it is `before` + the time + `after` for a time read just before or
+// just after it arrived: the program runs on the real clock.
+void expectTimed(TestClient& client, const QByteArray& before, const QByteArray& after)
+{
+    const QByteArray earlier = timeNow();
+    const QByteArray line = client.takeLine();
+    const QByteArray later = timeNow();
+    EXPECT_TRUE(line == before + earlier + after + "&ZQ" || line == before + later + after + "&ZQ") << line.constData();
+}
+
+// A client that knows nothing of the program but the protocol punches and reads the three reports from the
+// running KestrumDesk.
+TEST(ClockServerProgram, AClientPunchesAndReadsEveryReport)
+{
+    kestrum::testing::TempInstallation install;
+    textfile::writeLines(install.path(QStringLiteral("compinf.dll")), {QStringLiteral("name=Acme Tools")});
+    {
+        Table table(install.employeesDir() + QStringLiteral("/trkddx.db"));
+        table.Open(Table::OpenMode::Exclusive);
+        table.Append();
+        table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
+        table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("1234"));
+        table.SetFieldByName(QStringLiteral("SSN"), QStringLiteral("--")); // none
+        table.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080001052026\r\no163001052026\r\n"));
+        table.SetFieldByName(QStringLiteral("Vacation"), QStringLiteral("4000"));
+        table.SetFieldByName(QStringLiteral("Sick"), QStringLiteral("1205"));
+        table.SetFieldByName(QStringLiteral("VacSic"), QStringLiteral("v080001072026\r\n"));
+        table.SetFieldByName(QStringLiteral("Schedule"),
+                             QStringLiteral("M0800-1630T0800-1630W0800-1630H0800-1630F0800-1200SNNNN-NNNNUNNNN-NNNN"));
+        table.SetFieldByName(QStringLiteral("SchOn"), QStringLiteral("ON"));
+        table.Post();
+        table.Append();
+        table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Bob Ray"));
+        table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("5678"));
+        table.Post();
+    }
+    kestrum::testing::DeskProcess desk(install);
+    ASSERT_TRUE(desk.start()) << "KestrumDesk did not start its server";
+
+    TestClient client(desk.port);
+    expectTimed(client, "4", "#");
+    client.send("GETVERSION&ZQ");
+    EXPECT_EQ(client.takeLine(), wire({"KDSK"}));
+    client.send("_GETTIME&ZQ");
+    expectTimed(client, "4", "#");
+    client.send("PASSCODE5678&ZQ");
+    expectTimed(client, "1", "#Bob Ray");
+    client.send("PASSCODE5678&ZQ");
+    expectTimed(client, "2", "#Bob Ray");
+    client.send("PASSCODE9999&ZQ");
+    expectTimed(client, "5", "#");
+
+    const QByteArray detail = wire({"RHDSTART",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHDAcme Tools^ ^ ^ ^ ^ ^ ^",
+                                    "RHDPayroll Report Detail^ ^ ^ ^ ^ ^ ^",
+                                    "RHD[ 01/05/2026 to 01/06/2026 ]^ ^ ^ ^ ^ ^ ^",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHDAnn Lee ^ ^ ^ ^ ^ ^ ^",
+                                    "RHD-- ^ ^ ^ ^ ^ ^ ^",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHDMonday^01/05/2026^8:00 AM^In^ ^ ^ ^",
+                                    "RHDMonday^01/05/2026^4:30 PM^Out^ ^ ^08:30^",
+                                    "RHDMonday^01/05/2026^ ^Total^^^08:30^",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHD^ ^ ^ ^ ^Regular^08:30^",
+                                    "RHD^ ^ ^ ^ ^Overtime^N/A^",
+                                    "RHD^ ^ ^ ^ ^Vac/Sick^00:00^",
+                                    "RHD^ ^ ^ ^ ^Total^08:30^",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHD ^ ^ ^ ^ ^ ^ ^",
+                                    "RHDX_________________________^Date^__________^ ^ ^ ^ ^",
+                                    "RHDDONE"});
+    client.send("RHD12340105202601062026&ZQ");
+    EXPECT_EQ(client.take(detail.size()).toStdString(), detail.toStdString());
+
+    const QByteArray record =
+        wire({"RVSSTART", "RVS ^ ^ ^ ^", "RVSAcme Tools^ ^ ^ ^", "RVSVacation/Sick Time Report^ ^ ^ ^",
+              "RVS[ 01/05/2026 to 01/06/2026 ]^ ^ ^ ^", "RVS ^ ^ ^ ^", "RVS ^ ^ ^ ^", "RVSAnn Lee^ ^ ^ ^",
+              "RVSVacation Time: 40:00^ ^ ^ ^", "RVSSick Time: 12:05^ ^ ^ ^", "RVS ^ ^ ^ ^",
+              "RVSWednesday^01/07/2026^Vacation^08:00^", "RVS ^ ^ ^ ^", "RVS ^ ^Total^08:00^", "RVS ^ ^ ^ ^",
+              "RVS ^ ^ ^ ^", "RVSX_________________________^Date^__________^ ^", "RVSDONE"});
+    client.send("RVS12340105202601062026&ZQ");
+    EXPECT_EQ(client.take(record.size()).toStdString(), record.toStdString());
+
+    const QByteArray schedule =
+        wire({"RSCSTART", "RSC ^ ^ ^", "RSCAnn Lee^ ^ ^", "RSCMonday^8:00am^4:30pm^", "RSCTuesday^8:00am^4:30pm^",
+              "RSCWednesday^8:00am^4:30pm^", "RSCThursday^8:00am^4:30pm^", "RSCFriday^8:00am^12:00pm^",
+              "RSCSaturday^Off^Off^", "RSCSunday^Off^Off^", "RSCDONE"});
+    client.send("RSC1234&ZQ");
+    EXPECT_EQ(client.take(schedule.size()).toStdString(), schedule.toStdString());
+    EXPECT_EQ(client.received, QByteArray());
+}
+
+} // namespace
