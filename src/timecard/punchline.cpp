@@ -32,9 +32,19 @@ QString Make(QChar kind, const QDateTime& when)
 
 QString AppendTo(const QString& card, const QString& line)
 {
-    if (card.isEmpty() || card.endsWith(QLatin1Char('\n')))
-        return card + line + QStringLiteral("\r\n");
-    return card + QStringLiteral("\r\n") + line;
+    // Cards grow to hundreds of kilobytes: copy the card once.
+    const QLatin1StringView lineEnd("\r\n");
+    QString result;
+    result.reserve(card.size() + line.size() + lineEnd.size());
+    result += card;
+    if (card.isEmpty() || card.endsWith(QLatin1Char('\n'))) {
+        result += line;
+        result += lineEnd;
+    } else {
+        result += lineEnd;
+        result += line;
+    }
+    return result;
 }
 
 bool IsValid(const QString& line)
