@@ -17,7 +17,8 @@ class ReplySink;
 class ClockDispatcher {
 public:
     // Punches the employee whose passcode this is (four digits) and returns the reply without its terminator:
-    // "1"/"2" + time + "#" + name, or "5" + time + "#" when nobody has it. Returns only once the punch is committed.
+    // "1"/"2" + time + "#" + name, or "5" + time + "#" when nobody has it. The server holds the reply back until
+    // the punch is committed.
     using PunchRoutine = std::function<QString(const QString& passcode)>;
     // Shows an error that escaped the handling of one message.
     using ErrorReporter = std::function<void(const std::exception& error)>;
