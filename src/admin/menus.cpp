@@ -1,6 +1,5 @@
 // The administrator's menus. Each handler keeps its password gate here and opens its form through an Open...
-// function. A form still to be built shows a plain "not available yet" message from its Open... function;
-// when the form lands, that function is the one place to call it from.
+// function. A form the program has not made (only tests leave one out) is announced by a plain message.
 #include "admin/menus.h"
 
 #include "admin/aboutbox.h"
@@ -18,15 +17,14 @@
 #include "records/employeeeditor.h"
 #include "records/importemployee.h"
 #include "records/recordforms.h"
+#include "records/recordsservices.h"
 #include "records/removeemployee.h"
 #include "records/saveemployee.h"
 #include "reports/reportform.h"
 
 namespace kestrum {
 
-QString NotAvailableMessage(const QString& function) { return function + QStringLiteral(" is not available yet."); }
-
-void FormNotAvailable(const QString& function) { Prompter::instance().ShowMessage(NotAvailableMessage(function)); }
+void FormNotAvailable(const QString& function) { Prompter::instance().ShowMessage(NotAvailableYetMessage(function)); }
 
 namespace {
 

@@ -43,7 +43,7 @@ void Image8Click(TForm1& form);
 void Label1DblClick(TForm1& form);
 
 // The forms the administrator reaches, each opened modally unless said otherwise. They ask for no password:
-// their callers run the gate. A form that is not built yet is announced by FormNotAvailable.
+// their callers run the gate. A form the program has not made is announced by FormNotAvailable.
 void OpenImportForm(TForm1& form);
 void OpenSaveEmployeeForm(TForm1& form);
 void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode);
@@ -58,8 +58,6 @@ void OpenChangePort(TForm1& form);
 void OpenReportDialog(TForm1& form, const QString& reportType);
 void OpenNetworkSetup(TForm1& form, bool modal);
 
-// "<function> is not available yet."
-QString NotAvailableMessage(const QString& function);
 void FormNotAvailable(const QString& function);
 
 } // namespace kestrum

@@ -13,10 +13,6 @@ class OptionsPage : public QWidget {
 public:
     using QWidget::QWidget;
 
-    virtual void FormShow() {}
-    // The employee editor's Time Edit button hands one employee to the Time Edit page; the other pages have no
-    // use for it.
-    virtual void OpenEmployee(const QString& /*name*/, qint64 /*recordId*/) {}
-};
+    virtual void FormShow() {}};
 
 } // namespace kestrum
