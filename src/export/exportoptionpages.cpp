@@ -47,17 +47,6 @@ void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
     widget->setPalette(palette);
 }
 
-QFont toQFont(const FontSpec& spec)
-{
-    QFont font(spec.name);
-    font.setPointSize(std::max(spec.size, 1));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
-    return font;
-}
-
 // Runs the open dialog; the chosen name goes into the box.
 void chooseInto(QLineEdit* box, const QString& caption, const char* filter)
 {
@@ -141,13 +130,13 @@ void TFontSample::paintEvent(QPaintEvent*)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!Font)
         return;
-    const FontSpec spec = Font();
+    const FontSpec shown = Font();
     const QString sample = QStringLiteral("AaBbCc XxYyZz");
-    painter.setFont(toQFont(spec));
+    painter.setFont(ToQFont(shown));
     const QFontMetrics metrics = painter.fontMetrics();
     const int x = (width() - metrics.horizontalAdvance(sample)) / 2;
     const int y = (height() - metrics.height()) / 2;
-    painter.setPen(KeepColor && KeepColor() ? spec.color : QColor(Qt::black));
+    painter.setPen(KeepColor && KeepColor() ? shown.color : QColor(Qt::black));
     painter.drawText(x, y + metrics.ascent(), sample);
 }
 

@@ -269,12 +269,12 @@ void TVExcelExport::integer(int row, int column, int xf, int value)
     put16(buffer_, value);
 }
 
-void TVExcelExport::font(const FontSpec& spec)
+void TVExcelExport::font(const FontSpec& style)
 {
     QByteArray data;
-    put16(data, spec.size * 20);
-    put16(data, (spec.bold ? 1 : 0) | (spec.italic ? 2 : 0) | (spec.underline ? 4 : 0) | (spec.strikeOut ? 8 : 0));
-    data += shortString(spec.name);
+    put16(data, style.size * 20);
+    put16(data, (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.underline ? 4 : 0) | (style.strikeOut ? 8 : 0));
+    data += shortString(style.name);
     record(kFont, data);
 }
 

@@ -60,7 +60,7 @@ private:
     void label(int row, int column, int xf, const QString& text);
     void number(int row, int column, int xf, double value);
     void integer(int row, int column, int xf, int value);
-    void font(const FontSpec& spec);
+    void font(const FontSpec& style);
     // A header or footer line: its tab-separated pieces, numbers as numbers.
     void pieces(int row, const QString& line);
     void columnWidths(bool complete);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
+#include <algorithm>
 
 namespace kestrum {
 
@@ -17,5 +19,16 @@ struct FontSpec {
 
     bool operator==(const FontSpec&) const = default;
 };
+
+inline QFont ToQFont(const FontSpec& font)
+{
+    QFont qfont(font.name);
+    qfont.setPointSize(std::max(font.size, 1));
+    qfont.setBold(font.bold);
+    qfont.setItalic(font.italic);
+    qfont.setUnderline(font.underline);
+    qfont.setStrikeOut(font.strikeOut);
+    return qfont;
+}
 
 } // namespace kestrum

@@ -92,23 +92,18 @@ std::optional<QColor> QtPrompter::ChooseColor(const QColor& initial)
 
 std::optional<FontSpec> QtPrompter::ChooseFont(const FontSpec& initial)
 {
-    QFont font(initial.name, initial.size);
-    font.setBold(initial.bold);
-    font.setItalic(initial.italic);
-    font.setUnderline(initial.underline);
-    font.setStrikeOut(initial.strikeOut);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+    const QFont chosen = QFontDialog::getFont(&ok, ToQFont(initial), QApplication::activeWindow());
     if (!ok)
         return std::nullopt;
-    FontSpec spec = initial;
-    spec.name = chosen.family();
-    spec.size = chosen.pointSize();
-    spec.bold = chosen.bold();
-    spec.italic = chosen.italic();
-    spec.underline = chosen.underline();
-    spec.strikeOut = chosen.strikeOut();
-    return spec;
+    FontSpec font = initial;
+    font.name = chosen.family();
+    font.size = chosen.pointSize();
+    font.bold = chosen.bold();
+    font.italic = chosen.italic();
+    font.underline = chosen.underline();
+    font.strikeOut = chosen.strikeOut();
+    return font;
 }
 
 // ---- Scripted prompter
