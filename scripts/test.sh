@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-jobs=$(nproc)
+jobs=${KESTRUM_JOBS:-$(nproc)}
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
       -DKESTRUM_WERROR=ON -DKESTRUM_SANITIZE=ON -DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON
 cmake --build build/test -j "$jobs"
