@@ -98,6 +98,7 @@ TForm2::TForm2(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     ComboBox15 = make<QComboBox>(info, QStringLiteral("ComboBox15"), {110, 222, 278, 22});
     ComboBox15->setEditable(true);
     ComboBox15->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox15->setCompleter(nullptr); // a new department is typed whole, never completed to an existing one
     caption(info, QStringLiteral("Hourly wage"), {8, 254, 90, 18});
     Edit11 = make<QLineEdit>(info, QStringLiteral("Edit11"), {110, 252, 70, 22});
     caption(info, QStringLiteral("Job Title"), {204, 254, 80, 18});
@@ -119,8 +120,7 @@ TForm2::TForm2(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     caption(this, QStringLiteral("* required information"), {12, 432, 200, 16});
 
     ComboBox16 = make<QComboBox>(this, QStringLiteral("ComboBox16"), {200, 8, 260, 24});
-    ComboBox16->setEditable(true);
-    ComboBox16->setInsertPolicy(QComboBox::NoInsert);
+    TakeWholeNames(ComboBox16);
     ComboBox16->hide();
 
     buildScheduleArea(this);
@@ -236,10 +236,9 @@ void TForm2::buildScheduleArea(QWidget* parent)
         }
         connect(row.box, &QCheckBox::toggled, this, [this, day] { DayBoxClick(day); });
     }
-    caption(Panel1, QStringLiteral("...or syncronize with"), {0, 20 + 34 * 7 + 8, 130, 20});
+    caption(Panel1, QStringLiteral("...or synchronize with"), {0, 20 + 34 * 7 + 8, 130, 20});
     ComboBox17 = make<QComboBox>(Panel1, QStringLiteral("ComboBox17"), {134, 20 + 34 * 7 + 6, 230, 24});
-    ComboBox17->setEditable(true);
-    ComboBox17->setInsertPolicy(QComboBox::NoInsert);
+    TakeWholeNames(ComboBox17);
 
     // As the form is designed: Monday to Friday 8:00 AM to 5:00 PM, the weekend off.
     ResetScheduleDefaults();

@@ -3,8 +3,22 @@
 #include "platform/table.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace kestrum {
+
+void TakeWholeNames(QComboBox* list)
+{
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    // Without a completer the list itself reports a name it holds, only whole and in the same case.
+    list->setCompleter(nullptr);
+    QObject::connect(list->lineEdit(), &QLineEdit::returnPressed, list, [list] {
+        const QString typed = list->currentText();
+        if (list->findText(typed, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
+            Q_EMIT list->textActivated(typed);
+    });
+}
 
 void FillNames(QComboBox* list, const std::vector<NamedRecord>& names)
 {

@@ -10,6 +10,10 @@ namespace kestrum {
 
 class Table;
 
+// Makes an employee list take typed names whole: no completion fills in another name, and Enter on a name the
+// list does not hold still reports it (textActivated), so the form can say it was not found.
+void TakeWholeNames(QComboBox* list);
+
 // The record forms' employee lists: each entry carries its record id.
 void FillNames(QComboBox* list, const std::vector<NamedRecord>& names); // nothing chosen afterwards
 

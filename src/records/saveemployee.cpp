@@ -24,8 +24,7 @@ TForm10::TForm10(MainFormState& main, QWidget* parent)
     setFixedSize(300, 100);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(16, 16, 268, 24);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    TakeWholeNames(ComboBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(124, 60, 75, 25);
     Button2->setObjectName(QStringLiteral("Button2"));

@@ -46,8 +46,7 @@ TimeEditPage::TimeEditPage(MainFormState& main, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("TimeEditPage"));
     caption(this, QStringLiteral("Select an employee..."), {16, 12, 200, 16});
     ComboBox1 = make<QComboBox>(this, QStringLiteral("ComboBox1"), {16, 30, 210, 24});
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    TakeWholeNames(ComboBox1);
     caption(this, QStringLiteral("Select a date..."), {16, 66, 200, 16});
     ComboBox2 = make<DateBox>(this, QStringLiteral("ComboBox2"), {16, 84, 210, 24});
     ComboBox2->setEnabled(false);
@@ -153,11 +152,12 @@ void TimeEditPage::ComboBox1Change()
 void TimeEditPage::ComboBox2Click()
 {
     // A cancelled drop-down lists the date it had again.
-    DropDownUnder(ComboBox2, *DCCalendar1);
+    const bool chosen = DropDownUnder(ComboBox2, *DCCalendar1);
     clockedInCaution();
     ListDayPunches();
-    if (FocusAfterDate)
-        FocusAfterDate->setFocus();
+    // The day's lines are what comes next.
+    if (chosen && ListBox1->isEnabled())
+        ListBox1->setFocus(Qt::TabFocusReason);
 }
 
 void TimeEditPage::clockedInCaution()

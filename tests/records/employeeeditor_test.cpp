@@ -57,12 +57,7 @@ protected:
     }
     void pick(QComboBox* list, const QString& name) { Pick(list, name); }
     // Types a name into the list and presses Enter; only a whole name in the list is taken.
-    void typeName(QComboBox* list, const QString& name)
-    {
-        list->setCurrentIndex(-1);
-        list->lineEdit()->setText(name);
-        QTest::keyClick(list->lineEdit(), Qt::Key_Return);
-    }
+    void typeName(QComboBox* list, const QString& name) { TypeName(list, name); }
     void fillNewEmployee()
     {
         for (auto [box, digit] : {std::pair{form.Edit4, "1"}, {form.Edit5, "2"}, {form.Edit6, "3"}, {form.Edit7, "4"}})
@@ -257,7 +252,9 @@ TEST_F(EmployeeEditor, EditLoadsTheExactNameAndAppliesToThatRecord)
 
     typeName(form.ComboBox16, "Jo");
     EXPECT_EQ(form.LoadedRecord(), -1) << "the beginning of a name finds nobody";
-    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(prompter.messages(), QStringList{"Error: Employee not found!"});
+    EXPECT_EQ(form.ComboBox16->currentText(), "Jo") << "nothing completed";
+    prompter.clear();
     typeName(form.ComboBox16, "Jo  Smith");
     EXPECT_EQ(form.LoadedRecord(), smith);
     EXPECT_EQ(form.Label25->text(), "2222");
@@ -357,6 +354,10 @@ TEST_F(EmployeeEditor, SwitchingTheScheduleOffKeepsTheStoredOne)
     EXPECT_FALSE(form.Days[5].startHour->isVisible());
     EXPECT_FALSE(form.Days[5].upDowns[0]->isEnabled());
 
+    prompter.clear();
+    typeName(form.ComboBox17, "Bo");
+    EXPECT_EQ(prompter.messages(), QStringList{"Error: Employee not found!"});
+    EXPECT_EQ(form.BuildScheduleString(), schedule::DefaultString()) << "a part of a name copies nobody's schedule";
     pick(form.ComboBox17, "Bo  Ray");
     EXPECT_EQ(form.BuildScheduleString(), mixedSchedule);
 

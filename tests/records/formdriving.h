@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +28,15 @@ inline void Pick(QComboBox* list, const QString& name)
     ASSERT_GE(index, 0) << name.toStdString();
     list->setCurrentIndex(index);
     Q_EMIT list->textActivated(name);
+}
+
+// Types a name key by key into an editable list with the focus, as the user does, and presses Enter.
+inline void TypeName(QComboBox* list, const QString& name)
+{
+    list->setCurrentIndex(-1);
+    list->lineEdit()->clear();
+    QTest::keyClicks(list, name);
+    QTest::keyClick(list, Qt::Key_Return);
 }
 
 } // namespace kestrum::testing

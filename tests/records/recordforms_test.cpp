@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kestrum;
 using namespace kestrum::testing;
@@ -113,6 +114,16 @@ TEST_F(RecordForms, SaveWritesTheChosenEmployeesFile)
         EXPECT_TRUE(form.isVisible());
     }
 
+    // Typed key by key, the beginning of a name stays what was typed: no file dialog, nothing read.
+    prompter.clear();
+    form.ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(form.ComboBox1, "Jo");
+    EXPECT_EQ(form.ComboBox1->currentText(), "Jo");
+    form.Button1->click();
+    EXPECT_EQ(prompter.messages(), QStringList{"Jo was not found in database!"});
+    EXPECT_EQ(prompter.records().size(), 1) << "no file dialog";
+    EXPECT_TRUE(form.isVisible());
+
     choose(form.ComboBox1, "Ann  Lee");
     prompter.clear();
     prompter.textNext(temp("ann"));
@@ -182,7 +193,7 @@ TEST_F(RecordForms, ImportRefusesBadFilesAndChangesNothing)
     writeBytes(path, "Ann\r\ni080012152026\r\no170012152026\r\n");
     prompter.clear();
     form.Button1->click();
-    EXPECT_EQ(prompter.messages(), QStringList{"Import was successfull!"});
+    EXPECT_EQ(prompter.messages(), QStringList{"Import was successful!"});
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(field(ann, "Data"), "i080012142026\r\no170012142026\r\ni080012152026\r\no170012152026\r\n");
 
@@ -238,7 +249,7 @@ TEST_F(RecordForms, AddPunchSaveRemoveImport)
     import.CheckBox1->click();
     import.Button1->click();
     EXPECT_EQ(prompter.messages(),
-              (QStringList{"Saved successfully!", TForm3::ConfirmationText("Cy  Pope"), "Import was successfull!"}));
+              (QStringList{"Saved successfully!", TForm3::ConfirmationText("Cy  Pope"), "Import was successful!"}));
     EXPECT_EQ(dump(), (QStringList{stored[1], stored[0]})) << "the same record, now after the other one";
     ASSERT_TRUE(Punch(employees, "4321", QDateTime(QDate(2026, 12, 14), QTime(19, 0))).found);
     EXPECT_EQ(employees.FieldByName("Data"), card + "o190012142026\r\n");
