@@ -75,16 +75,18 @@ TfrmExport::TfrmExport(QWidget* parent)
     tsSQLOptions = named(new TSQLOptionsPage(SQLExp, nullptr), "tsSQLOptions");
     tsRTFOptions = named(new TRTFOptionsPage(RTFExp, nullptr), "tsRTFOptions");
     tsXMLOptions = named(new TXMLOptionsPage(XMLExp, nullptr), "tsXMLOptions");
-    Pages->addTab(tsExportType, QStringLiteral("Export &Type"));
-    Pages->addTab(tsFields, QStringLiteral("F&ields"));
-    Pages->addTab(tsFormats, QStringLiteral("&Formats"));
-    Pages->addTab(tsHeaderFooter, QStringLiteral("Hea&der && Footer"));
-    Pages->addTab(tsCaptions, QStringLiteral("&Captions"));
-    Pages->addTab(tsHTMLOptions, QStringLiteral("&HTML Options"));
-    Pages->addTab(tsExcelOptions, QStringLiteral("&Excel Options"));
-    Pages->addTab(tsSQLOptions, QStringLiteral("&SQL Options"));
-    Pages->addTab(tsRTFOptions, QStringLiteral("Word/RTFOptions"));
-    Pages->addTab(tsXMLOptions, QStringLiteral("XML Options"));
+    notebook_ = {{tsExportType, QStringLiteral("Export &Type")},
+                 {tsFields, QStringLiteral("F&ields")},
+                 {tsFormats, QStringLiteral("&Formats")},
+                 {tsHeaderFooter, QStringLiteral("Hea&der && Footer")},
+                 {tsCaptions, QStringLiteral("&Captions")},
+                 {tsHTMLOptions, QStringLiteral("&HTML Options")},
+                 {tsExcelOptions, QStringLiteral("&Excel Options")},
+                 {tsSQLOptions, QStringLiteral("&SQL Options")},
+                 {tsRTFOptions, QStringLiteral("Word/RTFOptions")},
+                 {tsXMLOptions, QStringLiteral("XML Options")}};
+    for (const NotebookPage& entry : notebook_)
+        Pages->addTab(entry.page, entry.title);
     Pages->setCurrentWidget(tsExportType);
 
     lbRecExpCaption = named(new QLabel(QStringLiteral("Records exported:"), this), "lbRecExpCaption");
@@ -303,16 +305,27 @@ void TfrmExport::rgExpTypeClick()
         defaultExt_ = QLatin1String(info.extension);
     }
 
-    const auto show = [this](QWidget* page, bool visible) { Pages->setTabVisible(Pages->indexOf(page), visible); };
-    show(tsHTMLOptions, kind == aeHTML);
-    show(tsExcelOptions, kind == aeExcel);
-    show(tsSQLOptions, kind == aeSQL);
-    show(tsRTFOptions, kind == aeWord || kind == aeRTF);
-    show(tsXMLOptions, kind == aeXML);
-    show(tsFields, ShowsCommonPage(kind, TCommonOption::coFields, CommonOptions));
-    show(tsFormats, ShowsCommonPage(kind, TCommonOption::coFormats, CommonOptions));
-    show(tsCaptions, ShowsCommonPage(kind, TCommonOption::coCaptions, CommonOptions));
-    show(tsHeaderFooter, ShowsCommonPage(kind, TCommonOption::coColons, CommonOptions));
+    showOnlyPages([&](QWidget* page) {
+        if (page == tsExportType)
+            return true;
+        if (page == tsHTMLOptions)
+            return kind == aeHTML;
+        if (page == tsExcelOptions)
+            return kind == aeExcel;
+        if (page == tsSQLOptions)
+            return kind == aeSQL;
+        if (page == tsRTFOptions)
+            return kind == aeWord || kind == aeRTF;
+        if (page == tsXMLOptions)
+            return kind == aeXML;
+        if (page == tsFields)
+            return ShowsCommonPage(kind, TCommonOption::coFields, CommonOptions);
+        if (page == tsFormats)
+            return ShowsCommonPage(kind, TCommonOption::coFormats, CommonOptions);
+        if (page == tsCaptions)
+            return ShowsCommonPage(kind, TCommonOption::coCaptions, CommonOptions);
+        return ShowsCommonPage(kind, TCommonOption::coColons, CommonOptions); // header and footer
+    });
 
     if (AutoChangeFileExt && !edFileName->text().isEmpty() && *info.extension)
         edFileName->setText(ChangeFileExt(edFileName->text(), QLatin1Char('.') + QLatin1String(info.extension)));
@@ -320,6 +333,25 @@ void TfrmExport::rgExpTypeClick()
     btSelectFile->setEnabled(kind != aeClipboard);
     updateStart();
     InitColons();
+}
+
+void TfrmExport::showOnlyPages(const std::function<bool(QWidget*)>& wanted)
+{
+    QWidget* const current = Pages->currentWidget();
+    int position = 0;
+    for (const NotebookPage& entry : notebook_) {
+        const int index = Pages->indexOf(entry.page);
+        if (!wanted(entry.page)) {
+            if (index >= 0)
+                Pages->removeTab(index); // the page stays a child of the notebook's stack, so it is still freed
+            continue;
+        }
+        if (index < 0)
+            Pages->insertTab(position, entry.page, entry.title);
+        ++position;
+    }
+    if (Pages->indexOf(current) >= 0)
+        Pages->setCurrentWidget(current);
 }
 
 void TfrmExport::btSelectFileClick()

@@ -14,6 +14,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <array>
+#include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -164,7 +166,14 @@ private:
     void prepareWriter(TAllowedExport kind);
     void updateStart();
     void showCount(int n);
+    // Puts exactly the wanted pages in the notebook, in their fixed order; the others are taken out, not hidden.
+    void showOnlyPages(const std::function<bool(QWidget*)>& wanted);
 
+    struct NotebookPage {
+        QWidget* page;
+        QString title;
+    };
+    std::vector<NotebookPage> notebook_; // every page the dialog has, in notebook order
     Table* dataset_ = nullptr;
     TVFormats defaultFormats_;
     TVExport* current_ = &ExcelExp;

@@ -316,22 +316,19 @@ TFormatsPage::TFormatsPage(QWidget* parent) : QWidget(parent)
     auto* common = new QGroupBox(QStringLiteral("Common"), this);
     auto* commonLayout = new QGridLayout(common);
     commonLayout->setVerticalSpacing(3);
-    int boxes = 0;
-    const auto box = [&](const char* label, const char* name) {
+    // Two pairs a row; the date-and-time format, the longest, has a row of its own.
+    const auto box = [&](const char* label, const char* name, int row, int column, int span) {
         auto* edit = named(new QLineEdit(common), name);
-        const int row = boxes % 3;
-        const int column = boxes / 3 * 2;
         commonLayout->addWidget(new QLabel(QLatin1String(label), common), row, column);
-        commonLayout->addWidget(edit, row, column + 1);
-        ++boxes;
+        commonLayout->addWidget(edit, row, column + 1, 1, span);
         return edit;
     };
-    eIntFormat = box("Integer Format", "eIntFormat");
-    eFloatFormat = box("Float Format", "eFloatFormat");
-    eDateFormat = box("Date Format", "eDateFormat");
-    eTimeFormat = box("Time Format", "eTimeFormat");
-    eDateTimeFormat = box("DateTime Format", "eDateTimeFormat");
-    eCurFormat = box("Currency Format", "eCurFormat");
+    eIntFormat = box("Integer Format", "eIntFormat", 0, 0, 1);
+    eFloatFormat = box("Float Format", "eFloatFormat", 0, 2, 1);
+    eDateFormat = box("Date Format", "eDateFormat", 1, 0, 1);
+    eTimeFormat = box("Time Format", "eTimeFormat", 1, 2, 1);
+    eCurFormat = box("Currency Format", "eCurFormat", 2, 0, 1);
+    eDateTimeFormat = box("DateTime Format", "eDateTimeFormat", 3, 0, 3);
 
     gbUser = named(new QGroupBox(QStringLiteral("User"), this), "gbUser");
     cbxFieldNames = named(new QComboBox(gbUser), "cbxFieldNames");

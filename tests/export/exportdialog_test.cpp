@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/textfile.h"
+#include "textfit.h"
 #include "writersample.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
@@ -50,9 +54,14 @@ void RunDialog(TVExportDialog& dialog, const std::function<void(TfrmExport&)>& a
 
 void Choose(TfrmExport& form, TAllowedExport kind) { form.rgExpTypeItems->button(static_cast<int>(kind))->click(); }
 
-bool TabShown(const TfrmExport& form, const QWidget* page)
+bool TabShown(const TfrmExport& form, const QWidget* page) { return form.Pages->indexOf(page) >= 0; }
+
+QStringList TabTitles(const QTabWidget* pages)
 {
-    return form.Pages->isTabVisible(form.Pages->indexOf(page));
+    QStringList titles;
+    for (int i = 0; i < pages->count(); ++i)
+        titles << pages->tabText(i);
+    return titles;
 }
 
 class ExportDialog : public ::testing::Test {
@@ -201,6 +210,79 @@ TEST_F(ExportDialog, TheKindDecidesPagesNameAndStart)
         form.btSelectFile->click();
         EXPECT_EQ(form.edFileName->text(), QStringLiteral("/srv/out.d/chosen.txt"));
         EXPECT_EQ(prompter.records().last().text, QStringLiteral("Text files (*.txt)"));
+    });
+}
+
+// Each kind has exactly its own pages in the notebook, and the keyboard and the tab strip's arrows reach all of them.
+TEST_F(ExportDialog, TheNotebookHoldsExactlyTheKindsPages)
+{
+    const QStringList common{"Export &Type", "F&ields", "&Formats", "Hea&der && Footer", "&Captions"};
+    const std::pair<TAllowedExport, QStringList> cases[] = {
+        {aeExcel, common + QStringList{"&Excel Options"}},
+        {aeWord, common + QStringList{"Word/RTFOptions"}},
+        {aeRTF, common + QStringList{"Word/RTFOptions"}},
+        {aeHTML, common + QStringList{"&HTML Options"}},
+        {aeText, common},
+        {aeXML, {"Export &Type", "F&ields", "&Formats", "XML Options"}},
+        {aeDBF, {"Export &Type", "F&ields"}},
+        {aeCSV, common},
+        {aeDIFF, common},
+        {aeSylk, common},
+        {aeLaTeX, common},
+        {aeSQL, {"Export &Type", "F&ields", "Hea&der && Footer", "&SQL Options"}},
+        {aeClipboard, common},
+    };
+    ASSERT_EQ(std::size(cases), AllowedExportCount);
+    RunDialog(dialog, [&](TfrmExport& form) {
+        QTabWidget* pages = form.Pages;
+        for (const auto& [kind, titles] : cases) {
+            SCOPED_TRACE(KindInfo(kind).itemText);
+            Choose(form, kind);
+            EXPECT_EQ(TabTitles(pages), titles);
+            EXPECT_EQ(pages->currentWidget(), form.tsExportType);
+
+            QStringList reached;
+            for (int i = 0; i < titles.size(); ++i) {
+                QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier);
+                reached << pages->tabText(pages->currentIndex());
+                EXPECT_TRUE(pages->currentWidget()->isVisible());
+            }
+            EXPECT_EQ(reached, titles.mid(1) + titles.first(1)) << "Ctrl+Tab goes round exactly the kind's pages";
+
+            // The strip's right arrow scrolls until the last tab is in view.
+            QTabBar* strip = pages->tabBar();
+            QAbstractButton* right = nullptr;
+            for (QToolButton* arrow : strip->findChildren<QToolButton*>())
+                if (arrow->arrowType() == Qt::RightArrow)
+                    right = arrow;
+            ASSERT_NE(right, nullptr);
+            for (int clicks = 0; right->isVisible() && right->isEnabled() && clicks < 20; ++clicks)
+                right->click();
+            const QRect last = strip->tabRect(strip->count() - 1);
+            EXPECT_LE(last.right(), strip->width()) << "the last tab can be brought into view with the mouse";
+        }
+    });
+}
+
+// Every page the dialog can hold, with the fonts it is shown in: no text is cut off.
+TEST_F(ExportDialog, EveryTextFitsItsWidget)
+{
+    RunDialog(dialog, [&](TfrmExport& form) {
+        QStringList failures;
+        for (QAbstractButton* kind : form.rgExpTypeItems->buttons()) {
+            kind->click();
+            for (const QString& failure : testing::ClippedTextsShown(&form))
+                if (!failures.contains(failure))
+                    failures << failure;
+        }
+        EXPECT_EQ(failures.join(u'\n').toStdString(), "") << failures.size() << " texts do not fit";
+
+        // The formats page's longest format shows whole in its box.
+        Choose(form, aeHTML);
+        form.Pages->setCurrentWidget(form.tsFormats);
+        QLineEdit* dateTime = form.tsFormats->eDateTimeFormat;
+        EXPECT_LT(dateTime->fontMetrics().horizontalAdvance(dateTime->text()), dateTime->contentsRect().width() - 8)
+            << dateTime->text().toStdString();
     });
 }
 
