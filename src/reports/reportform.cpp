@@ -131,9 +131,9 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     label(QStringLiteral("Select Date(s)"), 308, 38);
     ComboBox1 = named(new DateBox(this), "ComboBox1");
     ComboBox2 = named(new DateBox(this), "ComboBox2");
-    ComboBox1->setGeometry(308, 62, 110, 24);
-    ComboBox2->setGeometry(430, 62, 110, 24);
-    label(QStringLiteral("to"), 421, 66);
+    ComboBox1->setGeometry(308, 62, 104, 24);
+    ComboBox2->setGeometry(436, 62, 104, 24);
+    label(QStringLiteral("to"), 417, 66);
     Label11 = label(QStringLiteral("[]"), 308, 90, "Label11");
     Label11->setMinimumWidth(200);
     DCCalendar1 = named(new TDCCalendar(this), "DCCalendar1");
@@ -145,22 +145,23 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     circle("Shape3", "3", 280, 116, &number);
     label(QStringLiteral("Output Format"), 308, 118);
     RadioButton6 = named(new QRadioButton(QStringLiteral("Kestrum Standard Html Report."), this), "RadioButton6");
-    RadioButton9 = named(new QRadioButton(QStringLiteral("Export to     (Excel, Word, .rtf, .html, LaTex, CVS, "
-                                                         "DIFF, SYLK, TXT)"),
+    // The list of kinds goes on a second line, so the whole text fits beside the other sections.
+    RadioButton9 = named(new QRadioButton(QStringLiteral("Export to     (Excel, Word, .rtf, .html,\n"
+                                                         "LaTex, CVS, DIFF, SYLK, TXT)"),
                                           this),
                          "RadioButton9");
     RadioButton6->setGeometry(308, 138, 240, 18);
-    RadioButton9->setGeometry(308, 156, 250, 18);
+    RadioButton9->setGeometry(308, 156, 250, 34);
     outputGroup_ = new QButtonGroup(this);
     outputGroup_->addButton(RadioButton6);
     outputGroup_->addButton(RadioButton9);
 
     // 4 Options
-    Shape4 = circle("Shape4", "4", 280, 177, &Label21);
+    Shape4 = circle("Shape4", "4", 280, 197, &Label21);
     Label21->setObjectName(QStringLiteral("Label21"));
-    Label13 = label(QStringLiteral("Options"), 308, 176, "Label13");
+    Label13 = label(QStringLiteral("Options"), 308, 196, "Label13");
     Panel5 = named(new QWidget(this), "Panel5");
-    Panel5->setGeometry(300, 189, 250, 80);
+    Panel5->setGeometry(300, 209, 250, 80);
     auto* hoursLabel = new QLabel(QStringLiteral("Hour Format:"), Panel5);
     hoursLabel->move(8, 6);
     RadioButton3 = named(new QRadioButton(QStringLiteral("12.50"), Panel5), "RadioButton3");
@@ -174,21 +175,21 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     ssnLabel->move(8, 30);
     CheckBox1 = named(new QCheckBox(QStringLiteral("Yes"), Panel5), "CheckBox1");
     CheckBox2 = named(new QCheckBox(QStringLiteral("No"), Panel5), "CheckBox2");
-    CheckBox1->setGeometry(130, 28, 50, 18);
-    CheckBox2->setGeometry(180, 28, 50, 18);
+    CheckBox1->setGeometry(150, 28, 50, 18);
+    CheckBox2->setGeometry(200, 28, 50, 18);
     Label16 = named(new QLabel(QStringLiteral("Calculate Gross Pay:"), Panel5), "Label16");
     Label16->move(8, 54);
     CheckBox3 = named(new QCheckBox(QStringLiteral("Yes"), Panel5), "CheckBox3");
     CheckBox4 = named(new QCheckBox(QStringLiteral("No"), Panel5), "CheckBox4");
-    CheckBox3->setGeometry(130, 52, 50, 18);
-    CheckBox4->setGeometry(180, 52, 50, 18);
+    CheckBox3->setGeometry(150, 52, 50, 18);
+    CheckBox4->setGeometry(200, 52, 50, 18);
 
-    // 5 Auto Substract Breaks [daily]
-    Shape5 = circle("Shape5", "5", 280, 280, &Label22);
+    // 5 Auto Subtract Breaks [daily]
+    Shape5 = circle("Shape5", "5", 280, 298, &Label22);
     Label22->setObjectName(QStringLiteral("Label22"));
-    Label12 = label(QStringLiteral("Auto Substract Breaks [daily]"), 308, 282, "Label12");
+    Label12 = label(QStringLiteral("Auto Subtract Breaks [daily]"), 308, 300, "Label12");
     Panel4 = named(new QWidget(this), "Panel4");
-    Panel4->setGeometry(300, 302, 250, 56);
+    Panel4->setGeometry(300, 320, 250, 56);
     RadioButton7 = named(new QRadioButton(QStringLiteral("Yes"), Panel4), "RadioButton7");
     RadioButton8 = named(new QRadioButton(QStringLiteral("No"), Panel4), "RadioButton8");
     RadioButton7->setGeometry(8, 4, 50, 18);
@@ -211,7 +212,10 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     Button3->setGeometry(350, 400, 100, 28);
     Button2->setGeometry(460, 400, 90, 28);
     Button1->setEnabled(false);
-    Button1->setAutoDefault(false);
+    // Enter views; a button with the focus never takes Enter over.
+    for (QPushButton* button : {Button1, Button2, Button3})
+        button->setAutoDefault(false);
+    Button1->setDefault(true);
     ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setGeometry(12, 440, 536, 16);
     ProgressBar1->setRange(0, 100);
@@ -287,7 +291,7 @@ void TForm4::FormShow()
         {QStringLiteral("SPAYROLL"), QStringLiteral("Summary Payroll Report")},
         {QStringLiteral("TARDY"), QStringLiteral("Absence Report")},
         {QStringLiteral("VACSICK"), QStringLiteral("Vacation / Sick Time Report")},
-        {QStringLiteral("OVERTIME"), QStringLiteral("Overtime Report Report")},
+        {QStringLiteral("OVERTIME"), QStringLiteral("Overtime Report")},
     };
     if (captions.contains(main_.ReportType)) {
         setWindowTitle(captions.value(main_.ReportType));
@@ -411,8 +415,8 @@ void TForm4::ComboBox4Change()
 
 void TForm4::DropDown(DateBox* box, TDCCalendar* calendar)
 {
-    DropDownUnder(box, *calendar);
-    Button1->setFocus();
+    if (DropDownUnder(box, *calendar))
+        Button1->setFocus();
 }
 
 void TForm4::ComboBox1Click() { DropDown(ComboBox1, DCCalendar1); }

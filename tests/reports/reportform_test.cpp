@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <memory>
 
 using namespace kestrum;
@@ -89,7 +90,9 @@ TEST_F(ReportDialog, OpensWithTheDefaultsOfAnEmptySettingsFile)
 TEST_F(ReportDialog, ViewStoresTheSettingsAndShowsThePage)
 {
     TForm4& f = Open("PAYROLL");
-    f.Button1->click();
+    // Enter is View, wherever the focus is.
+    f.Button3->setFocus();
+    QTest::keyClick(f.Button3, Qt::Key_Return);
     EXPECT_EQ(Memory(), (QStringList{q("type=0"), q("selAll=0"), q("output=0"), q("hours=0"), q("ssn=0"), q("gpay=0"),
                                      q("break=0"), q("bval=0")}));
     ASSERT_EQ(shell.calls.size(), 1);
