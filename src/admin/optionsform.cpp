@@ -24,7 +24,7 @@ TForm8* Form8 = nullptr;
 TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("Adminstrative Options..."));
+    setWindowTitle(QStringLiteral("Administrative Options..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(636, 411);
@@ -50,7 +50,6 @@ TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDia
     // Enter in a box must not press a button of its own accord.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
-    TimeEdit->FocusAfterDate = Button2;
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(750);

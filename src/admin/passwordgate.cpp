@@ -107,16 +107,6 @@ void TForm9::Edit1KeyDown(int key)
         Button1Click();
 }
 
-// Escape does nothing here.
-void TForm9::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool TForm9::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && EnterPressed(event)) {

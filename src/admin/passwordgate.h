@@ -36,7 +36,6 @@ public:
     QLabel* Label1;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,7 +2,9 @@
 
 #include "calendar/dccalendar.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace kestrum {
@@ -27,10 +29,18 @@ void DateBox::focusInEvent(QFocusEvent* event)
         QTimer::singleShot(0, this, [this] { OnEnter(); });
 }
 
-bool DropDownUnder(const QWidget* box, TDCCalendar& calendar)
+bool DropDownUnder(QWidget* box, TDCCalendar& calendar)
 {
     const QPoint at = box->mapToGlobal(QPoint(-7, box->height()));
-    return DropDownAt(calendar, at.x(), at.y());
+    const bool chosen = DropDownAt(calendar, at.x(), at.y());
+    // The box's form takes the keyboard back from the closed calendar, so the next key goes on from the box.
+    box->window()->activateWindow();
+    if (const int direction = calendar.LeftByTab()) {
+        QKeyEvent tab(QEvent::KeyPress, direction > 0 ? Qt::Key_Tab : Qt::Key_Backtab,
+                      direction > 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        QCoreApplication::sendEvent(box, &tab);
+    }
+    return chosen;
 }
 
 } // namespace kestrum

@@ -22,7 +22,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 };
 
-// Drops the calendar down under the box, 7 pixels to the left of it; true when a day was chosen.
-bool DropDownUnder(const QWidget* box, TDCCalendar& calendar);
+// Drops the calendar down under the box, 7 pixels to the left of it; true when a day was chosen. When Tab or
+// Shift+Tab closed the calendar, the focus goes on from the box as that key does.
+bool DropDownUnder(QWidget* box, TDCCalendar& calendar);
 
 } // namespace kestrum

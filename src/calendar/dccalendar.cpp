@@ -286,6 +286,21 @@ void TDCCalendar::focusOutEvent(QFocusEvent* event)
     ClosePopupSelector(false);
 }
 
+bool TDCCalendar::event(QEvent* event)
+{
+    // Tab and Shift+Tab close a dropped-down calendar without a choice, so the focus can go on from its box.
+    if (event->type() == QEvent::KeyPress && DropDownMode()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            leftByTab_ = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1;
+            EndDropDown(false);
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TDCCalendar::keyPressEvent(QKeyEvent* event)
 {
     calendar::KeyOutcome outcome{true};
@@ -491,6 +506,7 @@ bool DropDownAt(TDCCalendar& calendar, int x, int y)
     if (calendar.DropDownMode())
         return false;
     calendar.model_.SetDropDownMode(true);
+    calendar.leftByTab_ = 0;
     const QDateTime saved = calendar.Date();
     QWidget* const parent = calendar.parentWidget();
     const QPoint position = calendar.pos();

@@ -82,6 +82,8 @@ public:
     bool DropDownMode() const { return model_.DropDownMode(); }
     // The temporary form while dropped down, else null.
     QDialog* DropDownForm() const { return dropDownForm_; }
+    // How the last drop-down was left with the keyboard: 1 Tab, -1 Shift+Tab, 0 otherwise.
+    int LeftByTab() const { return leftByTab_; }
 
     const calendar::CalendarModel& Model() const { return model_; }
     calendar::CalendarGrid Grid() const { return model_.Grid(); }
@@ -90,6 +92,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -115,6 +118,7 @@ private:
     QColor color_;
     bool autoSize_ = true;
     bool applyingBounds_ = false;
+    int leftByTab_ = 0;
 };
 
 // Shows the calendar alone in a borderless modal window whose top-left corner is at the screen point

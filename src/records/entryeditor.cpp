@@ -207,10 +207,11 @@ void TForm11::showRowSide(const Side& side, const QString& rowText)
     side.box->SetText(date);
 }
 
+// A chosen day moves on to the hour of the same side.
 void TForm11::dropDown(DateBox* box, TDCCalendar* calendar)
 {
-    DropDownUnder(box, *calendar);
-    Button1->setFocus();
+    if (DropDownUnder(box, *calendar))
+        (box == ComboBox3 ? Edit4 : Edit9)->setFocus(Qt::TabFocusReason);
 }
 
 void TForm11::ComboBox3Click() { dropDown(ComboBox3, DCCalendar1); }

@@ -80,8 +80,6 @@ public:
     QString AdvancedMode; // "TIME" or "VAC"
     int DayFirstLine = -1;
     int LastCardLine = -1;
-    // Where the focus goes once a date is chosen: the options form's Cancel button.
-    QWidget* FocusAfterDate = nullptr;
 
     QComboBox* ComboBox1; // employee
     DateBox* ComboBox2;   // date

@@ -85,9 +85,10 @@ void TForm14::FormShow()
 
 void TForm14::ComboBox2Click()
 {
-    DropDownUnder(ComboBox2, *DCCalendar1);
+    const bool chosen = DropDownUnder(ComboBox2, *DCCalendar1);
     Button1->setEnabled(true);
-    Button1->setFocus();
+    if (chosen)
+        Button1->setFocus();
 }
 
 void TForm14::DCCalendar1Change() { ComboBox2->SetText(timecard::SlashDate(DCCalendar1->Date().date())); }

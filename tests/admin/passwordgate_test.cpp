@@ -18,7 +18,7 @@ protected:
     void SetUp() override { start(); }
 };
 
-TEST_F(Gate, ThePromptStaysOpenOnAnEmptyBoxAndIgnoresEscape)
+TEST_F(Gate, ThePromptStaysOpenOnAnEmptyBox)
 {
     modal.then([](QWidget* window) {
         auto* prompt = qobject_cast<TForm9*>(window);
@@ -27,7 +27,6 @@ TEST_F(Gate, ThePromptStaysOpenOnAnEmptyBoxAndIgnoresEscape)
         EXPECT_EQ(prompt->Edit1->echoMode(), QLineEdit::Password);
         prompt->Button1->click();
         QTest::keyClick(prompt->Edit1, Qt::Key_Return);
-        QTest::keyClick(prompt->Edit1, Qt::Key_Escape);
         EXPECT_TRUE(prompt->isVisible());
         QTest::keyClicks(prompt->Edit1, QStringLiteral("secret1"));
         QTest::keyClick(prompt->Edit1, Qt::Key_Return);
@@ -36,6 +35,20 @@ TEST_F(Gate, ThePromptStaysOpenOnAnEmptyBoxAndIgnoresEscape)
     EXPECT_EQ(prompter.messages(), (QStringList{"You must enter a password!", "You must enter a password!"}));
     EXPECT_EQ(form.PasswordResult, opt32()[2]) << "the stored form after a pass";
     EXPECT_EQ(Form9->Edit1->text(), QString()) << "the typed password is not kept";
+}
+
+TEST_F(Gate, EscapeCancelsThePrompt)
+{
+    modal.then([](QWidget* window) {
+        auto* prompt = qobject_cast<TForm9*>(window);
+        ASSERT_NE(prompt, nullptr);
+        QTest::keyClicks(prompt->Edit1, QStringLiteral("secret1"));
+        QTest::keyClick(prompt->Edit1, Qt::Key_Escape);
+        EXPECT_FALSE(prompt->isVisible());
+    });
+    EXPECT_FALSE(AskAdminPassword(form));
+    EXPECT_EQ(prompter.messages(), QStringList()) << "a cancel, not a wrong password";
+    EXPECT_EQ(form.PasswordResult, QString());
 }
 
 TEST_F(Gate, NoCheckPassesOnAStaleOrEmptyAnswer)

@@ -3,6 +3,7 @@
 #include "clock/punch.h"
 #include "employeesfixture.h"
 #include "formdriving.h"
+#include "modaldriver.h"
 #include "platform/systemclock.h"
 #include "platform/textfile.h"
 #include "qtprint.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace kestrum;
 using namespace kestrum::testing;
@@ -129,6 +131,12 @@ TEST_F(TimeEdit, ShowingAndChoosingTheEmployee)
     EXPECT_EQ(rows(page.ListBox1), QStringList{"03/04/2024 9:00am"}) << "exactly Jo  Smith, not Jo  Smithers";
     EXPECT_EQ(page.ComboBox2->currentText(), "03/04/2024");
 
+    // Typed key by key, the beginning of a name is not completed to the first name it begins.
+    TypeName(page.ComboBox1, "Jo  Smit");
+    EXPECT_EQ(page.ComboBox1->currentText(), "Jo  Smit");
+    EXPECT_EQ(prompter.messages(), QStringList{"Error: Employee not found!"});
+    EXPECT_EQ(rows(page.ListBox1), QStringList{"03/04/2024 9:00am"}) << "still Jo  Smith's day";
+    prompter.clear();
     page.ComboBox1->setEditText("jo  smith");
     Q_EMIT page.ComboBox1->textActivated("jo  smith");
     EXPECT_EQ(prompter.messages(), QStringList{"Error: Employee not found!"});
@@ -255,6 +263,73 @@ TEST_F(TimeEdit, AddRefusedOrInsertedInOrder)
                     "o170003042024"}));
     EXPECT_EQ(posts, 1) << "both lines in one post";
     EXPECT_EQ(rows(page.ListBox1), (QStringList{"03/04/2024 8:00am", "03/04/2024 12:15pm", "03/04/2024 1:00pm"}));
+}
+
+// The entry editor with the keyboard alone: Tab goes through every box in reading order, leaves a date box whose
+// calendar has dropped down, and a day chosen with Enter moves on to the hour of its side.
+TEST_F(TimeEdit, TheKeyboardReachesEveryBoxOfTheEntryEditor)
+{
+    setAnn("Data", dayOfMarch4);
+    page.show();
+    openDay(QDate(2024, 3, 4));
+    EXPECT_EQ(page.focusWidget(), page.ListBox1) << "a chosen date goes on to the day's lines";
+    TForm11& form = *page.Form11;
+    ModalDriver calendars;
+    const auto focused = [&form] { return form.focusWidget() ? form.focusWidget()->objectName() : QString(); };
+    // Presses the key in the focused box, lets a calendar it drops down run, and waits until the form has the
+    // keyboard again.
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form.focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    };
+    const auto tabInCalendar = [](Qt::KeyboardModifiers modifiers) {
+        return [modifiers](QWidget* dropDown) {
+            auto* calendar = dropDown->findChild<TDCCalendar*>();
+            ASSERT_NE(calendar, nullptr);
+            QTest::keyClick(calendar, Qt::Key_Tab, modifiers);
+        };
+    };
+    WhileModal(&form, [&] {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.ComboBox3->setFocus(Qt::OtherFocusReason); // as a click leaves it: no calendar
+        QStringList walk{focused()};
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Tab);
+            walk << focused();
+        }
+        calendars.then(tabInCalendar(Qt::NoModifier)); // Tab into the out date drops its calendar down
+        for (int i = 0; i < 5; ++i) {
+            press(Qt::Key_Tab);
+            walk << focused();
+        }
+        EXPECT_EQ(walk, (QStringList{"ComboBox3", "Edit4", "Edit5", "ComboBox1", "Edit9", "Edit10", "ComboBox2",
+                                     "Button1", "Button2"}));
+        EXPECT_EQ(calendars.pending(), 0);
+        EXPECT_FALSE(form.DCCalendar2->isVisible());
+
+        // Shift+Tab from the out hour drops the out calendar down again; Shift+Tab there goes on backwards.
+        form.Edit9->setFocus(Qt::OtherFocusReason);
+        calendars.then(tabInCalendar(Qt::ShiftModifier));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), "ComboBox1");
+        EXPECT_EQ(calendars.pending(), 0);
+
+        // Enter in a dropped-down calendar chooses the day and goes on to the hour of its side.
+        calendars.then([](QWidget* dropDown) {
+            auto* calendar = dropDown->findChild<TDCCalendar*>();
+            ASSERT_NE(calendar, nullptr);
+            QTest::keyClick(calendar, Qt::Key_Left);
+            QTest::keyClick(calendar, Qt::Key_Return);
+        });
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focused(), "Edit9");
+        EXPECT_EQ(form.ComboBox4->currentText(), "03/03/2024");
+        form.Button2->click();
+    });
+    page.SpeedButton1->click();
+    EXPECT_EQ(calendars.pending(), 0);
 }
 
 TEST_F(TimeEdit, EditRefusedAgainstItsNeighbours)
@@ -393,7 +468,7 @@ TEST_F(TimeEdit, BookingIntoTheSortedEntries)
     });
     editor.Button4->click();
     EXPECT_EQ(prompter.messages(), (QStringList{"Transfer amount exceeds current employee Sick time.",
-                                                "Minutes must be a valid number.", "Hours must be a numeric value."}));
+                                                "Minutes must be a valid number.", "Hours must be between 0 and 99."}));
     EXPECT_EQ(field(ann, "VacSic"), card({"s040003032024", "s080003032024"}));
     EXPECT_EQ(field(ann, "Sick"), "830");
     EXPECT_EQ(posts, 1) << "line and balance in one post";
