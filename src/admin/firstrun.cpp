@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/prompter.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,9 +22,11 @@ std::optional<FirstRunProblem> CheckFirstPassword(const QString& password, const
 {
     if (password.isEmpty())
         return FirstRunProblem{firstrunmessages::Empty, false};
-    // A password without a letter or digit would store nothing that can be typed at the gate.
-    if (password.size() < 3 || password.size() > 10 || adminpassword::Fold(password).isEmpty())
+    if (password.size() < 3 || password.size() > 10)
         return FirstRunProblem{firstrunmessages::Length, false};
+    // A password without a letter or digit would store nothing that can be typed at the gate.
+    if (adminpassword::Fold(password).isEmpty())
+        return FirstRunProblem{firstrunmessages::NoLetterOrDigit, false};
     if (retyped != password)
         return FirstRunProblem{firstrunmessages::Mismatch, true};
     return std::nullopt;
@@ -86,6 +89,16 @@ void TForm12::Button1Click()
     Edit1->clear();
     Edit2->clear();
     accept();
+}
+
+void TForm12::keyPressEvent(QKeyEvent* event)
+{
+    // There is no way round choosing the password: Escape leaves the form as it is.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TForm12::Edit2KeyDown(int key)

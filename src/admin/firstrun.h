@@ -16,6 +16,7 @@ namespace firstrunmessages {
 inline const QString Empty = QStringLiteral("You must enter a password!");
 inline const QString Length = QStringLiteral("Your password must be 3 to 10 characters in length!");
 inline const QString Mismatch = QStringLiteral("Your passwords do not match!");
+inline const QString NoLetterOrDigit = QStringLiteral("The password must hold at least one letter or digit.");
 } // namespace firstrunmessages
 
 // The first check a chosen password fails, with the box that gets the focus; nothing when it is good.
@@ -46,6 +47,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     MainFormState& state_;

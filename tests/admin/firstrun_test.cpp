@@ -14,6 +14,7 @@ TEST(FirstPassword, TheChecksComeInOrder)
     const QString empty = QStringLiteral("You must enter a password!");
     const QString length = QStringLiteral("Your password must be 3 to 10 characters in length!");
     const QString mismatch = QStringLiteral("Your passwords do not match!");
+    const QString symbols = QStringLiteral("The password must hold at least one letter or digit.");
     const struct {
         const char* password;
         const char* retyped;
@@ -22,7 +23,8 @@ TEST(FirstPassword, TheChecksComeInOrder)
     } cases[] = {
         {"", "", empty, false},         {"", "abc", empty, false},
         {"ab", "xy", length, false},    {"abcdefghijk", "abcdefghijk", length, false},
-        {"!!!", "!!!", length, false}, // nothing a prompt could compare
+        {"!!!", "!!!", symbols, false}, {"#-!?", "x", symbols, false}, // nothing a prompt could compare
+        {"!!", "!!", length, false},
         {"abc", "abd", mismatch, true}, {"abc", "ABC", mismatch, true},
         {"abc", "abc", {}, false},      {"abcdefghij", "abcdefghij", {}, false},
         {"a-b", "a-b", {}, false},
@@ -48,6 +50,8 @@ TEST_F(FirstRun, TheFirstStartStoresAHashOfTheChosenPassword)
         ASSERT_NE(welcome, nullptr);
         EXPECT_EQ(welcome->windowTitle(), QStringLiteral("Welcome..."));
         EXPECT_EQ(welcome->focusWidget(), welcome->Edit1);
+        QTest::keyClick(welcome, Qt::Key_Escape);
+        EXPECT_TRUE(welcome->isVisible()) << "Escape leaves the form open";
         welcome->Edit1->setText(QStringLiteral("ab"));
         welcome->Button1->click();
         EXPECT_EQ(welcome->focusWidget(), welcome->Edit1);
