@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 
 namespace kestrum {
 
@@ -45,6 +46,7 @@ QList<QWidget*> DesktopCover::Covers() const
 void DesktopCover::update()
 {
     if (!Covering()) {
+        qApp->removeEventFilter(this);
         for (const QPointer<QWidget>& cover : covers_)
             delete cover.data();
         covers_.clear();
@@ -62,27 +64,56 @@ void DesktopCover::update()
         cover->setPalette(colours);
         cover->setAutoFillBackground(true);
         cover->setGeometry(screen->geometry());
-        cover->installEventFilter(this);
         cover->setWindowState(Qt::WindowFullScreen);
         cover->show();
         covers_ << cover;
     }
+    qApp->installEventFilter(this);
     raiseOwnWindows();
 }
 
-// The program's windows go back on top of the covers.
-void DesktopCover::raiseOwnWindows()
+// The program's windows go back on top of the covers, in an order that keeps what the user must see first on top:
+// ordinary windows, then the splash and stay-on-top windows, then modal forms with the active one last. A window
+// left minimised would otherwise sit behind the cover with nothing to bring it back.
+void DesktopCover::raiseOwnWindows(const QWidget* newest)
 {
     const QList<QWidget*> covers = Covers();
+    QWidget* const activeModal = QApplication::activeModalWidget();
+    const auto tier = [activeModal, newest](const QWidget* window) {
+        const int justShown = window == newest ? 1 : 0; // above the others of its kind
+        if (window == activeModal)
+            return 6 + justShown;
+        if (window->isModal())
+            return 4 + justShown;
+        if (window->windowType() == Qt::SplashScreen || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return 2 + justShown;
+        return justShown;
+    };
+    QList<QWidget*> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !covers.contains(window))
-            window->raise();
+        if (window->isVisible() && !covers.contains(window) && window->windowType() != Qt::Popup)
+            windows << window;
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const QWidget* a, const QWidget* b) { return tier(a) < tier(b); });
+    for (QWidget* window : windows) {
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+    }
 }
 
 bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::MouseButtonPress && widget->objectName() == QLatin1String("DesktopCover"))
         raiseOwnWindows();
+    // A window the program shows while the cover is up goes above it, under any modal form.
+    else if (event->type() == QEvent::Show && widget->isWindow() && widget->windowType() != Qt::Popup &&
+             !Covers().contains(widget) && Covering())
+        QMetaObject::invokeMethod(
+            this, [this, shown = QPointer<QWidget>(widget)] { raiseOwnWindows(shown); }, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
 

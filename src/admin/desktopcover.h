@@ -29,7 +29,7 @@ protected:
 
 private:
     void update();
-    void raiseOwnWindows();
+    void raiseOwnWindows(const QWidget* newest = nullptr);
 
     bool shortcutKeysWereDisabled_ = false;
     bool desktopShown_ = true;

@@ -1,10 +1,12 @@
 #include "admin/desktopcover.h"
 #include "deskfixture.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTcpSocket>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
@@ -46,6 +48,61 @@ TEST(DesktopLock, ACoverHidesEveryScreenUntilOneCallLiftsIt)
     SetDesktopLock(cover, false);
     EXPECT_TRUE(cover.Covers().isEmpty());
     EXPECT_FALSE(cover.Covering());
+}
+
+// Notes each window's raise, in order.
+class RaiseLog : public QObject {
+public:
+    explicit RaiseLog(std::initializer_list<QWidget*> windows)
+    {
+        for (QWidget* window : windows)
+            window->installEventFilter(this);
+    }
+    QStringList raised;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            raised << watched->objectName();
+        return false;
+    }
+};
+
+TEST(DesktopLock, TheCoverStaysUnderEveryOwnWindowAndBringsBackAMinimisedOne)
+{
+    QWidget clock;
+    clock.setObjectName("clock");
+    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash.setObjectName("splash");
+    QDialog options;
+    options.setObjectName("options");
+    options.setModal(true);
+    options.show();
+    splash.show();
+    clock.show();
+    RaiseLog log{&clock, &splash, &options};
+
+    DesktopCover cover;
+    SetDesktopLock(cover, true);
+    EXPECT_EQ(log.raised, (QStringList{"clock", "splash", "options"})) << "the open modal form stays on top";
+
+    // A window shown while the lock is on goes above the others of its kind, under the modal form.
+    QWidget setup;
+    setup.setObjectName("setup");
+    setup.installEventFilter(&log);
+    log.raised.clear();
+    setup.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.raised, (QStringList{"clock", "setup", "splash", "options"})) << log.raised.join(' ').toStdString();
+
+    // A click on the cover brings a minimised clock back.
+    options.hide();
+    clock.showMinimized();
+    ASSERT_TRUE(clock.isMinimized());
+    QTest::mouseClick(cover.Covers().first(), Qt::LeftButton);
+    EXPECT_FALSE(clock.isMinimized());
+    SetDesktopLock(cover, false);
 }
 
 class Locks : public Desk {
