@@ -43,8 +43,10 @@ std::variant<Booking, BookingProblem> Book(const QString& hours, const QString& 
     const QString notNumeric = QStringLiteral("Hours must be a numeric value.");
     // Two digits of hours is all a line holds.
     const std::optional<int> h = TryWholeNumber(hours);
-    if (!h || *h < 0 || *h > 99)
+    if (!h)
         return BookingProblem{notNumeric, BookingProblem::Box::Hours};
+    if (*h < 0 || *h > 99)
+        return BookingProblem{QStringLiteral("Hours must be between 0 and 99."), BookingProblem::Box::Hours};
     const std::optional<int> m = TryWholeNumber(minutes);
     if (!m)
         return BookingProblem{notNumeric, BookingProblem::Box::Minutes};

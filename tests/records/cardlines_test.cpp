@@ -178,6 +178,7 @@ TEST(VacSicLines, Booking)
     using Box = BookingProblem::Box;
     const QString notNumeric = "Hours must be a numeric value.";
     const QString badMinutes = "Minutes must be a valid number.";
+    const QString outOfRange = "Hours must be between 0 and 99.";
     struct Case {
         QString hours, minutes;
         Kind kind;
@@ -192,8 +193,8 @@ TEST(VacSicLines, Booking)
         {"0", "45", Kind::Vacation, "4000", "v004503032024", "3915", {}},
         {"0", "5", Kind::Sick, "100", "s000503032024", "055", {}},
         {"99", "59", Kind::Sick, "10000", "s995903032024", "001", {}},
-        {"100", "0", Kind::Sick, "20000", {}, {}, notNumeric, Box::Hours},
-        {"-1", "0", Kind::Sick, "4000", {}, {}, notNumeric, Box::Hours},
+        {"100", "0", Kind::Sick, "20000", {}, {}, outOfRange, Box::Hours},
+        {"-1", "0", Kind::Sick, "4000", {}, {}, outOfRange, Box::Hours},
         {"x", "0", Kind::Sick, "4000", {}, {}, notNumeric, Box::Hours},
         {"1", "x", Kind::Sick, "4000", {}, {}, notNumeric, Box::Minutes},
         {"1", "60", Kind::Sick, "4000", {}, {}, badMinutes, Box::Minutes},
