@@ -71,6 +71,28 @@ QStringList NetworkHelpText(const QString& serverPort)
     };
 }
 
+QString FlowingText(const QStringList& lines)
+{
+    QString text;
+    bool paragraphOpen = false;
+    for (const QString& line : lines) {
+        const QString words = line.trimmed();
+        if (words.isEmpty()) {
+            text += QStringLiteral("\n\n");
+            paragraphOpen = false;
+            continue;
+        }
+        // A word split at the end of a line is joined again.
+        if (paragraphOpen && !text.endsWith(u'-'))
+            text += u' ';
+        else if (paragraphOpen)
+            text.chop(1);
+        text += words;
+        paragraphOpen = true;
+    }
+    return text;
+}
+
 QString ClientAddress(const QList<QHostAddress>& hostNameAddresses, const QList<QHostAddress>& interfaceAddresses)
 {
     const auto firstIPv4 = [](const QList<QHostAddress>& addresses, bool loopbackToo) {
@@ -93,30 +115,32 @@ TForm16::TForm16(const MainFormState& state, QWidget* parent) : QDialog(parent),
 
     Memo1 = named(new QPlainTextEdit(this), "Memo1");
     Memo1->setGeometry(208, 8, 321, 281);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Button1 = named(new QPushButton(QStringLiteral("Close"), this), "Button1");
     Button1->setGeometry(328, 296, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm16::Button1Click);
     Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(0, 0, 200, 329);
+    Image1->setGeometry(0, 0, 200, height());
     Image1->setStyleSheet(QStringLiteral("background-color: #000080;"));
 
     Panel1 = named(new QFrame(this), "Panel1");
-    Panel1->setGeometry(16, 216, 169, 49);
+    Panel1->setGeometry(8, 196, 185, 96);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setAutoFillBackground(true);
     QPalette silver = Panel1->palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     Panel1->setPalette(silver);
     Label2 = named(new QLabel(QStringLiteral("HostName:"), Panel1), "Label2");
-    Label2->setGeometry(4, 6, 60, 18);
+    Label2->setGeometry(6, 4, 173, 18);
     Label3 = named(new QLabel(QStringLiteral("IP Address:"), Panel1), "Label3");
-    Label3->setGeometry(4, 26, 60, 18);
+    Label3->setGeometry(6, 48, 173, 18);
+    // Each box under its caption, as wide as the panel: a long host name fits.
     Edit1 = named(new QLineEdit(Panel1), "Edit1");
-    Edit1->setGeometry(62, 6, 103, 18);
+    Edit1->setGeometry(6, 22, 173, 22);
     Edit2 = named(new QLineEdit(Panel1), "Edit2");
-    Edit2->setGeometry(62, 26, 103, 18);
+    Edit2->setGeometry(6, 66, 173, 22);
 }
 
 void TForm16::showEvent(QShowEvent* event)
@@ -127,7 +151,7 @@ void TForm16::showEvent(QShowEvent* event)
 
 void TForm16::FormShow()
 {
-    Memo1->setPlainText(NetworkHelpText(state_.ServerPort).join(QLatin1Char('\n')));
+    Memo1->setPlainText(FlowingText(NetworkHelpText(state_.ServerPort)));
     Edit1->setText(QSysInfo::machineHostName());
     Edit2->setText(
         ClientAddress(QHostInfo::fromName(QHostInfo::localHostName()).addresses(), QNetworkInterface::allAddresses()));

@@ -19,6 +19,9 @@ struct MainFormState;
 // The help text of the network set-up screen, naming the port the server uses.
 QStringList NetworkHelpText(const QString& serverPort);
 
+// Lines joined into paragraphs that wrap at the width of the box showing them; an empty line ends a paragraph.
+QString FlowingText(const QStringList& lines);
+
 // The address the clients should be given: the first IPv4 address the host name looks up to, or, when that is
 // only this machine's loopback, the first IPv4 address of a network interface that is not; empty when there is
 // none.

@@ -168,15 +168,26 @@ TEST_F(DeskClockServer, TheSetupScreenShowsThisPcAndThePortInUse)
     EXPECT_TRUE(Form16->isVisible());
     EXPECT_FALSE(Form16->isModal()) << "the main window stays usable";
     EXPECT_EQ(Form16->windowTitle(), QStringLiteral("Setting up Network..."));
-    const QStringList help = Form16->Memo1->toPlainText().split(QLatin1Char('\n'));
-    ASSERT_EQ(help.size(), 40);
-    EXPECT_EQ(help[33], QStringLiteral(" Client is \"") + form.ServerPort +
-                            QStringLiteral("\" and does not need to be changed unless"));
+    EXPECT_EQ(Form16->Memo1->toPlainText(), FlowingText(NetworkHelpText(form.ServerPort)));
+    EXPECT_EQ(Form16->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(Form16->Edit1->text(), QSysInfo::machineHostName());
     EXPECT_EQ(Form16->Edit2->text(), ClientAddress(QHostInfo::fromName(QHostInfo::localHostName()).addresses(),
                                                    QNetworkInterface::allAddresses()));
     Form16->Button1Click();
     EXPECT_FALSE(Form16->isVisible());
+}
+
+TEST(SetupNetwork, TheHelpFlowsInParagraphs)
+{
+    const QString text = FlowingText(NetworkHelpText(QStringLiteral("3243")));
+    const QStringList paragraphs = text.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(paragraphs.size(), 9);
+    EXPECT_EQ(paragraphs[0], QStringLiteral("Setting up a Kestrum network connection."));
+    EXPECT_EQ(paragraphs[3], QStringLiteral("2.) Write down the information you see in the silver box to the left "
+                                            "(HostName & IP Address).  You will need this information when "
+                                            "installing Kestrum Client on the client computers."));
+    EXPECT_TRUE(paragraphs[4].endsWith(QStringLiteral("DESK IS OPENED AND RUNNING on the administrators computer.")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\n "))) << "no line starts with a space";
 }
 
 TEST(SetupNetwork, TheAddressForTheClients)
