@@ -88,7 +88,7 @@ GeneralPage::GeneralPage(MainFormState& main, QWidget* parent) : OptionsPage(par
     Label47 = named(caption({}, information, {10, 46, 180, 16}), "Label47");
 
     QGroupBox* options = panel(QStringLiteral("Options"), this, {212, 8, 200, 300});
-    caption(QStringLiteral("Auto startup with windows reboot"), options, {10, 20, 185, 16});
+    caption(QStringLiteral("Start with the desktop session"), options, {10, 20, 185, 16});
     CheckBox17 = named(new QCheckBox(QStringLiteral("Yes"), options), "CheckBox17");
     CheckBox17->setGeometry(20, 40, 60, 18);
     CheckBox18 = named(new QCheckBox(QStringLiteral("No"), options), "CheckBox18");

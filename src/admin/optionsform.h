@@ -17,7 +17,7 @@ class PasswordPage;
 class TimeEditPage;
 class OptionsPage;
 
-// The administrative options form "Adminstrative Options...": a notebook of five pages with Exit and Cancel
+// The administrative options form "Administrative Options...": a notebook of five pages with Exit and Cancel
 // under it. Made once at start-up; every showing reads the main form's members and the option files again.
 // It asks for no password: every way in runs the administrator gate first.
 class TForm8 : public QDialog {

@@ -33,7 +33,7 @@ const ExportKindInfo& KindInfo(TAllowedExport kind)
         {"SYLK file", "slk", "SYLK files (*.slk)|*.slk"},
         {"LaTeX", "tex", "LaTeX files (*.tex)|*.tex"},
         {"SQL", "sql", "SQL files (*.sql)|*.sql"},
-        {"Windows Clipboard", "", ""},
+        {"Clipboard", "", ""},
     };
     return kinds[static_cast<int>(kind)];
 }

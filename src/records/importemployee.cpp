@@ -117,7 +117,7 @@ void TForm7::Button1Click()
         if (!employeeimport::MergeInto(table, id, *file.contents, prompter))
             return;
     }
-    prompter.ShowMessage(QStringLiteral("Import was successfull!"));
+    prompter.ShowMessage(QStringLiteral("Import was successful!"));
     accept();
 }
 
