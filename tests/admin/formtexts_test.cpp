@@ -1,0 +1,42 @@
+#include "admin/aboutbox.h"
+#include "admin/backupform.h"
+#include "admin/firstrun.h"
+#include "admin/gettingstarted.h"
+#include "clock/splashform.h"
+#include "deskfixture.h"
+#include "reports/reportform.h"
+#include "textfit.h"
+
+#include <QApplication>
+#include <memory>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace {
+
+class FormTexts : public Desk {};
+
+// Every form the program makes, each page of it, with the fonts it is shown in: no text is cut off.
+TEST_F(FormTexts, EveryTextFitsItsWidget)
+{
+    start();
+    std::vector<std::unique_ptr<QWidget>> made;
+    made.push_back(std::make_unique<TSplashForm>());
+    made.push_back(std::make_unique<TAboutBox>());
+    made.push_back(std::make_unique<TForm6>(form));
+    made.push_back(std::make_unique<TForm15>(form));
+    made.push_back(std::make_unique<TForm4>(form));
+
+    QStringList failures;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("DesktopCover") || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip)
+            continue;
+        failures << ClippedTextsShown(window);
+    }
+    EXPECT_EQ(failures.join(u'\n').toStdString(), "") << failures.size() << " texts do not fit";
+    prompter.clear();
+}
+
+} // namespace
