@@ -2,6 +2,9 @@
 #include "platform/error.h"
 #include "platform/prompter.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +23,23 @@ TEST(ExceptionCatcher, ShowsTheMessageAsAnErrorBoxEndingInAFullStop)
     EXPECT_EQ(prompter.records()[0].caption, QStringLiteral("Kestrum Export"));
     EXPECT_EQ(prompter.records()[0].icon, kestrum::Prompter::Icon::Error);
     EXPECT_EQ(prompter.messages(), (QStringList{"No table name was given.", "'x' is not a valid date."}));
+}
+
+TEST(MessageBox, AShortMessageLeavesRoomForItsWholeCaption)
+{
+    int width = 0;
+    int captionWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        box->accept();
+    });
+    kestrum::QtPrompter prompter;
+    prompter.Show(kestrum::Prompter::Icon::None, QStringLiteral("Kestrum Export"), QStringLiteral("3 record(s) are exported!"),
+                  kestrum::Prompter::Buttons::Ok);
+    EXPECT_GE(width, captionWidth + 150) << "the caption and the title bar's buttons fit";
 }
 
 } // namespace
