@@ -37,8 +37,8 @@ TEST(MessageBox, AShortMessageLeavesRoomForItsWholeCaption)
         box->accept();
     });
     kestrum::QtPrompter prompter;
-    prompter.Show(kestrum::Prompter::Icon::None, QStringLiteral("Kestrum Export"), QStringLiteral("3 record(s) are exported!"),
-                  kestrum::Prompter::Buttons::Ok);
+    prompter.Show(kestrum::Prompter::Icon::None, QStringLiteral("Kestrum Export"),
+                  QStringLiteral("3 record(s) are exported!"), kestrum::Prompter::Buttons::Ok);
     EXPECT_GE(width, captionWidth + 150) << "the caption and the title bar's buttons fit";
 }
 

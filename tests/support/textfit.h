@@ -55,8 +55,8 @@ inline QString clipped(QWidget* widget)
             label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
         if (text.isEmpty() || rich || label->hasScaledContents())
             return {};
-        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                          -label->margin());
+        const QRect room =
+            label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
         if (label->wordWrap()) {
             const QRect needed =
                 metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | label->alignment(), text);
@@ -96,9 +96,9 @@ inline QRect textArea(const QLabel* label)
     const QFontMetrics metrics = label->fontMetrics();
     const QString text = label->text();
     const QSize size(widestLine(metrics, text), metrics.height() * int(text.count(u'\n') + 1));
-    const QRect inside = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
-                                             label->contentsRect()) &
-                         label->contentsRect();
+    const QRect inside =
+        QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, label->contentsRect()) &
+        label->contentsRect();
     return inside.translated(label->pos());
 }
 
@@ -174,8 +174,8 @@ inline QStringList ClippedTextsShown(QWidget* window)
     if (!wasShown)
         window->show();
     QCoreApplication::processEvents();
-    const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                        : window->objectName();
+    const QString name =
+        window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
     QStringList failures;
     for (const QString& problem : textfit::clippedTexts(window))
         failures << name + QStringLiteral(": ") + problem;
