@@ -30,9 +30,19 @@ inline void Pick(QComboBox* list, const QString& name)
     Q_EMIT list->textActivated(name);
 }
 
+// Gives the list the keyboard, as a click in it does: its window shown and active, the list focused.
+inline void FocusList(QComboBox* list)
+{
+    list->window()->show();
+    list->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+    list->setFocus(Qt::MouseFocusReason);
+}
+
 // Types a name key by key into an editable list with the focus, as the user does, and presses Enter.
 inline void TypeName(QComboBox* list, const QString& name)
 {
+    FocusList(list);
     list->setCurrentIndex(-1);
     list->lineEdit()->clear();
     QTest::keyClicks(list, name);

@@ -1,5 +1,6 @@
 #include "clock/punch.h"
 #include "employeesfixture.h"
+#include "formdriving.h"
 #include "platform/textfile.h"
 #include "qtprint.h"
 #include "records/employeeeditor.h"
@@ -117,6 +118,7 @@ TEST_F(RecordForms, SaveWritesTheChosenEmployeesFile)
     // Typed key by key, the beginning of a name stays what was typed: no file dialog, nothing read.
     prompter.clear();
     form.ComboBox1->lineEdit()->clear();
+    FocusList(form.ComboBox1);
     QTest::keyClicks(form.ComboBox1, "Jo");
     EXPECT_EQ(form.ComboBox1->currentText(), "Jo");
     form.Button1->click();
