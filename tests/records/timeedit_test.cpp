@@ -431,6 +431,39 @@ TEST_F(TimeEdit, AdvancedVacationSickEditGivesTheTimeBack)
     EXPECT_EQ(posts, 1);
 }
 
+// The booking form in reading order with the keyboard; Enter in the dropped-down calendar goes on to Apply.
+TEST_F(TimeEdit, TheKeyboardGoesThroughTheBookingForm)
+{
+    TForm2 editor(main);
+    main.EmployeeEditMode = true;
+    editor.show();
+    Pick(editor.ComboBox16, "Ann  Lee");
+    TForm14& form = *editor.Form14;
+    ModalDriver calendars;
+    bool walked = false;
+    WhileModal(&form, [&] {
+        walked = true;
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.Edit1->setFocus(Qt::OtherFocusReason);
+        QStringList walk{form.focusWidget()->objectName()};
+        calendars.then(
+            [](QWidget* dropDown) { QTest::keyClick(dropDown->findChild<TDCCalendar*>(), Qt::Key_Return); });
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(form.focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            walk << form.focusWidget()->objectName();
+        }
+        EXPECT_EQ(walk, (QStringList{"Edit1", "Edit2", "ComboBox1", "Button1", "Button2"}))
+            << "the date box's calendar chose a day and handed on to Apply";
+        EXPECT_EQ(calendars.pending(), 0);
+        form.Button2->click();
+    });
+    editor.Button4->click();
+    EXPECT_TRUE(walked) << "the form was shown";
+}
+
 TEST_F(TimeEdit, BookingIntoTheSortedEntries)
 {
     setAnn("VacSic", card({"s080003032024"}));
