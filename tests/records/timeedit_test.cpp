@@ -81,6 +81,14 @@ protected:
         page.ComboBox2->showPopup();
     }
     void selectRow(int row) { page.ListBox2->setCurrentRow(row); }
+    // The employee editor on Ann; its booking form opens with the editor's button.
+    TForm14& bookingForAnn(TForm2& editor)
+    {
+        main.EmployeeEditMode = true;
+        editor.show();
+        Pick(editor.ComboBox16, "Ann  Lee");
+        return *editor.Form14;
+    }
     void punch(const QString& passcode, const QTime& at)
     {
         clock.setCurrent(QDateTime(clock.now().date(), at));
@@ -435,10 +443,7 @@ TEST_F(TimeEdit, AdvancedVacationSickEditGivesTheTimeBack)
 TEST_F(TimeEdit, TheKeyboardGoesThroughTheBookingForm)
 {
     TForm2 editor(main);
-    main.EmployeeEditMode = true;
-    editor.show();
-    Pick(editor.ComboBox16, "Ann  Lee");
-    TForm14& form = *editor.Form14;
+    TForm14& form = bookingForAnn(editor);
     ModalDriver calendars;
     bool walked = false;
     WhileModal(&form, [&] {
@@ -470,10 +475,7 @@ TEST_F(TimeEdit, BookingIntoTheSortedEntries)
     setAnn("Sick", "1230");
     setAnn("Vacation", "4000");
     TForm2 editor(main);
-    main.EmployeeEditMode = true;
-    editor.show();
-    Pick(editor.ComboBox16, "Ann  Lee");
-    TForm14& form = *editor.Form14;
+    TForm14& form = bookingForAnn(editor);
     auto book = [&](int kind, const char* hours, const char* minutes, const QDate& date) {
         form.ComboBox1->setCurrentIndex(kind);
         form.Edit1->setText(QLatin1String(hours));
@@ -594,10 +596,7 @@ TEST_F(TimeEdit, ACardChangedOtherwiseIsNotOverwritten)
 TEST_F(TimeEdit, BookingWhilePunchesComeIn)
 {
     TForm2 editor(main);
-    main.EmployeeEditMode = true;
-    editor.show();
-    Pick(editor.ComboBox16, "Ann  Lee");
-    TForm14& form = *editor.Form14;
+    TForm14& form = bookingForAnn(editor);
     WhileModal(&form, [&] {
         form.Edit1->setText("2");
         QTimer::singleShot(0, &form, [&] { form.DCCalendar1->DropDownForm()->accept(); });
