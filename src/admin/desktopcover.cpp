@@ -111,7 +111,7 @@ bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
         raiseOwnWindows();
     // A window the program shows while the cover is up goes above it, under any modal form.
     else if (event->type() == QEvent::Show && widget->isWindow() && widget->windowType() != Qt::Popup &&
-             !Covers().contains(widget) && Covering())
+             widget->windowType() != Qt::ToolTip && !Covers().contains(widget) && Covering())
         QMetaObject::invokeMethod(
             this, [this, shown = QPointer<QWidget>(widget)] { raiseOwnWindows(shown); }, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
