@@ -120,7 +120,10 @@ bool StartupSequence::steps()
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.db"));
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.MB"));
     s.Table1.SetFileName(s.EmployeesDir + QStringLiteral("/trkddx.db"));
-    s.Table1.Open(Table::OpenMode::Exclusive);
+    // A table without the fields the clock reads is refused before the open changes anything in its file; the
+    // clocked-in list asks for InOut first.
+    s.Table1.Open(Table::OpenMode::Exclusive, {QStringLiteral("InOut"), QStringLiteral("Name"),
+                                               QStringLiteral("Passcode"), QStringLiteral("Data")});
 
     host_.ShowStartupStatus(QStringLiteral("Restructuring link files..."), 300);
     ArchiveCountdown::Advance(s.Opt64Path, s.RichEdit2, s.StartDate, s.ArchiveDaysLeft,
