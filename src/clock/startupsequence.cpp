@@ -56,6 +56,10 @@ bool StartupSequence::steps()
     host_.SetClockCaption(started.ClockCaption());
 
     s.InstanceMutex = std::make_unique<InstanceLock>(QStringLiteral("Kestrum"));
+    if (const QString refusal = s.InstanceMutex->Refusal(); !refusal.isEmpty()) {
+        s.InstanceMutex.reset();
+        return fatal(refusal, false);
+    }
     if (!s.InstanceMutex->tryLock()) {
         s.InstanceMutex.reset();
         return fatal(AlreadyRunning, false);
