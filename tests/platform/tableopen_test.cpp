@@ -158,6 +158,33 @@ TEST(TableOpen, AFileWithoutTheRequiredFieldsIsRefusedUnchanged)
     EXPECT_EQ(folderSnapshot(dir.path()), before);
 }
 
+// The table copies its log into the file itself once the log is long: that write is its own, not damage, and
+// the posts after it go on.
+TEST(TableOpen, TheTablesOwnCheckpointIsNoForeignWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/trkddx.db");
+    Table::Create(path, {{QStringLiteral("Name"), kestrum::FieldType::ftString, 40, {}, true},
+                         {QStringLiteral("Data"), kestrum::FieldType::ftMemo, 0, {}, true}});
+    Table table(path);
+    table.Open(Table::OpenMode::Exclusive);
+    const qint64 emptySize = QFileInfo(path).size();
+    {
+        Table::Transaction transaction(table);
+        for (int i = 0; i < 300; ++i) {
+            table.Append();
+            table.SetFieldByName(QStringLiteral("Data"), QString(16000, QLatin1Char('x')));
+            table.Post();
+        }
+        transaction.Commit();
+    }
+    EXPECT_GT(QFileInfo(path).size(), emptySize) << "the log was copied into the file";
+    table.Append();
+    table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("after the checkpoint"));
+    EXPECT_NO_THROW(table.Post());
+    EXPECT_EQ(table.RecordCount(), 301);
+}
+
 // A file cut short after the last open: its log is not copied into it at the close, and the next open refuses
 // the file and says where the log waits.
 TEST(TableOpen, ADamagedFileKeepsItsLogAndTheNextOpenSaysWhere)
