@@ -127,6 +127,15 @@ QString openFailure(const QString& path, Table::OpenMode mode, const QStringList
     return QStringLiteral("opened");
 }
 
+// A new table of names and cards in the folder.
+QString cardTable(const QTemporaryDir& dir)
+{
+    const QString path = dir.path() + QStringLiteral("/trkddx.db");
+    Table::Create(path, {{QStringLiteral("Name"), kestrum::FieldType::ftString, 40, {}, true},
+                         {QStringLiteral("Data"), kestrum::FieldType::ftMemo, 0, {}, true}});
+    return path;
+}
+
 // A writing open never follows a link out of the table's folder.
 TEST(TableOpen, AWritingOpenRefusesASymbolicLink)
 {
@@ -163,9 +172,7 @@ TEST(TableOpen, AFileWithoutTheRequiredFieldsIsRefusedUnchanged)
 TEST(TableOpen, TheTablesOwnCheckpointIsNoForeignWrite)
 {
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/trkddx.db");
-    Table::Create(path, {{QStringLiteral("Name"), kestrum::FieldType::ftString, 40, {}, true},
-                         {QStringLiteral("Data"), kestrum::FieldType::ftMemo, 0, {}, true}});
+    const QString path = cardTable(dir);
     Table table(path);
     table.Open(Table::OpenMode::Exclusive);
     const qint64 emptySize = QFileInfo(path).size();
@@ -190,9 +197,7 @@ TEST(TableOpen, TheTablesOwnCheckpointIsNoForeignWrite)
 TEST(TableOpen, ADamagedFileKeepsItsLogAndTheNextOpenSaysWhere)
 {
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/trkddx.db");
-    Table::Create(path, {{QStringLiteral("Name"), kestrum::FieldType::ftString, 40, {}, true},
-                         {QStringLiteral("Data"), kestrum::FieldType::ftMemo, 0, {}, true}});
+    const QString path = cardTable(dir);
     {
         Table table(path);
         table.Open(Table::OpenMode::Exclusive);
