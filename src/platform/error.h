@@ -13,6 +13,7 @@ public:
     {}
     const QString& message() const { return message_; }
 
+private:
     // A NUL in a message (a value read from a damaged file) is shown as the symbol for NUL, U+2400: read back as
     // a C string, the text would end there.
     static QString VisibleText(QString text)
@@ -21,7 +22,6 @@ public:
         return text;
     }
 
-private:
     QString message_;
 };
 
