@@ -13,7 +13,8 @@ namespace kestrum {
 namespace {
 
 // Empty when the folder is a folder (not a link) of this user that only this user may use; otherwise why not.
-// A missing folder is made so.
+// A missing folder is made so; one of this user's that no one else can write to (as older versions made it) is
+// closed to others.
 QString untrustedBecause(const QString& dir)
 {
     const QByteArray name = QFile::encodeName(dir);
@@ -28,9 +29,11 @@ QString untrustedBecause(const QString& dir)
         return QStringLiteral("is not a folder");
     if (st.st_uid != ::getuid())
         return QStringLiteral("belongs to another user (user id %1)").arg(st.st_uid);
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("may be used by other users (mode %1)")
-            .arg(QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
+    const QString mode = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("may be used by other users (mode %1)").arg(mode);
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(name.constData(), S_IRWXU) != 0)
+        return QStringLiteral("cannot be closed to other users (mode %1)").arg(mode);
     return {};
 }
 

@@ -361,8 +361,8 @@ TEST_F(Startup, ALockFolderThatIsNotTheUsersOwnEndsTheStartWithTheReason)
         QString reason;
     };
     std::vector<Case> cases = {
-        {"open to others", [&] { ::chmod(QFile::encodeName(runtime).constData(), 0755); },
-         QStringLiteral("may be used by other users (mode 0755)")},
+        {"open to others", [&] { ::chmod(QFile::encodeName(runtime).constData(), 0775); },
+         QStringLiteral("may be used by other users (mode 0775)")},
         {"a link",
          [&] {
              QDir().rmdir(runtime);
@@ -397,6 +397,18 @@ TEST_F(Startup, ALockFolderThatIsNotTheUsersOwnEndsTheStartWithTheReason)
         ::chmod(QFile::encodeName(install.root()).constData(), 0700);
         ::mkdir(QFile::encodeName(runtime).constData(), 0700);
     }
+}
+
+// A folder older versions made readable by others, that no one else can write to, is closed to them.
+TEST_F(Startup, TheUsersOwnLockFolderReadableByOthersIsClosedToThem)
+{
+    givePassword();
+    const QByteArray runtime = QFile::encodeName(install.root() + QStringLiteral("/runtime"));
+    ::chmod(runtime.constData(), 0755);
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    struct stat st {};
+    ASSERT_EQ(::stat(runtime.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 // A named pipe in the place of an option file would hold the start-up forever.
