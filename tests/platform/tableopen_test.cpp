@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using kestrum::Table;
 using kestrum::TableError;
@@ -190,6 +192,63 @@ TEST(TableOpen, TheTablesOwnCheckpointIsNoForeignWrite)
     table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("after the checkpoint"));
     EXPECT_NO_THROW(table.Post());
     EXPECT_EQ(table.RecordCount(), 301);
+}
+
+// Every way a change reaches the file goes through the check: a post, a transaction, a delete, emptying.
+TEST(TableOpen, EveryWriteIsRefusedOnceAnotherProgramHasWrittenToTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = cardTable(dir);
+    Table table(path);
+    table.Open(Table::OpenMode::Exclusive);
+    for (const char* name : {"a", "b"}) {
+        table.Append();
+        table.SetFieldByName(QStringLiteral("Name"), QLatin1String(name));
+        table.Post();
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(4096);
+        file.write(QByteArray(512, '\x5A'));
+    }
+    const QString refused = path + QStringLiteral(": the table file is no longer as Kestrum left it: another program "
+                                                  "has written to it. Nothing was written. The changes not yet in "
+                                                  "the file are kept in %1-wal for recovery")
+                                       .arg(path);
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"post",
+         [&] {
+             table.Append();
+             table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("c"));
+             table.Post();
+         }},
+        {"transaction",
+         [&] {
+             Table::Transaction transaction(table);
+             table.Append();
+             table.Post();
+             transaction.Commit();
+         }},
+        {"delete",
+         [&] {
+             table.First();
+             table.Delete();
+         }},
+        {"empty", [&] { table.EmptyTable(); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const TableError& e) {
+            EXPECT_EQ(e.message(), refused);
+        }
+        table.Cancel();
+        EXPECT_EQ(table.ReadColumns({QStringLiteral("Name")}),
+                  (std::vector<std::vector<QString>>{{QStringLiteral("a")}, {QStringLiteral("b")}}));
+    }
 }
 
 // A file cut short after the last open: its log is not copied into it at the close, and the next open refuses
