@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace kestrum {
 
 namespace keyvalue {
@@ -65,9 +68,11 @@ std::optional<int> TryWholeNumber(const QString& text)
 
 void ClearFileAttributes(const QString& path)
 {
-    QFile file(path);
-    if (file.exists())
-        file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Only the installation's own file: never the target of a link put in its place.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmodat(AT_FDCWD, name.constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 
 bool DirectoryPresent(const QString& path)
@@ -80,18 +85,11 @@ bool DirectoryPresent(const QString& path)
 
 bool FilePresent(const QString& path) { return !path.isEmpty() && textfile::exists(path); }
 
-std::optional<QStringList> ReadLinesIfPresent(const QString& path)
-{
-    if (auto lines = textfile::readLines(path))
-        return lines;
-    if (QFileInfo::exists(path))
-        throw FileError(QStringLiteral("Cannot open the file %1").arg(path));
-    return std::nullopt;
-}
+std::optional<QStringList> ReadLinesIfPresent(const QString& path) { return textfile::readOwnLines(path); }
 
 QStringList ReadLinesOrFail(const QString& path)
 {
-    auto lines = textfile::readLines(path);
+    auto lines = textfile::readOwnLines(path);
     if (!lines)
         throw FileError(QStringLiteral("Cannot open the file %1").arg(path));
     return *lines;

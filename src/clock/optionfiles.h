@@ -25,12 +25,14 @@ void Put(QStringList& lines, const QString& key, const QString& value);
 std::optional<int> TryWholeNumber(const QString& text);
 
 // Files restored from a read-only medium must still be writable; failures, a missing file included, are ignored.
+// Only an ordinary file is changed, never the target of a symbolic link.
 void ClearFileAttributes(const QString& path);
 // A directory counts as present when it can be listed, a file when it can be opened for reading.
 bool DirectoryPresent(const QString& path);
 bool FilePresent(const QString& path);
 // The file's lines, or nothing when there is no such file. A file that is there but cannot be read throws
-// FileError: taking it for missing would replace it and lose what it holds.
+// FileError: taking it for missing would replace it and lose what it holds. A symbolic link, a named pipe or a
+// device is refused with what it is (see textfile::readOwnLines).
 std::optional<QStringList> ReadLinesIfPresent(const QString& path);
 // The file's lines; throws FileError when it cannot be read, missing included.
 QStringList ReadLinesOrFail(const QString& path);

@@ -56,6 +56,10 @@ bool StartupSequence::steps()
     host_.SetClockCaption(started.ClockCaption());
 
     s.InstanceMutex = std::make_unique<InstanceLock>(QStringLiteral("Kestrum"));
+    if (const QString refusal = s.InstanceMutex->Refusal(); !refusal.isEmpty()) {
+        s.InstanceMutex.reset();
+        return fatal(refusal, false);
+    }
     if (!s.InstanceMutex->tryLock()) {
         s.InstanceMutex.reset();
         return fatal(AlreadyRunning, false);
@@ -120,7 +124,10 @@ bool StartupSequence::steps()
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.db"));
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.MB"));
     s.Table1.SetFileName(s.EmployeesDir + QStringLiteral("/trkddx.db"));
-    s.Table1.Open(Table::OpenMode::Exclusive);
+    // A table without the fields the clock reads is refused before the open changes anything in its file; the
+    // clocked-in list asks for InOut first.
+    s.Table1.Open(Table::OpenMode::Exclusive, {QStringLiteral("InOut"), QStringLiteral("Name"),
+                                               QStringLiteral("Passcode"), QStringLiteral("Data")});
 
     host_.ShowStartupStatus(QStringLiteral("Restructuring link files..."), 300);
     ArchiveCountdown::Advance(s.Opt64Path, s.RichEdit2, s.StartDate, s.ArchiveDaysLeft,

@@ -8,10 +8,20 @@ namespace kestrum {
 // Every failure inside Kestrum's own code is one of these; the application's catcher shows the text.
 class KestrumError : public std::runtime_error {
 public:
-    explicit KestrumError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit KestrumError(const QString& message)
+        : std::runtime_error(VisibleText(message).toStdString()), message_(VisibleText(message))
+    {}
     const QString& message() const { return message_; }
 
 private:
+    // A NUL in a message (a value read from a damaged file) is shown as the symbol for NUL, U+2400: read back as
+    // a C string, the text would end there.
+    static QString VisibleText(QString text)
+    {
+        text.replace(QChar(u'\0'), QChar(u'\u2400'));
+        return text;
+    }
+
     QString message_;
 };
 

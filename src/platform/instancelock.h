@@ -13,13 +13,19 @@ public:
     explicit InstanceLock(const QString& name = QStringLiteral("Kestrum"));
     ~InstanceLock();
 
-    static QString lockPath(const QString& name);
+    // The folder of the lock: the runtime directory, else one of the user's own in the temporary folder.
+    static QString lockDirectory();
+
+    // Why the lock folder cannot be trusted, as a message; empty when it is the user's own folder that no one
+    // else may enter (anyone else could otherwise hold the lock, or take it away). Then tryLock fails.
+    const QString& Refusal() const { return refusal_; }
 
     // False when another live process holds the lock, or the lock cannot be taken at all.
     bool tryLock();
     void unlock();
 
 private:
+    QString refusal_;
     std::unique_ptr<QLockFile> lock_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/table.h"
 
 #include "platform/error.h"
+#include "platform/filekind.h"
+#include "platform/tablefilecheck.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -48,12 +50,15 @@ public:
     }
 
     // Returns the key to release with, or an error text.
-    std::variant<LockKey, QString> acquire(const QString& fileName, bool exclusive)
+    // A writing open never follows a symbolic link out of the table's folder.
+    std::variant<LockKey, QString> acquire(const QString& fileName, bool exclusive, bool writes)
     {
         const QByteArray path = QFile::encodeName(fileName);
         struct stat st {};
-        if (::stat(path.constData(), &st) != 0)
+        if ((writes ? ::lstat(path.constData(), &st) : ::stat(path.constData(), &st)) != 0)
             return QStringLiteral("the file does not exist");
+        if (const QString notAFile = NotAFileReason(st.st_mode); !notAFile.isEmpty())
+            return notAFile;
         const LockKey key{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
         auto it = entries_.find(key);
         if (it != entries_.end()) {
@@ -62,9 +67,14 @@ public:
             ++it->second.users;
             return key;
         }
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (writes ? O_NOFOLLOW : 0));
         if (fd < 0)
-            return errnoText();
+            return errno == ELOOP ? NotAFileReason(S_IFLNK) : errnoText();
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+            ::close(fd);
+            return QStringLiteral("the file changed while it was opened");
+        }
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);
             return QStringLiteral("it is in use by another program");
@@ -73,15 +83,9 @@ public:
         return key;
     }
 
-    // The first bytes of a locked file, read through the lock's own descriptor: opening and closing another
-    // one would drop SQLite's locks on the file.
-    QByteArray head(LockKey key, int size) const
-    {
-        QByteArray bytes(size, '\0');
-        const ssize_t n = ::pread(entries_.at(key).fd, bytes.data(), static_cast<size_t>(size), 0);
-        bytes.resize(n > 0 ? n : 0);
-        return bytes;
-    }
+    // The lock's own descriptor, to look at the file through: opening and closing another one would drop
+    // SQLite's locks on the file.
+    int descriptor(LockKey key) const { return entries_.at(key).fd; }
 
     // True when no other open of the file exists, in this process or any other: the lock is then made
     // exclusive, and no one can open the file until it is released.
@@ -270,15 +274,14 @@ void Table::SetFileName(const QString& fileName)
     fileName_ = fileName;
 }
 
-void Table::Open(OpenMode mode)
+void Table::Open(OpenMode mode, const QStringList& requiredFields)
 {
     if (Active())
         return;
     if (QFileInfo(fileName_).fileName().isEmpty())
         throw TableError(QStringLiteral("No table name was given"));
-    if (!QFileInfo(fileName_).isFile())
-        throw TableError(QStringLiteral("Cannot open the table %1: the file does not exist").arg(fileName_));
-    auto lock = FileLocks::instance().acquire(fileName_, mode == OpenMode::Exclusive);
+    const bool writes = mode != OpenMode::SharedReadOnly;
+    auto lock = FileLocks::instance().acquire(fileName_, mode == OpenMode::Exclusive, writes);
     if (auto* why = std::get_if<QString>(&lock))
         throw TableError(QStringLiteral("Cannot open the table %1: %2").arg(fileName_, *why));
     lockKey_ = std::get<LockKey>(lock);
@@ -287,10 +290,14 @@ void Table::Open(OpenMode mode)
         throw TableError(QStringLiteral("Cannot open the table %1: %2").arg(fileName_, why));
     };
 
-    // Only a database file reaches SQLite, which would give an empty file a header.
-    if (FileLocks::instance().head(*lockKey_, 16) != QByteArrayView("SQLite format 3\0", 16))
-        refuse(QStringLiteral("the file holds no table"));
-    const bool writes = mode != OpenMode::SharedReadOnly;
+    // Only a whole database file reaches SQLite, which would give an empty file a header, and would copy the
+    // write-ahead log beside a damaged file into it.
+    fileCheck_ = std::make_unique<TableFileCheck>(FileLocks::instance().descriptor(*lockKey_), fileName_, !writes);
+    if (const auto fault = fileCheck_->Check()) {
+        const QString why =
+            fault->kind == TableFileCheck::Fault::NoHeader ? QStringLiteral("the file holds no table") : fault->text;
+        refuse(why + fileCheck_->RecoveryNote());
+    }
     const QByteArray path = QFile::encodeName(fileName_);
     if (writes) {
         // Said now, not at the first punch. SQLite also writes its journal files beside the table.
@@ -308,8 +315,9 @@ void Table::Open(OpenMode mode)
                 madeFiles_.append(journal);
         }
     }
-    if (sqlite3_open_v2(path.constData(), &db_, writes ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(path.constData(), &db_,
+                        writes ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW : SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK)
         refuse(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (writes && sqlite3_db_readonly(db_, "main") == 1)
         refuse(QStringLiteral("the file cannot be written"));
@@ -328,10 +336,17 @@ void Table::Open(OpenMode mode)
         }
         if (fields_.isEmpty())
             throw TableError(QStringLiteral("Cannot open the table %1: the file holds no table").arg(fileName_));
+        for (const QString& name : requiredFields)
+            requireField(name);
         // One sync of the write-ahead log per commit: the commit itself is the flush to disk. Only an open that
         // writes sets it, and only on a table of ours.
-        if (writes)
+        if (writes) {
             exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+            // No one else writes a table opened exclusively: any change to its file is damage.
+            if (mode == OpenMode::Exclusive)
+                fileCheck_->Remember();
+            fileCheck_->Guard(db_);
+        }
         rowColumns_ = QStringLiteral("rowid");
         for (int i = 0; i < fields_.size(); ++i) {
             const FieldType type = fields_[i].type;
@@ -357,6 +372,9 @@ void Table::Close()
         statements_.clear();
         if (transactionDepth_ > 0)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The write-ahead log is copied into the file at the last close: never into a file that fails the check.
+        if (!readOnly_ && fileCheck_ && fileCheck_->Check())
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -371,6 +389,7 @@ void Table::Close()
         FileLocks::instance().release(*lockKey_);
         lockKey_.reset();
     }
+    fileCheck_.reset();
     madeFiles_.clear();
     fields_.clear();
     quotedNames_.clear();
@@ -388,7 +407,14 @@ void Table::Close()
 
 // ---- helpers
 
-void Table::fail(const QString& what) const { throw TableError(QStringLiteral("%1: %2").arg(fileName_, what)); }
+void Table::fail(const QString& what) const
+{
+    if (fileCheck_ && db_)
+        fileCheck_->NoteEngineError(sqlite3_errcode(db_));
+    // A commit the file check refused: the engine only knows that its commit hook said no.
+    const QString refusal = fileCheck_ ? fileCheck_->TakeRefusal() : QString();
+    throw TableError(QStringLiteral("%1: %2").arg(fileName_, refusal.isEmpty() ? what : refusal));
+}
 
 void Table::requireActive() const
 {

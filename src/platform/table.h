@@ -16,6 +16,8 @@ struct sqlite3_stmt;
 
 namespace kestrum {
 
+class TableFileCheck;
+
 // One table in one file, used the way the program used its desktop database tables: a current record moved
 // by First/Next/Locate, fields read and set by name as text, and Edit/Append then Post.
 //
@@ -46,7 +48,10 @@ public:
     void SetFileName(const QString& fileName);
     const QString& FileName() const { return fileName_; }
 
-    void Open(OpenMode mode = OpenMode::Shared);
+    // A table without one of `requiredFields` is refused with "Field '<name>' not found" before anything is
+    // written to the file. A writing open refuses a symbolic link. Before every commit the file is checked to be
+    // still the one opened and whole; otherwise the commit fails and the write-ahead log stays beside the file.
+    void Open(OpenMode mode = OpenMode::Shared, const QStringList& requiredFields = {});
     void Close();
     bool Active() const { return db_ != nullptr; }
     State GetState() const { return state_; }
@@ -142,6 +147,7 @@ private:
     QString fileName_;
     sqlite3* db_ = nullptr;
     std::optional<std::pair<quint64, quint64>> lockKey_; // the table file, locked while open
+    std::unique_ptr<TableFileCheck> fileCheck_;
     QList<FieldDef> fields_;
     QStringList quotedNames_;
     QList<int> rowFields_; // the columns a walk reads with the record, after the rowid in rowColumns_

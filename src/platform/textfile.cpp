@@ -1,6 +1,7 @@
 #include "platform/textfile.h"
 
 #include "platform/error.h"
+#include "platform/filekind.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,8 +164,58 @@ QByteArray joinLines(const QStringList& lines)
 
 bool exists(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+namespace {
+
+std::optional<QByteArray> readOwnBytes(const QString& path)
+{
+    auto refuse = [&](const QString& why) {
+        throw FileError(why.isEmpty() ? QStringLiteral("Cannot open the file %1").arg(path)
+                                      : QStringLiteral("Cannot open the file %1: %2").arg(path, why));
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        refuse(errno == ELOOP ? NotAFileReason(S_IFLNK) : QString());
+    }
+    QByteArray bytes;
+    struct stat st {};
+    QString why;
+    if (::fstat(fd, &st) != 0) {
+        why = errnoText();
+    } else if (why = NotAFileReason(st.st_mode); why.isEmpty()) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                why = errnoText();
+            if (n <= 0)
+                break;
+            bytes.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    if (!why.isEmpty())
+        refuse(why);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QStringList> readOwnLines(const QString& path)
+{
+    if (auto bytes = readOwnBytes(path))
+        return decodeLines(*bytes);
+    return std::nullopt;
 }
 
 std::optional<QString> readText(const QString& path)
@@ -189,7 +240,8 @@ StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Access acce
     const QString dir = info.absolutePath();
     mode_t mode = 0666;
     struct stat existing {};
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0) {
+    // A symbolic link put in the file's place lends it no mode.
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -271,9 +323,7 @@ void writeLines(const QString& path, const QStringList& lines, Access access)
 
 void rewriteLines(const QString& path, const QStringList& lines, Access access)
 {
-    QByteArray old;
-    if (QFile file(path); file.open(QIODevice::ReadOnly))
-        old = file.readAll();
+    const QByteArray old = readOwnBytes(path).value_or(QByteArray());
     const QByteArrayView body = withoutBom(old);
     const std::vector<RawLine> oldLines = rawLines(body);
     std::vector<QString> oldTexts;
@@ -303,14 +353,21 @@ void appendLine(const QString& path, const QString& line, Access access)
 {
     const QByteArray name = QFile::encodeName(path);
     const mode_t mode = access == Access::OwnerOnly ? (S_IRUSR | S_IWUSR) : 0666;
-    const bool existed = ::access(name.constData(), F_OK) == 0;
-    const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, mode);
+    struct stat before {};
+    const bool existed = ::lstat(name.constData(), &before) == 0;
+    // A link is never followed, a dangling one included (it would create its target).
+    const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0)
-        fail(path, errnoText());
+        fail(path, errno == ELOOP || errno == EISDIR ? NotAFileReason(path) : errnoText());
     struct stat st {};
     char last = '\n';
-    if (::fstat(fd, &st) != 0 || (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)) {
-        const QString why = errnoText();
+    QString why;
+    if (::fstat(fd, &st) != 0)
+        why = errnoText();
+    else if (why = NotAFileReason(st.st_mode); why.isEmpty() && st.st_size > 0 &&
+                                                 ::pread(fd, &last, 1, st.st_size - 1) != 1)
+        why = errnoText();
+    if (!why.isEmpty()) {
         ::close(fd);
         fail(path, why);
     }

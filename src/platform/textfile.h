@@ -26,10 +26,15 @@ QStringList splitLines(const QString& text);
 // Every line followed by CR LF; no lines give no bytes.
 QByteArray joinLines(const QStringList& lines);
 
+// True when the file can be opened for reading. Never waits: a named pipe with no writer counts too.
 bool exists(const QString& path);
 // The file's lines (see decodeLines), or nothing when it cannot be opened for reading.
 std::optional<QStringList> readLines(const QString& path);
 std::optional<QString> readText(const QString& path);
+// The lines of a file of the installation (see decodeLines), read only from an ordinary file and never through a
+// symbolic link: a link could lead out of the installation, a named pipe would hold the program forever.
+// Nothing when there is no such file; throws FileError naming the file, and what it is, when it cannot be read.
+std::optional<QStringList> readOwnLines(const QString& path);
 
 // Replaces the file whole: a temporary file in the same directory, flushed to disk and renamed over the old
 // one, so a crash or a full disk never leaves half a file. Throws FileError.
@@ -37,11 +42,11 @@ void writeBytes(const QString& path, const QByteArray& bytes, Access access = Ac
 void writeLines(const QString& path, const QStringList& lines, Access access = Access::Normal);
 // Replaces the lines of a file the program keeps (an option file) as writeLines does, except that a line whose
 // text the file already holds keeps its bytes and its line end: only changed and new lines are written anew,
-// as UTF-8 with CR LF.
+// as UTF-8 with CR LF. The old lines are read as readOwnLines reads them.
 void rewriteLines(const QString& path, const QStringList& lines, Access access = Access::Normal);
 // Adds one line, with CR LF, at the end of the file (creating it when missing) and flushes it to disk before
-// returning; the bytes already there are not touched. A last line without a line end gets one first. Throws
-// FileError, leaving the file as it was.
+// returning; the bytes already there are not touched. A last line without a line end gets one first. Only an
+// ordinary file is appended to, never through a symbolic link. Throws FileError, leaving the file as it was.
 void appendLine(const QString& path, const QString& line, Access access = Access::Normal);
 
 // The same write in two steps, for a file that must change together with other things: the bytes go to a

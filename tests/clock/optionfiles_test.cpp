@@ -5,8 +5,14 @@
 #include "qtprint.h"
 #include "unreadablefile.h"
 
+#include "platform/textfile.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace kestrum;
 using kestrum::testing::fileBytes;
@@ -289,6 +295,62 @@ TEST_F(OptionFiles, PresenceTests)
     EXPECT_FALSE(DirectoryPresent(path("opt32.dll")));
     EXPECT_FALSE(DirectoryPresent(path("Employees")));
     EXPECT_FALSE(DirectoryPresent(QString())) << "an empty InstallPath is no directory";
+}
+
+} // namespace
+
+namespace {
+
+// What may stand in the place of a file of the installation instead of the file: each is refused at once with
+// its name and what it is, and nothing outside the installation is read, created or changed.
+TEST_F(OptionFiles, ALinkOrAnythingButAFileIsRefusedWithItsName)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("secret.txt"));
+    putBytes(target, "alcked=0\r\n");
+    QFile::setPermissions(target, QFileDevice::ReadOwner);
+    const QString dangling = outside.filePath(QStringLiteral("made.txt"));
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* reason;
+    } cases[] = {
+        {"link", [&](const QString& p) { QFile::link(target, p); }, "it is a symbolic link"},
+        {"dangling link", [&](const QString& p) { QFile::link(dangling, p); }, "it is a symbolic link"},
+        {"named pipe", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0600); },
+         "it is a named pipe, not a file"},
+        {"folder", [](const QString& p) { QDir().mkdir(p); }, "it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString opt64 = path("opt64.dll");
+        const QString dept = path("dept.dll");
+        const QString log = path("admin.txt");
+        for (const QString& p : {opt64, dept, log})
+            c.make(p);
+        auto expectRefused = [&](const std::function<void()>& read, const QString& file, const char* verb) {
+            try {
+                read();
+                ADD_FAILURE() << "accepted " << file.toStdString();
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Cannot %1 the file %2: %3").arg(QLatin1String(verb), file,
+                                                                                     QLatin1String(c.reason)));
+            }
+        };
+        expectRefused([&] { Opt64File::Complete(opt64, QStringLiteral("03072005")); }, opt64, "open");
+        expectRefused([&] { CreateEmptyIfMissing(dept); }, dept, "open");
+        expectRefused([&] { ReadLinesOrFail(dept); }, dept, "open");
+        expectRefused([&] { textfile::appendLine(log, QStringLiteral("Kestrum opened at: 17:04:09 on 03/07/2005")); },
+                      log, "write");
+        ClearFileAttributes(opt64);
+        for (const QString& p : {opt64, dept, log})
+            QFileInfo(p).isDir() && !QFileInfo(p).isSymLink() ? QDir().rmdir(p) : QFile::remove(p);
+    }
+    EXPECT_EQ(fileBytes(target), QByteArray("alcked=0\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0400u) << "the target's mode is not widened";
+    EXPECT_FALSE(QFile::exists(dangling)) << "a dangling link's target is not created";
 }
 
 } // namespace

@@ -12,9 +12,15 @@
 #include "recordinghost.h"
 #include "tempinstallation.h"
 
+#include "asnobody.h"
+
 #include <QDir>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <map>
 
@@ -343,6 +349,103 @@ TEST_F(Startup, ASecondCopyIsRefusedBeforeAnyFileIsTouched)
     ASSERT_TRUE(other.waitForFinished(10000));
 }
 
+// Anyone could otherwise hold the lock in a folder they made, or put there for this user, and keep the clock
+// from starting.
+TEST_F(Startup, ALockFolderThatIsNotTheUsersOwnEndsTheStartWithTheReason)
+{
+    const QString runtime = install.root() + QStringLiteral("/runtime");
+    const QString elsewhere = install.root() + QStringLiteral("/elsewhere");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"open to others", [&] { ::chmod(QFile::encodeName(runtime).constData(), 0775); },
+         QStringLiteral("may be used by other users (mode 0775)")},
+        {"a link",
+         [&] {
+             QDir().rmdir(runtime);
+             QDir().mkdir(elsewhere);
+             ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+             QFile::link(elsewhere, runtime);
+         },
+         QStringLiteral("is a symbolic link")},
+    };
+    if (::geteuid() == 0)
+        cases.push_back({"another user's",
+                         [&] {
+                             QDir().rmdir(runtime);
+                             ::chmod(QFile::encodeName(install.root()).constData(), 0777);
+                             kestrum::testing::AsNobody nobody;
+                             ::mkdir(QFile::encodeName(runtime).constData(), 0700);
+                         },
+                         QStringLiteral("belongs to another user (user id 65534)")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        prompter.clear();
+        EXPECT_EQ(start(), StartupSequence::Result::Ended);
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{QStringLiteral("Kestrum cannot make sure that it runs only once: its lock folder %1 %2. "
+                                             "It must be a folder of this user that no one else may use.")
+                                  .arg(runtime, c.reason)});
+        EXPECT_FALSE(QFile::exists(path("admin.txt")));
+        EXPECT_FALSE(state.Table1.Active());
+        QFile::remove(runtime);
+        QDir(runtime).removeRecursively();
+        ::chmod(QFile::encodeName(install.root()).constData(), 0700);
+        ::mkdir(QFile::encodeName(runtime).constData(), 0700);
+    }
+}
+
+// A folder older versions made readable by others, that no one else can write to, is closed to them.
+TEST_F(Startup, TheUsersOwnLockFolderReadableByOthersIsClosedToThem)
+{
+    givePassword();
+    const QByteArray runtime = QFile::encodeName(install.root() + QStringLiteral("/runtime"));
+    ::chmod(runtime.constData(), 0755);
+    ASSERT_EQ(start(), StartupSequence::Result::Running);
+    struct stat st {};
+    ASSERT_EQ(::stat(runtime.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+// A named pipe in the place of an option file would hold the start-up forever.
+TEST_F(Startup, ANamedPipeForAnOptionFileEndsTheStartAtOnce)
+{
+    for (const char* name : {"opt64.dll", "compinf.dll", "opt32.dll"}) {
+        SCOPED_TRACE(name);
+        TempInstallation fresh;
+        MainFormState s;
+        RecordingHost h(s);
+        const QString file = fresh.path(QLatin1String(name));
+        QFile::remove(file);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        prompter.clear();
+        EXPECT_EQ(StartupSequence(s, h).Run(), StartupSequence::Result::Ended);
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{QStringLiteral("Cannot open the file %1: it is a named pipe, not a file.").arg(file)});
+    }
+}
+
+// A foreign table is refused before the open writes anything to it.
+TEST_F(Startup, AForeignEmployeeTableIsRefusedUnchanged)
+{
+    givePassword();
+    const QString table = install.employeesDir() + QStringLiteral("/trkddx.db");
+    QFile::remove(table);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(table).constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE data (Name TEXT, Passcode TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const QByteArray before = fileBytes(table);
+    EXPECT_EQ(start(), StartupSequence::Result::Ended);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Field 'InOut' not found.")});
+    EXPECT_EQ(fileBytes(table), before);
+    EXPECT_FALSE(QFile::exists(table + QStringLiteral("-wal")));
+}
+
 TEST_F(Startup, TheRunningCopyHoldsTheInstanceLock)
 {
     givePassword();
@@ -359,12 +462,14 @@ TEST_F(Startup, AnUnexpectedErrorIsShownAndEndsTheProgram)
 {
     struct Case {
         const char* name;
-        const char* opt64;
-        const char* message;
+        QByteArray opt64;
+        QString message;
     } cases[] = {
         {"rounding", "hrrnd=ten\r\n", "'ten' is not a valid integer value."},
         {"countdown", "dysleft=soon\r\n", "'soon' is not a valid integer value."},
         {"last start", "trkday=2005-03-01\r\n", "'2005-03-01' is not a valid date."},
+        // Every character is shown, a NUL as its symbol: a message read back as a C string would end there.
+        {"NUL bytes", QByteArray("hrrnd=\x01\0\xE9z\0\r\n", 13), QStringLiteral("'\x01\u2400\u00E9z\u2400' is not a valid integer value.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +480,7 @@ TEST_F(Startup, AnUnexpectedErrorIsShownAndEndsTheProgram)
         prompter.clear();
         EXPECT_EQ(StartupSequence(s, h).Run(), StartupSequence::Result::Ended);
         ASSERT_EQ(prompter.records().size(), 1);
-        EXPECT_EQ(prompter.records()[0].text, QLatin1String(c.message));
+        EXPECT_EQ(prompter.records()[0].text, c.message);
         EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Error);
         EXPECT_FALSE(h.calls.contains(QStringLiteral("free splash")));
         EXPECT_FALSE(h.calls.contains(QStringLiteral("getting started")));

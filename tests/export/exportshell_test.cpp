@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kestrum {
 namespace {
@@ -122,6 +123,10 @@ TEST_F(Shell, OpensTheNamedTableRunsTheDialogAndCloses)
 TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
 {
     Table locked(tablePath);
+    const QString folder = reportDir + QStringLiteral("/folder.DB");
+    const QString pipe = reportDir + QStringLiteral("/pipe.DB");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case {
         const char* name;
         QStringList arguments;
@@ -135,6 +140,11 @@ TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
          {reportDir + QStringLiteral("/reportData.DB")},
          QStringLiteral("Cannot open the table %1/reportData.DB: the file does not exist.").arg(reportDir)},
         {"table in use", {tablePath}, QStringLiteral("Cannot open the table %1: it is in use.").arg(tablePath), true},
+        {"a folder", {folder}, QStringLiteral("Cannot open the table %1: it is a folder, not a file.").arg(folder)},
+        {"a named pipe", {pipe}, QStringLiteral("Cannot open the table %1: it is a named pipe, not a file.").arg(pipe)},
+        {"a device",
+         {QStringLiteral("/dev/null")},
+         QStringLiteral("Cannot open the table /dev/null: it is a device, not a file.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
