@@ -2,6 +2,7 @@
 
 #include "admin/aboutbox.h"
 #include "admin/backupform.h"
+#include "admin/backupjobs.h"
 #include "admin/desktopcover.h"
 #include "admin/firstrun.h"
 #include "admin/gettingstarted.h"
@@ -123,6 +124,7 @@ public:
         DeskServices& services = deskServices();
         services.setDesktopLock = [this](bool on) { SetDesktopLock(*cover_, on); };
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
+        services.finishInterruptedJobs = [this] { backup::FinishInterrupted(form_); };
         services.showArchiveForm = [this](const QString& mode) { return ShowBackupWindow(form_, mode); };
         services.showGettingStarted = [this] { Form6->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
@@ -146,6 +148,7 @@ public:
         DeskServices& services = deskServices();
         services.setDesktopLock = nullptr;
         services.showFirstRunForm = nullptr;
+        services.finishInterruptedJobs = nullptr;
         services.showArchiveForm = nullptr;
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
