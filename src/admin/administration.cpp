@@ -68,7 +68,7 @@ public:
         prompt_ = std::make_unique<TForm9>();
         firstRun_ = std::make_unique<TForm12>(form);
         gettingStarted_ = std::make_unique<TForm6>(form);
-        about_ = std::make_unique<TAboutBox>();
+        about_ = std::make_unique<TAboutBox>(form);
         options_ = std::make_unique<TForm8>(form, form);
         backup_ = std::make_unique<TForm15>(form);
         Form9 = prompt_.get();
