@@ -15,7 +15,6 @@ struct Journal {
     QByteArray recordsDigest;
     // Staged file name and target file name, both in the journal's directory.
     std::vector<std::pair<QString, QString>> files;
-    bool operator==(const Journal&) const = default;
 };
 
 // The journal's path in the installation directory.

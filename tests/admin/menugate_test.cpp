@@ -200,22 +200,17 @@ TEST_F(MenuGate, UnderTheDesktopLockOutsideProgramsAskForThePassword)
     EXPECT_EQ(run(menuCases[10], std::nullopt, true), QStringList());
     EXPECT_EQ(run(menuCases[10], password, true), QStringList{QStringLiteral("Form4")});
 
-    // The prompt's own link to the maker's help page is not there.
-    modal.then([](QWidget* window) {
-        auto* prompt = qobject_cast<TForm9*>(window);
-        ASSERT_NE(prompt, nullptr);
-        EXPECT_TRUE(prompt->Label1->isHidden());
-        prompt->Button2->click();
-    });
-    trigger("OrlanexHomePage1");
-    form.DesktopLocked = false;
-    modal.then([](QWidget* window) {
-        auto* prompt = qobject_cast<TForm9*>(window);
-        ASSERT_NE(prompt, nullptr);
-        EXPECT_FALSE(prompt->Label1->isHidden());
-        prompt->Button2->click();
-    });
-    trigger("AdministrativeOptions1");
+    // The prompt's own link to the maker's help page is there only without the lock.
+    for (const bool locked : {true, false}) {
+        form.DesktopLocked = locked;
+        modal.then([locked](QWidget* window) {
+            auto* prompt = qobject_cast<TForm9*>(window);
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->Label1->isHidden(), locked);
+            prompt->Button2->click();
+        });
+        trigger("AdministrativeOptions1");
+    }
     EXPECT_EQ(modal.pending(), 0);
     EXPECT_TRUE(shell.calls.isEmpty());
 }
