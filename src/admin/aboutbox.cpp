@@ -1,11 +1,11 @@
 #include "admin/aboutbox.h"
 
 #include "admin/formparts.h"
+#include "admin/outsideprograms.h"
 #include "admin/pictures.h"
 #include "admin/siteaddresses.h"
 #include "clock/clockwidgets.h"
 #include "platform/prompter.h"
-#include "platform/shell.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -16,7 +16,7 @@ namespace kestrum {
 
 TAboutBox* AboutBox = nullptr;
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
@@ -58,13 +58,13 @@ void TAboutBox::Label5MouseDown() { SetTextColour(Label5, Qt::red); }
 
 void TAboutBox::Label3Click()
 {
-    Shell::instance().Open(siteaddress::Site);
+    OpenOutside(main_, siteaddress::Site);
     SetTextColour(Label3, Qt::blue);
 }
 
 void TAboutBox::Label5Click()
 {
-    Shell::instance().Open(QStringLiteral("mailto:") + siteaddress::SupportMail);
+    OpenOutside(main_, QStringLiteral("mailto:") + siteaddress::SupportMail);
     SetTextColour(Label5, Qt::blue);
 }
 

@@ -7,6 +7,8 @@ class QPushButton;
 
 namespace kestrum {
 
+struct MainFormState;
+
 namespace abouttexts {
 inline const QString BuildTag = QStringLiteral("0");
 inline const QString BuildNumber = QStringLiteral("1");
@@ -16,7 +18,7 @@ inline const QString BuildNumber = QStringLiteral("1");
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit TAboutBox(MainFormState& main, QWidget* parent = nullptr);
 
     void Image1DblClick();
     void Label3MouseDown();
@@ -33,6 +35,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MainFormState& main_;
 };
 
 extern TAboutBox* AboutBox;

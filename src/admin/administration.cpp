@@ -2,6 +2,7 @@
 
 #include "admin/aboutbox.h"
 #include "admin/backupform.h"
+#include "admin/backupjobs.h"
 #include "admin/desktopcover.h"
 #include "admin/firstrun.h"
 #include "admin/gettingstarted.h"
@@ -67,7 +68,7 @@ public:
         prompt_ = std::make_unique<TForm9>();
         firstRun_ = std::make_unique<TForm12>(form);
         gettingStarted_ = std::make_unique<TForm6>(form);
-        about_ = std::make_unique<TAboutBox>();
+        about_ = std::make_unique<TAboutBox>(form);
         options_ = std::make_unique<TForm8>(form, form);
         backup_ = std::make_unique<TForm15>(form);
         Form9 = prompt_.get();
@@ -123,6 +124,7 @@ public:
         DeskServices& services = deskServices();
         services.setDesktopLock = [this](bool on) { SetDesktopLock(*cover_, on); };
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
+        services.finishInterruptedJobs = [this] { backup::FinishInterrupted(form_); };
         services.showArchiveForm = [this](const QString& mode) { return ShowBackupWindow(form_, mode); };
         services.showGettingStarted = [this] { Form6->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
@@ -146,6 +148,7 @@ public:
         DeskServices& services = deskServices();
         services.setDesktopLock = nullptr;
         services.showFirstRunForm = nullptr;
+        services.finishInterruptedJobs = nullptr;
         services.showArchiveForm = nullptr;
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;

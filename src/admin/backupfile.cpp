@@ -217,9 +217,13 @@ ParseResult Parse(const QByteArray& bytes, const QList<FieldDef>& fields)
         return {std::nullopt, QStringLiteral("it holds binary data, not text")};
     if (bytes.isEmpty())
         return {std::nullopt, QStringLiteral("the file is empty")};
-    if (!bytes.endsWith('\n'))
-        return {std::nullopt, QStringLiteral("its last line stops in the middle: the file is cut short")};
-    return Reader(textfile::decodeLines(bytes), fields).read();
+    // A last line without its line end is whole when the file is complete after it: only "}" or the last end
+    // marker can stand there. Anything else was cut.
+    const bool lineEnded = bytes.endsWith('\n');
+    ParseResult parsed = Reader(textfile::decodeLines(bytes.endsWith('\r') ? bytes.chopped(1) : bytes), fields).read();
+    if (!parsed.contents && !lineEnded)
+        parsed.error = QStringLiteral("its last line stops in the middle: the file is cut short");
+    return parsed;
 }
 
 } // namespace kestrum::backupfile

@@ -55,8 +55,8 @@ void Write(QIODevice& device, const Contents& contents);
 // caller commits. Throws FileError.
 textfile::StagedFile Stage(const QString& path, const QByteArray& bytes);
 
-// The contents, or what is wrong with the file. The file must be as Write writes it: text ending in a line
-// break, the four sections in order each closed by its end marker, then only complete blocks (sixteen field
+// The contents, or what is wrong with the file. The file must be as Write writes it (its last line end may be
+// missing): text, the four sections in order each closed by its end marker, then only complete blocks (sixteen field
 // lines, "DONEDATA", "DONEVACSIC", "}") with nothing but empty lines around them, and no field longer than the
 // employee table's `fields` hold. A section's lines come back as written, less the empty line put before its
 // end marker.

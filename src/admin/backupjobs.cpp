@@ -1,5 +1,6 @@
 #include "admin/backupjobs.h"
 
+#include "admin/restorejournal.h"
 #include "clock/archivecountdown.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
@@ -8,9 +9,16 @@
 #include "records/employeefile.h"
 #include "timecard/timecard.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace kestrum::backup {
@@ -128,6 +136,80 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString archiveDirOf(const MainFormState& main) { return main.AppDir + QStringLiteral("/Archive"); }
+
+// Every field of every record, in table order: two tables with the same digest hold the same records.
+QByteArray recordsDigest(const Table& table)
+{
+    QStringList names;
+    for (const FieldDef& field : table.Fields())
+        names.append(field.name);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const std::vector<QString>& row : table.ReadColumns(names)) {
+        for (const QString& value : row) {
+            const QByteArray bytes = value.toUtf8();
+            hash.addData(QByteArray::number(bytes.size()) + ':');
+            hash.addData(bytes);
+        }
+        hash.addData(QByteArrayView("\n"));
+    }
+    return hash.result().toHex();
+}
+
+// A restore stopped before its journal was removed: the staged option files go into place when the records
+// were committed, and are dropped otherwise.
+void finishRestore(MainFormState& main)
+{
+    const QString journalPath = restorejournal::PathIn(main.AppDir);
+    const std::optional<restorejournal::Journal> journal = restorejournal::Read(journalPath);
+    if (!journal)
+        return;
+    QStringList targets;
+    for (const QString& path : optionPaths(main))
+        targets.append(QFileInfo(path).fileName());
+    for (const auto& file : journal->files) {
+        if (!targets.contains(file.second))
+            throw FileError(QStringLiteral("The unfinished restore's journal %1 names %2, which a restore does not "
+                                           "write")
+                                .arg(journalPath, file.second));
+    }
+    bool committed = false;
+    {
+        Table table(main.EmployeesDir + QStringLiteral("/trkddx.db"));
+        table.Open(Table::OpenMode::Shared);
+        committed = recordsDigest(table) == journal->recordsDigest;
+    }
+    for (const auto& [staged, target] : journal->files) {
+        const QByteArray stagedPath = QFile::encodeName(main.AppDir + QLatin1Char('/') + staged);
+        const QString targetPath = main.AppDir + QLatin1Char('/') + target;
+        // A file put in place before the stop is no longer there; a failed rename leaves the rest for later.
+        if (!committed) {
+            ::unlink(stagedPath.constData());
+            continue;
+        }
+        if (::rename(stagedPath.constData(), QFile::encodeName(targetPath).constData()) != 0 && errno != ENOENT) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            throw FileError(QStringLiteral("Cannot write the file %1: %2").arg(targetPath, why));
+        }
+    }
+    textfile::syncDirectory(main.AppDir);
+    restorejournal::Remove(journalPath);
+}
+
+// Removes the hidden files that a write stopped midway leaves beside its target.
+void removeStaged(const QString& dir, const QString& targetPattern)
+{
+    const QRegularExpression staged(QStringLiteral("^\\.(%1)\\.[A-Za-z0-9]{6}$").arg(targetPattern));
+    const QDir folder(dir);
+    bool removed = false;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (staged.match(name).hasMatch())
+            removed = QFile::remove(folder.filePath(name)) || removed;
+    }
+    if (removed)
+        textfile::syncDirectory(dir);
+}
+
 } // namespace
 
 backupfile::Contents Collect(MainFormState& main, const Progress& progress)
@@ -155,7 +237,7 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
     }
     const QString lastDay = ArchiveEndDate(fromDate);
     const QDate cutOff = timecard::CivilDate(lastDay);
-    const QString dir = main.AppDir + QStringLiteral("/Archive");
+    const QString dir = archiveDirOf(main);
     const QString path = dir + QLatin1Char('/') + fromDate + QLatin1Char('_') + lastDay + QStringLiteral(".bck");
 
     Snapshot snapshot = readInstallation(main);
@@ -181,14 +263,28 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
                 {&stored, withoutFirstLines(stored.data, cardLines), withoutFirstLines(stored.vacSic, vacSicLines)});
         report(progress, ++done, total);
     }
-    total = done + static_cast<int>(cuts.size());
+    // Then: the file staged, the file in place, each record, the commit.
+    total = done + 2 + static_cast<int>(cuts.size()) + 1;
 
     const QByteArray bytes = backupfile::Bytes(contents);
     if (!QDir().mkpath(dir))
         throw FileError(QStringLiteral("Cannot make the directory %1").arg(dir));
+    // A run stopped after its commit (while its completion box was open) left nothing in the records to take
+    // and its whole archive in place.
+    if (cuts.empty() && backupfile::Parse(bytesOf(path), main.Table1.Fields()).contents) {
+        report(progress, total, total);
+        return path;
+    }
     const bool written = bytesOf(path) != bytes;
-    if (written)
-        backupfile::Stage(path, bytes).Commit(textfile::StagedFile::Existing::Keep);
+    if (written) {
+        textfile::StagedFile staged = backupfile::Stage(path, bytes);
+        report(progress, ++done, total);
+        staged.Commit(textfile::StagedFile::Existing::Keep);
+        report(progress, ++done, total);
+    } else {
+        done += 2;
+        report(progress, done, total);
+    }
 
     Table& table = main.Table1;
     try {
@@ -212,15 +308,19 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
             QFile::remove(path);
         throw;
     }
+    report(progress, ++done, total);
     return path;
 }
 
 void Restore(MainFormState& main, const backupfile::Contents& contents, const Progress& progress)
 {
-    const int total = backupfile::SectionCount + static_cast<int>(contents.employees.size()) + 1;
+    const int employees = static_cast<int>(contents.employees.size());
+    // Each option file staged, each record, the journal, the commit, each option file in place.
+    const int total = backupfile::SectionCount + employees + 2 + backupfile::SectionCount;
     int done = 0;
     const auto paths = optionPaths(main);
     std::vector<textfile::StagedFile> staged;
+    restorejournal::Journal journal;
     for (int s = 0; s < backupfile::SectionCount; ++s) {
         QStringList lines = contents.optionFiles[s];
         // opt32.dll is read by line number and holds the administrator password.
@@ -229,31 +329,59 @@ void Restore(MainFormState& main, const backupfile::Contents& contents, const Pr
             lines.removeAll(QString());
         staged.emplace_back(paths[s], textfile::joinLines(lines),
                             numbered ? textfile::Access::OwnerOnly : textfile::Access::Normal);
+        journal.files.emplace_back(QFileInfo(staged.back().StagedPath()).fileName(), QFileInfo(paths[s]).fileName());
         report(progress, ++done, total);
     }
 
     Table& table = main.Table1;
-    Table::Transaction transaction(table);
-    table.EmptyTable();
-    for (const backupfile::Employee& employee : contents.employees) {
-        table.Append();
-        for (int i = 0; i < backupfile::FieldCount; ++i)
-            table.SetFieldByName(employeefile::FieldNames()[i], employee.fields[i]);
-        table.SetFieldByName(DataField, employeefile::CardText(employee.card));
-        table.SetFieldByName(VacSicField, employeefile::CardText(employee.vacSic));
-        table.Post();
+    const QString journalPath = restorejournal::PathIn(main.AppDir);
+    {
+        Table::Transaction transaction(table);
+        table.EmptyTable();
+        for (const backupfile::Employee& employee : contents.employees) {
+            table.Append();
+            for (int i = 0; i < backupfile::FieldCount; ++i)
+                table.SetFieldByName(employeefile::FieldNames()[i], employee.fields[i]);
+            table.SetFieldByName(DataField, employeefile::CardText(employee.card));
+            table.SetFieldByName(VacSicField, employeefile::CardText(employee.vacSic));
+            table.Post();
+            report(progress, ++done, total);
+        }
+        // A stop from here on is finished or undone at the next start, by whether the commit took place.
+        journal.recordsDigest = recordsDigest(table);
+        restorejournal::Write(journalPath, journal);
+        report(progress, ++done, total);
+        try {
+            transaction.Commit();
+        } catch (...) {
+            restorejournal::Remove(journalPath);
+            throw;
+        }
         report(progress, ++done, total);
     }
-    transaction.Commit();
 
     try {
-        for (textfile::StagedFile& file : staged)
+        for (textfile::StagedFile& file : staged) {
             file.Commit();
+            report(progress, ++done, total);
+        }
     } catch (const FileError& error) {
+        restorejournal::Remove(journalPath);
         throw RestoreIncomplete(
             QStringLiteral("The employee records were restored, but not every option file: %1").arg(error.message()));
     }
-    report(progress, total, total);
+    restorejournal::Remove(journalPath);
+}
+
+void FinishInterrupted(MainFormState& main)
+{
+    finishRestore(main);
+    QStringList optionFiles;
+    for (const QString& path : optionPaths(main))
+        optionFiles.append(QRegularExpression::escape(QFileInfo(path).fileName()));
+    optionFiles.append(QRegularExpression::escape(QFileInfo(restorejournal::PathIn(main.AppDir)).fileName()));
+    removeStaged(main.AppDir, optionFiles.join(QLatin1Char('|')));
+    removeStaged(archiveDirOf(main), QStringLiteral("\\d{8}_\\d{8}\\.bck"));
 }
 
 } // namespace kestrum::backup

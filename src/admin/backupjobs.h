@@ -34,7 +34,9 @@ public:
 // read and checked, then the archive file Archive/<from>_<last day>.bck is written whole (the directory made
 // if missing; an existing file is never replaced, unless it already holds exactly this archive, as a run
 // stopped before the records changed leaves it), and only then are the lines taken out of every record in one
-// transaction. Any throw leaves every record as it was. Returns the archive file's path.
+// transaction. When no record holds a line of the period and a whole archive file of it is there (a run
+// stopped after its commit), the archive is done already and nothing is written. Any throw leaves every record
+// as it was. Returns the archive file's path.
 // Throws InvalidEntry, ConvertError (a date that is not one, fromDate too), FileError, TableError.
 QString Archive(MainFormState& main, const QString& fromDate, const Progress& progress = {});
 
@@ -46,9 +48,16 @@ public:
 
 // Replaces the four option files and every employee record with a parsed backup. The option files are staged
 // first and renamed into place after the records are committed in one transaction, so a failure before that
-// commit changes nothing. Empty lines are dropped from every option file except opt32.dll, whose lines are
+// commit changes nothing. A journal written before the commit lets FinishInterrupted complete or undo a run
+// that stopped in between. Empty lines are dropped from every option file except opt32.dll, whose lines are
 // addressed by number. Throws FileError, TableError, and RestoreIncomplete after the commit.
 void Restore(MainFormState& main, const backupfile::Contents& contents, const Progress& progress = {});
+
+// For the start-up, before anything reads the option files or opens the employee table: a restore that stopped
+// after its records were committed gets the rest of its option files, one that stopped before gets none, and
+// the hidden staged files that a stopped write of an option file or an archive leaves are removed. Throws
+// FileError, TableError; the stopped restore then stays as it is for a later start.
+void FinishInterrupted(MainFormState& main);
 
 } // namespace backup
 } // namespace kestrum

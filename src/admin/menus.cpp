@@ -6,6 +6,7 @@
 #include "admin/activitylogviewer.h"
 #include "admin/backupform.h"
 #include "admin/optionsform.h"
+#include "admin/outsideprograms.h"
 #include "admin/passcodereport.h"
 #include "admin/passwordgate.h"
 #include "admin/siteaddresses.h"
@@ -170,33 +171,44 @@ void ChangePort1Click(TForm1& form)
 
 // ---- Report
 
+namespace {
+
+// Every report ends in a browser or the export tool, programs outside Kestrum: under the desktop lock the
+// reports ask for the password even when they are not protected.
+bool PassReportGate(TForm1& form)
+{
+    return form.DesktopLocked ? AskAdminPassword(form) : AskAdminPasswordIf(form, form.ProtectReports);
+}
+
+} // namespace
+
 void PayrollReport1Click(TForm1& form)
 {
-    if (AskAdminPasswordIf(form, form.ProtectReports))
+    if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("PAYROLL"));
 }
 
 void SummaryPayrollReport1Click(TForm1& form)
 {
-    if (AskAdminPasswordIf(form, form.ProtectReports))
+    if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("SPAYROLL"));
 }
 
 void TardyReport1Click(TForm1& form)
 {
-    if (AskAdminPasswordIf(form, form.ProtectReports))
+    if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("TARDY"));
 }
 
 void OvertimeReport1Click(TForm1& form)
 {
-    if (AskAdminPasswordIf(form, form.ProtectReports))
+    if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("OVERTIME"));
 }
 
 void VacationSickReport1Click(TForm1& form)
 {
-    if (AskAdminPasswordIf(form, form.ProtectReports))
+    if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("VACSICK"));
 }
 
@@ -207,14 +219,14 @@ void PasscodeReport1Click(TForm1& form)
         Shell::instance().Open(WritePasscodeReport(form));
 }
 
-// Anyone may read the log; emptying it asks for the password.
+// Anyone may read the log, in the program's own window; emptying it asks for the password.
 void SystemActivityLog1Click(TForm1& form)
 {
     const bool clear =
         Prompter::instance().Show(Prompter::Icon::None, activitylogtexts::Caption, activitylogtexts::Question,
-                                  Prompter::Buttons::YesNo) == Prompter::Answer::Yes &&
+                                  Prompter::Buttons::YesNo, Prompter::Answer::No) == Prompter::Answer::Yes &&
         AskAdminPassword(form);
-    Shell::instance().Open(CopyActivityLog(form));
+    ShowActivityLog(form, CopyActivityLog(form));
     if (clear)
         ClearActivityLog(form);
 }
@@ -228,7 +240,7 @@ void Contents2Click(TForm1& form)
 
 void SetupNetwork1Click(TForm1& form) { OpenNetworkSetup(form, false); }
 
-void OrlanexHomePage1Click(TForm1&) { Shell::instance().Open(siteaddress::HomePage); }
+void OrlanexHomePage1Click(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
 
 void About2Click(TForm1&)
 {
@@ -242,7 +254,7 @@ void Image6Click(TForm1& form) { Exit2Click(form); }
 
 void Image7Click(TForm1& form) { form.showMinimized(); }
 
-void Image8Click(TForm1&) { Shell::instance().Open(siteaddress::HomePage); }
+void Image8Click(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
 
 void Label1DblClick(TForm1& form)
 {

@@ -124,6 +124,8 @@ bool AskAdminPassword(MainFormState& state)
     state.PasswordResult.clear();
     if (!Form9)
         return false;
+    // The forgot-password page would open a browser, which the desktop lock keeps out.
+    Form9->Label1->setVisible(!state.DesktopLocked);
     const std::optional<QString> answer = Form9->Ask();
     if (!answer || adminpassword::Fold(*answer).isEmpty())
         return false;

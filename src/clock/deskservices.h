@@ -15,6 +15,8 @@ struct DeskServices {
     std::function<void(bool on)> setDesktopLock;
     // Shows the first-run form, which leaves the password's stored form in PasswordResult.
     std::function<void()> showFirstRunForm;
+    // Completes or undoes a restore stopped midway; throws when it cannot.
+    std::function<void()> finishInterruptedJobs;
     // Shows the backup/restore/archive window in the given mode and returns when it closes: true when its job
     // finished or the user cancelled it.
     std::function<bool(const QString& mode)> showArchiveForm;

@@ -120,6 +120,7 @@ public:
     void RefreshClockedInList() override;
     void SetDesktopLock(bool on) override;
     bool ShowFirstRunForm() override;
+    void FinishInterruptedJobs() override;
     bool ShowArchiveForm(const QString& mode) override;
     void ShowGettingStartedScreen() override;
     void OpenCommPort(const QString& portName) override;

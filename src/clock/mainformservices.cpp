@@ -29,6 +29,12 @@ bool TForm1::ShowFirstRunForm()
     return true;
 }
 
+void TForm1::FinishInterruptedJobs()
+{
+    if (deskServices().finishInterruptedJobs)
+        deskServices().finishInterruptedJobs();
+}
+
 // Without an archive window nothing is archived; the countdown still starts its next period.
 bool TForm1::ShowArchiveForm(const QString& mode)
 {

@@ -76,6 +76,8 @@ bool StartupSequence::steps()
         return fatal(MissingFilesA, true);
     if (!DirectoryPresent(s.EmployeesDir))
         return fatal(MissingFilesB, true);
+    // Before anything reads the option files or opens the table.
+    host_.FinishInterruptedJobs();
     ClearFileAttributes(s.Opt32Path);
     if (!FilePresent(s.Opt32Path))
         return fatal(MissingFilesA, true);

@@ -28,6 +28,8 @@ public:
     // Shows the first-run form, which leaves the scrambled password in PasswordResult. False when the program
     // has no first-run form to show.
     virtual bool ShowFirstRunForm() = 0;
+    // Completes or undoes a restore that was stopped midway and removes what stopped writes left. Throws.
+    virtual void FinishInterruptedJobs() = 0;
     // True when the archive countdown starts its next period: the archive finished or the user cancelled it.
     virtual bool ShowArchiveForm(const QString& mode) = 0;
     virtual void ShowGettingStartedScreen() = 0;

@@ -37,7 +37,8 @@ bool Prompter::AskYesNo(const QString& text, const QString& caption)
 
 // ---- Qt dialogs
 
-Prompter::Answer QtPrompter::Show(Icon icon, const QString& caption, const QString& text, Buttons buttons)
+Prompter::Answer QtPrompter::Show(Icon icon, const QString& caption, const QString& text, Buttons buttons,
+                                  std::optional<Answer> defaultButton)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
@@ -62,6 +63,14 @@ Prompter::Answer QtPrompter::Show(Icon icon, const QString& caption, const QStri
         const int captionWidth = box.fontMetrics().horizontalAdvance(caption) * 5 / 4 + 150;
         grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    if (defaultButton) {
+        switch (*defaultButton) {
+        case Answer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+        case Answer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+        case Answer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+        case Answer::No: box.setDefaultButton(QMessageBox::No); break;
+        }
     }
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
@@ -132,9 +141,10 @@ QStringList ScriptedPrompter::messages() const
     return texts;
 }
 
-Prompter::Answer ScriptedPrompter::Show(Icon icon, const QString& caption, const QString& text, Buttons buttons)
+Prompter::Answer ScriptedPrompter::Show(Icon icon, const QString& caption, const QString& text, Buttons buttons,
+                                        std::optional<Answer> defaultButton)
 {
-    records_.append({Kind::Message, icon, caption, text, buttons});
+    records_.append({Kind::Message, icon, caption, text, buttons, defaultButton});
     if (onShow_)
         onShow_(records_.back());
     if (!answers_.isEmpty())
@@ -150,31 +160,31 @@ std::optional<QString> ScriptedPrompter::nextText() { return texts_.isEmpty() ? 
 
 std::optional<QString> ScriptedPrompter::InputText(const QString& caption, const QString& prompt, const QString&, bool)
 {
-    records_.append({Kind::Input, Icon::None, caption, prompt, Buttons::OkCancel});
+    records_.append({Kind::Input, Icon::None, caption, prompt, Buttons::OkCancel, {}});
     return nextText();
 }
 
 std::optional<QString> ScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString& filter)
 {
-    records_.append({Kind::OpenFile, Icon::None, caption, filter, Buttons::OkCancel});
+    records_.append({Kind::OpenFile, Icon::None, caption, filter, Buttons::OkCancel, {}});
     return nextText();
 }
 
 std::optional<QString> ScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString& filter)
 {
-    records_.append({Kind::SaveFile, Icon::None, caption, filter, Buttons::OkCancel});
+    records_.append({Kind::SaveFile, Icon::None, caption, filter, Buttons::OkCancel, {}});
     return nextText();
 }
 
 std::optional<QColor> ScriptedPrompter::ChooseColor(const QColor&)
 {
-    records_.append({Kind::Color, Icon::None, {}, {}, Buttons::OkCancel});
+    records_.append({Kind::Color, Icon::None, {}, {}, Buttons::OkCancel, {}});
     return colors_.isEmpty() ? std::nullopt : colors_.takeFirst();
 }
 
 std::optional<FontSpec> ScriptedPrompter::ChooseFont(const FontSpec&)
 {
-    records_.append({Kind::Font, Icon::None, {}, {}, Buttons::OkCancel});
+    records_.append({Kind::Font, Icon::None, {}, {}, Buttons::OkCancel, {}});
     return fonts_.isEmpty() ? std::nullopt : fonts_.takeFirst();
 }
 

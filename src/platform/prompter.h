@@ -25,7 +25,9 @@ public:
     // The current prompter: a test's scripted one when set, else the one that shows Qt dialogs.
     static Prompter& instance();
 
-    virtual Answer Show(Icon icon, const QString& caption, const QString& text, Buttons buttons) = 0;
+    // The default button answers Enter; without one the box chooses (Yes, OK).
+    virtual Answer Show(Icon icon, const QString& caption, const QString& text, Buttons buttons,
+                        std::optional<Answer> defaultButton = std::nullopt) = 0;
     virtual std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& value,
                                              bool password) = 0;
     virtual std::optional<QString> OpenFileName(const QString& caption, const QString& directory,
@@ -47,7 +49,8 @@ public:
 // Shows real dialogs, always as plain text.
 class QtPrompter : public Prompter {
 public:
-    Answer Show(Icon icon, const QString& caption, const QString& text, Buttons buttons) override;
+    Answer Show(Icon icon, const QString& caption, const QString& text, Buttons buttons,
+                std::optional<Answer> defaultButton = std::nullopt) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& value,
                                      bool password) override;
     std::optional<QString> OpenFileName(const QString& caption, const QString& directory,
@@ -69,6 +72,7 @@ public:
         QString caption;
         QString text;
         Buttons buttons = Buttons::Ok;
+        std::optional<Answer> defaultButton;
     };
 
     ScriptedPrompter();
@@ -85,7 +89,8 @@ public:
     QStringList messages() const; // the texts of the message boxes, in order
     void clear() { records_.clear(); }
 
-    Answer Show(Icon icon, const QString& caption, const QString& text, Buttons buttons) override;
+    Answer Show(Icon icon, const QString& caption, const QString& text, Buttons buttons,
+                std::optional<Answer> defaultButton = std::nullopt) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& value,
                                      bool password) override;
     std::optional<QString> OpenFileName(const QString& caption, const QString& directory,

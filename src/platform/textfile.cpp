@@ -77,6 +77,8 @@ std::vector<RawLine> rawLines(QByteArrayView bytes)
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+} // namespace
+
 void syncDirectory(const QString& dir)
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -85,6 +87,8 @@ void syncDirectory(const QString& dir)
         ::close(fd);
     }
 }
+
+namespace {
 
 void fail(const QString& path, const QString& why)
 {
@@ -282,6 +286,8 @@ StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Access acce
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : path_(std::move(other.path_)), tempName_(std::exchange(other.tempName_, QByteArray()))
 {}
+
+QString StagedFile::StagedPath() const { return QFile::decodeName(tempName_); }
 
 StagedFile::~StagedFile()
 {

@@ -28,6 +28,8 @@ QByteArray joinLines(const QStringList& lines);
 
 // True when the file can be opened for reading. Never waits: a named pipe with no writer counts too.
 bool exists(const QString& path);
+// Makes the creation, renaming or removal of the directory's entries survive a power cut.
+void syncDirectory(const QString& dir);
 // The file's lines (see decodeLines), or nothing when it cannot be opened for reading.
 std::optional<QStringList> readLines(const QString& path);
 std::optional<QString> readText(const QString& path);
@@ -63,6 +65,8 @@ public:
 
     // With Keep, a file already at the path stays and the commit fails instead.
     void Commit(Existing existing = Existing::Replace);
+    // Where the bytes wait until the commit: a hidden name beside the path (".name.XXXXXX").
+    QString StagedPath() const;
 
 private:
     QString path_;

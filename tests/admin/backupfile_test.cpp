@@ -86,6 +86,26 @@ TEST(BackupFile, ReadsBackWhatItWrote)
     EXPECT_EQ(*relaxed.contents, example());
 }
 
+TEST(BackupFile, AcceptsACompleteFileWithoutItsLastLineEnd)
+{
+    const QByteArray noStaff = backupfile::Bytes({example().optionFiles, {}});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        backupfile::Contents contents;
+    } cases[] = {
+        {"no CR LF after the last block", exampleBytes.chopped(2), example()},
+        {"no LF after the last block", exampleBytes.chopped(1), example()},
+        {"no CR LF after the last end marker", noStaff.chopped(4), {example().optionFiles, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = backupfile::Parse(c.bytes, installer::EmployeeFields());
+        ASSERT_TRUE(parsed.contents) << parsed.error;
+        EXPECT_EQ(*parsed.contents, c.contents);
+    }
+}
+
 TEST(BackupFile, RefusesFilesItDidNotWriteWhole)
 {
     const qsizetype secondBlock = exampleBytes.indexOf("\r\n{\r\nBo");
@@ -101,6 +121,8 @@ TEST(BackupFile, RefusesFilesItDidNotWriteWhole)
                     10),
          "it holds binary data, not text"},
         {"cut in the middle of a line", exampleBytes.left(exampleBytes.size() - 6),
+         "its last line stops in the middle: the file is cut short"},
+        {"cut in the middle of the last end marker", backupfile::Bytes({example().optionFiles, {}}).chopped(6),
          "its last line stops in the middle: the file is cut short"},
         {"cut in the middle of a block", exampleBytes.left(exampleBytes.indexOf("DONEDATA") + 10),
          "the employee block of line 29 has no \"DONEVACSIC\" line"},

@@ -4,10 +4,12 @@
 #include "admin/optionspage.h"
 #include "clock/optionfiles.h"
 #include "deskfixture.h"
+#include "helperprocess.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
 
 using namespace kestrum;
 using namespace kestrum::testing;
@@ -99,6 +101,56 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
                            backupmessages::Restored}));
     EXPECT_EQ(fileBytes(opt32Path()), opt32);
     EXPECT_EQ(card(), QStringLiteral("i080003072005\r\n"));
+}
+
+// A restore killed between its commit and its option files is finished before the start-up reads them.
+TEST_F(BackupWindow, TheStartUpFinishesARestoreStoppedAfterItsCommit)
+{
+    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
+    backupfile::Contents contents;
+    contents.optionFiles = {opt32(), {QStringLiteral("hdpscd=1")}, {QStringLiteral("name=Restored Bakery")}, {}};
+    QStringList fields(backupfile::FieldCount);
+    fields[0] = QStringLiteral("Bo  Chan");
+    fields[1] = QStringLiteral("5678");
+    contents.employees.push_back({fields, {QStringLiteral("i080003012005")}, {}});
+    const QString file = install.root() + QStringLiteral("/old.bck");
+    putBytes(file, backupfile::Bytes(contents));
+    {
+        // Four option files staged, one record, the journal, the commit.
+        HelperProcess restore(QStringLiteral(KESTRUM_ADMIN_HELPER),
+                              {QStringLiteral("restore"), install.dir(), file, QStringLiteral("7")});
+        ASSERT_EQ(restore.firstLine, QStringLiteral("paused"));
+        restore.killHard();
+    }
+    ASSERT_TRUE(QFile::exists(install.path(QStringLiteral("restore.journal"))));
+
+    start();
+    EXPECT_EQ(prompter.messages(), QStringList());
+    EXPECT_EQ(form.CompanyName, QStringLiteral("Restored Bakery"));
+    EXPECT_EQ(form.HidePasscodes, QStringLiteral("1"));
+    EXPECT_EQ(card(), QStringLiteral("i080003012005\r\n"));
+    EXPECT_EQ(QDir(install.dir())
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .filter(QRegularExpression(QStringLiteral("^\\.|journal"))),
+              QStringList());
+}
+
+// Stopped while its completion box was open, the archive comes again at the next start and is done already.
+TEST_F(BackupWindow, AnArchiveDoneBeforeACrashFinishesAtTheNextStart)
+{
+    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("o060004012004\r\n"));
+    putBytes(install.path(QStringLiteral("opt64.dll")), "fdte=01012004\r\ntrkday=03012005\r\ndysleft=-2\r\n");
+    const QByteArray archive = backupfile::Bytes({});
+    putBytes(archivePath(), archive);
+    onWindow(backupmessages::ArchiveCaption, backupmessages::ArchiveText,
+             [](TForm15& window) { window.Button1->click(); });
+    form.show();
+    ASSERT_TRUE(form.StartupDone());
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
+    EXPECT_EQ(opt64().mid(0, 3), (QStringList{"fdte=12072004", "trkday=03072005", "dysleft=-90"}));
+    EXPECT_EQ(card(), QStringLiteral("o060004012004\r\n"));
+    EXPECT_EQ(fileBytes(archivePath()), archive);
 }
 
 TEST_F(BackupWindow, TheBackupPageOpensTheWindowInEachMode)

@@ -58,10 +58,15 @@ TEST_F(BackupJobs, RestoringABackupGivesBackTheFilesAndRecords)
     backup::Restore(main, parse(bytes), [&](int done, int total) { steps.push_back(done * 100 + total); });
     EXPECT_EQ(optionBytes(), files);
     EXPECT_EQ(rows(), backedUp);
-    EXPECT_EQ(steps, (std::vector<int>{108, 208, 308, 408, 508, 608, 708, 808}));
+    // Four option files staged, three records, the journal, the commit, four option files in place.
+    std::vector<int> expectedSteps;
+    for (int done = 1; done <= 13; ++done)
+        expectedSteps.push_back(done * 100 + 13);
+    EXPECT_EQ(steps, expectedSteps);
     EXPECT_TRUE(ownerOnly(main.Opt32Path));
     EXPECT_EQ(QDir(install.dir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".dll.")), QStringList())
         << "no staged file left";
+    EXPECT_FALSE(QFile::exists(install.path(QStringLiteral("restore.journal"))));
 }
 
 TEST_F(BackupJobs, RestoreDropsEmptyLinesExceptInTheNumberedOptionFile)
@@ -97,6 +102,73 @@ TEST_F(BackupJobs, TheArchiveMovesExactlyTheLinesUpToThePeriodsLastDay)
     expected[0][data] = QStringLiteral("o060004012004\r\ni080004022004\r\n");
     expected[0][vacSic] = QStringLiteral("s040004012004\r\n");
     EXPECT_EQ(rows(), expected);
+}
+
+TEST_F(BackupJobs, AnArchiveAlreadyTakenFromTheRecordsIsDone)
+{
+    addStaff();
+    const QString path = backup::Archive(main, QStringLiteral("01012004"));
+    const QByteArray archive = fileBytes(path);
+    const Rows after = rows();
+    // Stopped after its commit, the archive comes again: the records hold nothing of the period any more.
+    writeOptionFiles({opt32, opt64 + "extra=1\r\n", compinf, dept});
+    EXPECT_EQ(backup::Archive(main, QStringLiteral("01012004")), path);
+    EXPECT_EQ(fileBytes(path), archive);
+    EXPECT_EQ(rows(), after);
+}
+
+TEST_F(BackupJobs, TheStartUpRemovesOnlyWhatStoppedWritesLeave)
+{
+    const QStringList leftovers{".opt32.dll.Zx81Qa",       ".opt64.dll.a1B2c3",
+                                ".compinf.dll.000000",     ".dept.dll.QQQQQQ",
+                                ".restore.journal.Ab12Cd", "Archive/.01012004_03312004.bck.Ab12Cd"};
+    const QStringList others{".opt64.dll.bak",
+                             ".profile",
+                             "opt64.dll.Zx81Qa",
+                             ".rpMem.dll.Zx81Qa",
+                             "Archive/.notes.bck.Ab12Cd",
+                             "Archive/01012004_03312004.bck"};
+    for (const QString& name : leftovers + others)
+        putBytes(install.path(name), "x");
+    const auto files = optionBytes();
+    main.Table1.Close();
+    backup::FinishInterrupted(main);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(install.path(name))) << name;
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(install.path(name))) << name;
+    EXPECT_EQ(optionBytes(), files);
+}
+
+// A journal this program did not write is never acted on: the start-up stops with its reason.
+TEST_F(BackupJobs, AJournalNamingOtherFilesIsRefused)
+{
+    const QString journal = install.path(QStringLiteral("restore.journal"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    } cases[] = {
+        {"another file", "Kestrum restore\r\nrecords=00\r\n.admin.txt.Ab12Cd\tadmin.txt\r\n",
+         "names admin.txt, which a restore does not write"},
+        {"a path", "Kestrum restore\r\nrecords=00\r\n../.opt32.dll.Ab12Cd\topt32.dll\r\n",
+         "cannot be used: line 3 names no staged file"},
+        {"no journal", "hello\r\n", "cannot be used: it is not a restore journal"},
+    };
+    main.Table1.Close();
+    putBytes(install.path(QStringLiteral(".admin.txt.Ab12Cd")), "x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putBytes(journal, c.bytes);
+        try {
+            backup::FinishInterrupted(main);
+            ADD_FAILURE() << "went on";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The unfinished restore's journal %1 %2").arg(journal, c.why));
+        }
+        EXPECT_EQ(fileBytes(journal), c.bytes);
+    }
+    EXPECT_TRUE(QFile::exists(install.path(QStringLiteral(".admin.txt.Ab12Cd"))));
 }
 
 // Each fault stops the archive before a record changes, and leaves no archive behind.

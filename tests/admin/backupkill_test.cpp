@@ -1,5 +1,5 @@
-// A restore and an archive killed in the middle leave the data as it was before or as it is after, never
-// between.
+// A restore and an archive killed at any step end, after the next start, as they were before or as they are
+// after, never between, and leave no staged file behind.
 #include "backupfixture.h"
 #include "helperprocess.h"
 
@@ -10,69 +10,107 @@ namespace {
 
 class KilledJobs : public ::testing::Test, protected BackupInstallation {
 protected:
+    // The table file and the option files, to put back before each run.
+    struct Saved {
+        QByteArray table;
+        std::array<QByteArray, 4> optionFiles;
+    };
+
+    QString tablePath() const { return install.employeesDir() + QStringLiteral("/trkddx.db"); }
     void reopen() { main.Table1.Open(Table::OpenMode::Exclusive); }
+    Saved close()
+    {
+        main.Table1.Close();
+        return {fileBytes(tablePath()), optionBytes()};
+    }
+    void putBack(const Saved& saved)
+    {
+        for (const char* suffix : {"-wal", "-shm"})
+            QFile::remove(tablePath() + QLatin1String(suffix));
+        putBytes(tablePath(), saved.table);
+        writeOptionFiles(saved.optionFiles);
+    }
+
+    // Runs the job in a second process, stops it after `step` steps and kills it there.
+    static void killAt(const QStringList& job, int step)
+    {
+        HelperProcess helper(QStringLiteral(KESTRUM_ADMIN_HELPER), job + QStringList{QString::number(step)});
+        ASSERT_EQ(helper.firstLine, QStringLiteral("paused"));
+        helper.killHard();
+    }
+
+    // What a stopped job may leave: hidden staged files and the restore's journal.
+    QStringList leftovers() const
+    {
+        QStringList found;
+        for (const QString& dir : {install.dir(), archiveDir()}) {
+            for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                if (name.startsWith(QLatin1Char('.')) || name == QLatin1String("restore.journal"))
+                    found.append(name);
+            }
+        }
+        return found;
+    }
 };
 
-TEST_F(KilledJobs, ARestoreKilledMidwayChangesNothing)
+TEST_F(KilledJobs, ARestoreKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart)
 {
     addStaff();
-    const Rows backedUp = rows();
-    const auto backedUpFiles = optionBytes();
+    const Rows after = rows();
+    const auto afterFiles = optionBytes();
     const QString file = install.root() + QStringLiteral("/staff.bck");
     putBytes(file, backupfile::Bytes(backup::Collect(main)));
     add(QStringLiteral("Di  Ross"), QStringLiteral("3456"), QStringLiteral("i090003072005\r\n"));
     writeOptionFiles({"0\r\n0\r\nnew\r\n", "alcked=1\r\n", "name=Other\r\n", "Sales\r\n"});
     const Rows before = rows();
     const auto beforeFiles = optionBytes();
-    main.Table1.Close();
+    const Saved saved = close();
 
-    {
-        // Step 6: the option files are staged and two of the three employees are in, uncommitted.
-        HelperProcess restore(QStringLiteral(KESTRUM_ADMIN_HELPER),
-                              {QStringLiteral("restore"), install.dir(), file, QStringLiteral("6")});
-        ASSERT_EQ(restore.firstLine, QStringLiteral("paused"));
-        restore.killHard();
+    // Four option files staged, three records, the journal, the commit, four option files in place.
+    const int committedAt = 4 + 3 + 2;
+    for (int step = 1; step <= committedAt + 4; ++step) {
+        SCOPED_TRACE(step);
+        putBack(saved);
+        killAt({QStringLiteral("restore"), install.dir(), file}, step);
+        backup::FinishInterrupted(main);
+        EXPECT_EQ(leftovers(), QStringList());
+        reopen();
+        EXPECT_EQ(rows(), step < committedAt ? before : after);
+        EXPECT_EQ(optionBytes(), step < committedAt ? beforeFiles : afterFiles);
+        main.Table1.Close();
     }
-    reopen();
-    EXPECT_EQ(rows(), before);
-    EXPECT_EQ(optionBytes(), beforeFiles);
-    main.Table1.Close();
-
-    {
-        HelperProcess restore(QStringLiteral(KESTRUM_ADMIN_HELPER),
-                              {QStringLiteral("restore"), install.dir(), file, QStringLiteral("0")});
-        ASSERT_EQ(restore.firstLine, QStringLiteral("done"));
-    }
-    reopen();
-    EXPECT_EQ(rows(), backedUp);
-    EXPECT_EQ(optionBytes(), backedUpFiles);
 }
 
-TEST_F(KilledJobs, AnArchiveKilledMidwayChangesNoRecordAndCanRunAgain)
+TEST_F(KilledJobs, AnArchiveKilledAtAnyStepIsWholeOrUndoneAndThenFinishes)
 {
     addStaff();
     const Rows before = rows();
+    const Saved saved = close();
+    reopen();
+    const QString path = backup::Archive(main, QStringLiteral("01012004"));
+    const QByteArray archive = fileBytes(path);
+    const Rows after = rows();
     main.Table1.Close();
 
-    // Step 4: the three employees are read, the archive is written and the first record's lines are out,
-    // uncommitted.
-    {
-        HelperProcess archive(QStringLiteral(KESTRUM_ADMIN_HELPER), {QStringLiteral("archive"), install.dir(),
-                                                                     QStringLiteral("01012004"), QStringLiteral("4")});
-        ASSERT_EQ(archive.firstLine, QStringLiteral("paused"));
-        archive.killHard();
-    }
-    reopen();
-    EXPECT_EQ(rows(), before);
-    const QString path = archiveDir() + QStringLiteral("/01012004_03312004.bck");
-    const QByteArray written = fileBytes(path);
-    ASSERT_TRUE(written.contains("i220003312004")) << "the archive was written before the records changed";
+    // Three records read, the archive staged, the archive in place, one record changed, the commit.
+    const int committedAt = 3 + 2 + 1 + 1;
+    for (int step = 1; step <= committedAt; ++step) {
+        SCOPED_TRACE(step);
+        putBack(saved);
+        QDir(archiveDir()).removeRecursively();
+        killAt({QStringLiteral("archive"), install.dir(), QStringLiteral("01012004")}, step);
+        backup::FinishInterrupted(main);
+        EXPECT_EQ(leftovers(), QStringList());
+        reopen();
+        EXPECT_EQ(rows(), step < committedAt ? before : after);
 
-    // The archive the stopped run left is exactly the one to write, so the next run goes on with it.
-    EXPECT_EQ(backup::Archive(main, QStringLiteral("01012004")), path);
-    EXPECT_EQ(fileBytes(path), written);
-    EXPECT_EQ(field(0, "Data"), QStringLiteral("o060004012004\r\ni080004022004\r\n"));
-    EXPECT_EQ(archiveFiles(), QStringList{QStringLiteral("01012004_03312004.bck")});
+        // The archive is still due at the next start, and then ends as a run that was not stopped.
+        EXPECT_EQ(backup::Archive(main, QStringLiteral("01012004")), path);
+        EXPECT_EQ(rows(), after);
+        EXPECT_EQ(fileBytes(path), archive);
+        EXPECT_EQ(archiveFiles(), QStringList{QStringLiteral("01012004_03312004.bck")});
+        main.Table1.Close();
+    }
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 #include "admin/passcodereport.h"
 #include "deskfixture.h"
 
+#include "platform/clipboard.h"
+
 #include <QAction>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace kestrum;
 using namespace kestrum::testing;
@@ -72,10 +76,12 @@ TEST_F(LogAndCodes, ThePasscodeReportIsWrittenOnlyPastThePassword)
     EXPECT_EQ(modal.pending(), 0);
 }
 
-TEST_F(LogAndCodes, TheLogIsCopiedForViewingAndClearedOnlyPastThePassword)
+// The log is shown in the program's own window: nothing outside Kestrum starts, with or without the lock.
+TEST_F(LogAndCodes, TheLogIsShownInItsOwnWindowAndClearedOnlyPastThePassword)
 {
     const QByteArray lines = fileBytes(logPath());
     ASSERT_TRUE(lines.startsWith("Kestrum opened at: "));
+    const QString text = QString::fromUtf8(lines).trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     const struct {
         const char* name;
@@ -88,28 +94,45 @@ TEST_F(LogAndCodes, TheLogIsCopiedForViewingAndClearedOnlyPastThePassword)
         {"Yes, wrong password", Prompter::Answer::Yes, QStringLiteral("nope1"), false},
         {"Yes", Prompter::Answer::Yes, password, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        putBytes(logPath(), lines);
-        QFile::remove(copyPath());
-        prompter.clear();
-        shell.calls.clear();
-        prompter.answerNext(c.answer);
-        if (c.answer == Prompter::Answer::Yes)
-            answerPrompt(c.password);
-        trigger("SystemActivityLog1");
-        EXPECT_EQ(modal.pending(), 0);
-        ASSERT_FALSE(prompter.records().isEmpty());
-        const auto& question = prompter.records().first();
-        EXPECT_EQ(question.caption, QStringLiteral("Clear Log?"));
-        EXPECT_EQ(question.text,
-                  QStringLiteral("Would you like to automatically clear the system activity log after viewing it?"));
-        EXPECT_EQ(question.buttons, Prompter::Buttons::YesNo);
-        EXPECT_EQ(question.icon, Prompter::Icon::None);
-        EXPECT_EQ(fileBytes(copyPath()), lines);
-        EXPECT_EQ(fileBytes(logPath()), c.cleared ? QByteArray() : lines);
-        ASSERT_EQ(shell.calls.size(), 1);
-        EXPECT_EQ(shell.calls[0].target, copyPath());
+    for (const bool locked : {false, true}) {
+        form.DesktopLocked = locked;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(locked ? "locked" : "not locked");
+            putBytes(logPath(), lines);
+            QFile::remove(copyPath());
+            prompter.clear();
+            prompter.answerNext(c.answer);
+            if (c.answer == Prompter::Answer::Yes)
+                answerPrompt(c.password);
+            trigger("SystemActivityLog1");
+            EXPECT_EQ(modal.pending(), 0);
+            ASSERT_FALSE(prompter.records().isEmpty());
+            const auto& question = prompter.records().first();
+            EXPECT_EQ(question.caption, QStringLiteral("Clear Log?"));
+            EXPECT_EQ(
+                question.text,
+                QStringLiteral("Would you like to automatically clear the system activity log after viewing it?"));
+            EXPECT_EQ(question.buttons, Prompter::Buttons::YesNo);
+            EXPECT_EQ(question.defaultButton, Prompter::Answer::No);
+            EXPECT_EQ(question.icon, Prompter::Icon::None);
+            EXPECT_EQ(fileBytes(copyPath()), lines);
+            EXPECT_EQ(fileBytes(logPath()), c.cleared ? QByteArray() : lines);
+            EXPECT_TRUE(shell.calls.isEmpty());
+
+            const QList<ActivityLogWindow*> windows = form.findChildren<ActivityLogWindow*>();
+            ASSERT_EQ(windows.size(), 1) << "one window, shown again";
+            ActivityLogWindow& window = *windows.first();
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_FALSE(window.isModal()) << "the clock goes on";
+            EXPECT_EQ(window.windowTitle(), QStringLiteral("System Activity Log"));
+            EXPECT_TRUE(window.logText->isReadOnly());
+            EXPECT_EQ(window.logText->toPlainText(), text) << "the log as it was before it was cleared";
+            window.copyButton->click();
+            EXPECT_EQ(Clipboard::Text(), text);
+            window.closeButton->click();
+            EXPECT_FALSE(window.isVisible());
+        }
     }
 }
 
@@ -121,6 +144,7 @@ TEST_F(LogAndCodes, AMissingLogShowsItsErrorAndOpensNothing)
     EXPECT_EQ(prompter.messages().size(), 2) << "the question, then the error";
     EXPECT_FALSE(QFile::exists(copyPath()));
     EXPECT_TRUE(shell.calls.isEmpty());
+    EXPECT_EQ(form.findChild<ActivityLogWindow*>(), nullptr);
 }
 
 } // namespace

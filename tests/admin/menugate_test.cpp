@@ -1,4 +1,6 @@
+#include "admin/aboutbox.h"
 #include "admin/menus.h"
+#include "admin/siteaddresses.h"
 #include "deskfixture.h"
 
 #include <QAction>
@@ -143,6 +145,74 @@ TEST_F(MenuGate, TheItemsWithoutAFormOfTheirOwnNeverAsk)
     EXPECT_EQ(shell.calls[0].target, QStringLiteral("/opt/kestrum/Documents/KestrumDeskManual.pdf"));
     EXPECT_TRUE(shell.calls[1].target.contains(QLatin1String("?from="))) << shell.calls[1].target;
     EXPECT_EQ(prompter.messages(), QStringList());
+}
+
+// A browser or a mail program would take the screen above the desktop cover: only the administrator may start
+// one while the desktop is locked.
+TEST_F(MenuGate, UnderTheDesktopLockOutsideProgramsAskForThePassword)
+{
+    start();
+    form.DesktopLocked = true;
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        QLabel* TAboutBox::*aboutLink; // a link of the about box, clicked while the box is open
+        QString target;
+    } links[] = {
+        {"the Help menu's home page", [this] { trigger("OrlanexHomePage1"); }, nullptr, siteaddress::HomePage},
+        {"the home page area",
+         [this] { QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Image8")), Qt::LeftButton); }, nullptr,
+         siteaddress::HomePage},
+        {"the about box's site", [this] { trigger("About2"); }, &TAboutBox::Label3, siteaddress::Site},
+        {"the about box's mail", [this] { trigger("About2"); }, &TAboutBox::Label5,
+         QStringLiteral("mailto:") + siteaddress::SupportMail},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const auto press = [&](const std::optional<QString>& answer) {
+            if (link.aboutLink) {
+                modal.then([&link](QWidget* window) {
+                    auto* about = qobject_cast<TAboutBox*>(window);
+                    ASSERT_NE(about, nullptr);
+                    QTest::mouseClick(about->*link.aboutLink, Qt::LeftButton);
+                    about->OKButton->click();
+                });
+            }
+            answerPrompt(answer);
+            link.click();
+            EXPECT_EQ(modal.pending(), 0);
+        };
+        for (const std::optional<QString>& answer :
+             {std::optional<QString>(), std::optional(QStringLiteral("Wrong1"))}) {
+            prompter.clear();
+            press(answer);
+            EXPECT_EQ(prompter.messages(), answer ? QStringList{incorrect} : QStringList());
+            EXPECT_TRUE(shell.calls.isEmpty());
+        }
+        press(password);
+        ASSERT_EQ(shell.calls.size(), 1);
+        EXPECT_EQ(shell.calls[0].target, link.target);
+        shell.calls.clear();
+    }
+
+    // The reports end in a browser or the export tool: they ask too, even when they are not protected.
+    form.ProtectReports = QStringLiteral("0");
+    EXPECT_EQ(run(menuCases[10], std::nullopt, true), QStringList());
+    EXPECT_EQ(run(menuCases[10], password, true), QStringList{QStringLiteral("Form4")});
+
+    // The prompt's own link to the maker's help page is there only without the lock.
+    for (const bool locked : {true, false}) {
+        form.DesktopLocked = locked;
+        modal.then([locked](QWidget* window) {
+            auto* prompt = qobject_cast<TForm9*>(window);
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->Label1->isHidden(), locked);
+            prompt->Button2->click();
+        });
+        trigger("AdministrativeOptions1");
+    }
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_TRUE(shell.calls.isEmpty());
 }
 
 TEST_F(MenuGate, TheMenusHoldTheirItemsInOrder)

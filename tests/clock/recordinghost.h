@@ -47,6 +47,7 @@ public:
             state_.PasswordResult = firstRunPassword;
         return firstRunFormExists;
     }
+    void FinishInterruptedJobs() override { calls << QStringLiteral("finish interrupted jobs"); }
     bool ShowArchiveForm(const QString& mode) override
     {
         state_.ArchiveMode = mode;

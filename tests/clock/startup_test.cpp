@@ -70,6 +70,7 @@ TEST_F(Startup, AFreshInstallationStartsInOrderAndCompletesItsFiles)
                                "caption 05:04pm",
                                "focus",
                                "status Loading directory structure... 200",
+                               "finish interrupted jobs",
                                "status Loading user options 150",
                                "mask 0",
                                "status Setting system logs... 150",
