@@ -80,7 +80,7 @@ bool PayrollWalk::EndsDay(int cur, int last) const
     if (DateOf(next) != DateOf(line) && !IsIn(line))
         return true;
     // An in-punch next whose out-punch falls on another day: the pair counts on that day, not this one.
-    return cur + 2 < engine_.RichEdit2.size() && IsIn(next) && DateOf(engine_.CardLine(cur + 2)) != DateOf(next);
+    return cur + 2 < engine_.card.size() && IsIn(next) && DateOf(engine_.CardLine(cur + 2)) != DateOf(next);
 }
 
 int PayrollWalk::WeekOf(const QString& line) const
@@ -100,7 +100,7 @@ void PayrollWalk::InsertFillerPairs(const QString& marks, int first, int& last)
                 dayEnds.insert(DateOf(engine_.CardLine(cur)));
         }
     }
-    QStringList& card = engine_.RichEdit2;
+    QStringList& card = engine_.card;
     for (const QString& mark : marks.split(u'*', Qt::SkipEmptyParts)) {
         if (dayEnds.contains(mark))
             continue;

@@ -44,7 +44,6 @@ template <class W> W* named(W* widget, const char* name)
     return widget;
 }
 
-
 // Adds entries as a sorted list box does: each goes before the first item whose name, without regard to case,
 // is not smaller, so among equal names the later one comes first.
 void addSorted(QListWidget* list, const std::vector<ReportEntry>& entries)
@@ -76,11 +75,11 @@ struct BusyCursor {
 
 } // namespace
 
-// ---- TForm4
+// ---- ReportForm
 
-TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
+ReportForm::ReportForm(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("reportForm"));
     setWindowTitle(QStringLiteral("Create a report..."));
     setFixedSize(560, 470);
 
@@ -105,173 +104,178 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     label(QStringLiteral("Reports..."), 12, 6)->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
 
     // 1 Select
-    circle("Shape1", "1", 12, 36, &number);
+    circle("selectStepCircle", "1", 12, 36, &number);
     label(QStringLiteral("Select"), 40, 38);
-    ComboBox4 = named(new QComboBox(this), "ComboBox4");
-    ComboBox4->addItems({employeesChoice, departmentsChoice});
-    ComboBox4->setGeometry(90, 34, 160, 24);
-    ListBox1 = named(new QListWidget(this), "ListBox1");
-    ListBox2 = named(new QListWidget(this), "ListBox2");
-    for (QListWidget* list : {ListBox1, ListBox2}) {
+    selectKindBox = named(new QComboBox(this), "selectKindBox");
+    selectKindBox->addItems({employeesChoice, departmentsChoice});
+    selectKindBox->setGeometry(90, 34, 160, 24);
+    employeeList = named(new QListWidget(this), "employeeList");
+    departmentList = named(new QListWidget(this), "departmentList");
+    for (QListWidget* list : {employeeList, departmentList}) {
         list->setGeometry(40, 64, 210, 230);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
-    ListBox2->hide();
-    RadioButton1 = named(new QRadioButton(QStringLiteral("All"), this), "RadioButton1");
-    RadioButton2 = named(new QRadioButton(QStringLiteral("Select Individually"), this), "RadioButton2");
-    RadioButton1->setGeometry(40, 298, 60, 20);
-    RadioButton2->setGeometry(100, 298, 150, 20);
+    departmentList->hide();
+    allRadio = named(new QRadioButton(QStringLiteral("All"), this), "allRadio");
+    selectIndividuallyRadio =
+        named(new QRadioButton(QStringLiteral("Select Individually"), this), "selectIndividuallyRadio");
+    allRadio->setGeometry(40, 298, 60, 20);
+    selectIndividuallyRadio->setGeometry(100, 298, 150, 20);
     label(QStringLiteral("* press CNTL to select multiple"), 40, 320);
     selectGroup_ = new QButtonGroup(this);
-    selectGroup_->addButton(RadioButton1);
-    selectGroup_->addButton(RadioButton2);
+    selectGroup_->addButton(allRadio);
+    selectGroup_->addButton(selectIndividuallyRadio);
 
     // 2 Select Date(s)
-    circle("Shape2", "2", 280, 36, &number);
+    circle("datesStepCircle", "2", 280, 36, &number);
     label(QStringLiteral("Select Date(s)"), 308, 38);
-    ComboBox1 = named(new DateBox(this), "ComboBox1");
-    ComboBox2 = named(new DateBox(this), "ComboBox2");
-    ComboBox1->setGeometry(308, 62, 104, 24);
-    ComboBox2->setGeometry(436, 62, 104, 24);
+    fromDateBox = named(new DateBox(this), "fromDateBox");
+    toDateBox = named(new DateBox(this), "toDateBox");
+    fromDateBox->setGeometry(308, 62, 104, 24);
+    toDateBox->setGeometry(436, 62, 104, 24);
     label(QStringLiteral("to"), 417, 66);
-    Label11 = label(QStringLiteral("[]"), 308, 90, "Label11");
-    Label11->setMinimumWidth(200);
-    DCCalendar1 = named(new TDCCalendar(this), "DCCalendar1");
-    DCCalendar2 = named(new TDCCalendar(this), "DCCalendar2");
-    DCCalendar1->hide();
-    DCCalendar2->hide();
+    daysLabel = label(QStringLiteral("[]"), 308, 90, "daysLabel");
+    daysLabel->setMinimumWidth(200);
+    fromCalendar = named(new TDCCalendar(this), "fromCalendar");
+    toCalendar = named(new TDCCalendar(this), "toCalendar");
+    fromCalendar->hide();
+    toCalendar->hide();
 
     // 3 Output Format
-    circle("Shape3", "3", 280, 116, &number);
+    circle("outputStepCircle", "3", 280, 116, &number);
     label(QStringLiteral("Output Format"), 308, 118);
-    RadioButton6 = named(new QRadioButton(QStringLiteral("Kestrum Standard Html Report."), this), "RadioButton6");
+    htmlReportRadio = named(new QRadioButton(QStringLiteral("Kestrum Standard Html Report."), this), "htmlReportRadio");
     // The list of kinds goes on a second line, so the whole text fits beside the other sections.
-    RadioButton9 = named(new QRadioButton(QStringLiteral("Export to     (Excel, Word, .rtf, .html,\n"
-                                                         "LaTex, CVS, DIFF, SYLK, TXT)"),
-                                          this),
-                         "RadioButton9");
-    RadioButton6->setGeometry(308, 138, 240, 18);
-    RadioButton9->setGeometry(308, 156, 250, 34);
+    exportTableRadio = named(new QRadioButton(QStringLiteral("Export to     (Excel, Word, .rtf, .html,\n"
+                                                             "LaTex, CVS, DIFF, SYLK, TXT)"),
+                                              this),
+                             "exportTableRadio");
+    htmlReportRadio->setGeometry(308, 138, 240, 18);
+    exportTableRadio->setGeometry(308, 156, 250, 34);
     outputGroup_ = new QButtonGroup(this);
-    outputGroup_->addButton(RadioButton6);
-    outputGroup_->addButton(RadioButton9);
+    outputGroup_->addButton(htmlReportRadio);
+    outputGroup_->addButton(exportTableRadio);
 
     // 4 Options
-    Shape4 = circle("Shape4", "4", 280, 197, &Label21);
-    Label21->setObjectName(QStringLiteral("Label21"));
-    Label13 = label(QStringLiteral("Options"), 308, 196, "Label13");
-    Panel5 = named(new QWidget(this), "Panel5");
-    Panel5->setGeometry(300, 209, 250, 80);
-    auto* hoursLabel = new QLabel(QStringLiteral("Hour Format:"), Panel5);
+    optionsStepCircle = circle("optionsStepCircle", "4", 280, 197, &optionsStepNumber);
+    optionsStepNumber->setObjectName(QStringLiteral("optionsStepNumber"));
+    optionsStepCaption = label(QStringLiteral("Options"), 308, 196, "optionsStepCaption");
+    optionsPanel = named(new QWidget(this), "optionsPanel");
+    optionsPanel->setGeometry(300, 209, 250, 80);
+    auto* hoursLabel = new QLabel(QStringLiteral("Hour Format:"), optionsPanel);
     hoursLabel->move(8, 6);
-    RadioButton3 = named(new QRadioButton(QStringLiteral("12.50"), Panel5), "RadioButton3");
-    RadioButton4 = named(new QRadioButton(QStringLiteral("12:30"), Panel5), "RadioButton4");
-    RadioButton3->setGeometry(110, 4, 64, 18);
-    RadioButton4->setGeometry(176, 4, 64, 18);
+    decimalHoursRadio = named(new QRadioButton(QStringLiteral("12.50"), optionsPanel), "decimalHoursRadio");
+    clockHoursRadio = named(new QRadioButton(QStringLiteral("12:30"), optionsPanel), "clockHoursRadio");
+    decimalHoursRadio->setGeometry(110, 4, 64, 18);
+    clockHoursRadio->setGeometry(176, 4, 64, 18);
     hoursGroup_ = new QButtonGroup(this);
-    hoursGroup_->addButton(RadioButton3);
-    hoursGroup_->addButton(RadioButton4);
-    auto* ssnLabel = new QLabel(QStringLiteral("Show Employee SSN:"), Panel5);
+    hoursGroup_->addButton(decimalHoursRadio);
+    hoursGroup_->addButton(clockHoursRadio);
+    auto* ssnLabel = new QLabel(QStringLiteral("Show Employee SSN:"), optionsPanel);
     ssnLabel->move(8, 30);
-    CheckBox1 = named(new QCheckBox(QStringLiteral("Yes"), Panel5), "CheckBox1");
-    CheckBox2 = named(new QCheckBox(QStringLiteral("No"), Panel5), "CheckBox2");
-    CheckBox1->setGeometry(150, 28, 50, 18);
-    CheckBox2->setGeometry(200, 28, 50, 18);
-    Label16 = named(new QLabel(QStringLiteral("Calculate Gross Pay:"), Panel5), "Label16");
-    Label16->move(8, 54);
-    CheckBox3 = named(new QCheckBox(QStringLiteral("Yes"), Panel5), "CheckBox3");
-    CheckBox4 = named(new QCheckBox(QStringLiteral("No"), Panel5), "CheckBox4");
-    CheckBox3->setGeometry(150, 52, 50, 18);
-    CheckBox4->setGeometry(200, 52, 50, 18);
+    ssnYesBox = named(new QCheckBox(QStringLiteral("Yes"), optionsPanel), "ssnYesBox");
+    ssnNoBox = named(new QCheckBox(QStringLiteral("No"), optionsPanel), "ssnNoBox");
+    ssnYesBox->setGeometry(150, 28, 50, 18);
+    ssnNoBox->setGeometry(200, 28, 50, 18);
+    grossPayCaption = named(new QLabel(QStringLiteral("Calculate Gross Pay:"), optionsPanel), "grossPayCaption");
+    grossPayCaption->move(8, 54);
+    grossPayYesBox = named(new QCheckBox(QStringLiteral("Yes"), optionsPanel), "grossPayYesBox");
+    grossPayNoBox = named(new QCheckBox(QStringLiteral("No"), optionsPanel), "grossPayNoBox");
+    grossPayYesBox->setGeometry(150, 52, 50, 18);
+    grossPayNoBox->setGeometry(200, 52, 50, 18);
 
     // 5 Auto Subtract Breaks [daily]
-    Shape5 = circle("Shape5", "5", 280, 298, &Label22);
-    Label22->setObjectName(QStringLiteral("Label22"));
-    Label12 = label(QStringLiteral("Auto Subtract Breaks [daily]"), 308, 300, "Label12");
-    Panel4 = named(new QWidget(this), "Panel4");
-    Panel4->setGeometry(300, 320, 250, 56);
-    RadioButton7 = named(new QRadioButton(QStringLiteral("Yes"), Panel4), "RadioButton7");
-    RadioButton8 = named(new QRadioButton(QStringLiteral("No"), Panel4), "RadioButton8");
-    RadioButton7->setGeometry(8, 4, 50, 18);
-    RadioButton8->setGeometry(60, 4, 50, 18);
+    breaksStepCircle = circle("breaksStepCircle", "5", 280, 298, &breaksStepNumber);
+    breaksStepNumber->setObjectName(QStringLiteral("breaksStepNumber"));
+    breaksStepCaption = label(QStringLiteral("Auto Subtract Breaks [daily]"), 308, 300, "breaksStepCaption");
+    breaksPanel = named(new QWidget(this), "breaksPanel");
+    breaksPanel->setGeometry(300, 320, 250, 56);
+    subtractBreaksYesRadio = named(new QRadioButton(QStringLiteral("Yes"), breaksPanel), "subtractBreaksYesRadio");
+    subtractBreaksNoRadio = named(new QRadioButton(QStringLiteral("No"), breaksPanel), "subtractBreaksNoRadio");
+    subtractBreaksYesRadio->setGeometry(8, 4, 50, 18);
+    subtractBreaksNoRadio->setGeometry(60, 4, 50, 18);
     breakGroup_ = new QButtonGroup(this);
-    breakGroup_->addButton(RadioButton7);
-    breakGroup_->addButton(RadioButton8);
-    Edit1 = named(new QLineEdit(QStringLiteral("0"), Panel4), "Edit1");
-    Edit1->setMaxLength(3);
-    Edit1->setGeometry(120, 2, 40, 22);
-    UpDown1 = named(new TUpDown(Edit1, 0, 500, Panel4), "UpDown1");
-    UpDown1->setGeometry(161, 2, 16, 22);
-    auto* minutesLabel = new QLabel(QStringLiteral("(minutes subtracted daily)"), Panel4);
+    breakGroup_->addButton(subtractBreaksYesRadio);
+    breakGroup_->addButton(subtractBreaksNoRadio);
+    breakMinutesEdit = named(new QLineEdit(QStringLiteral("0"), breaksPanel), "breakMinutesEdit");
+    breakMinutesEdit->setMaxLength(3);
+    breakMinutesEdit->setGeometry(120, 2, 40, 22);
+    breakMinutesUpDown = named(new TUpDown(breakMinutesEdit, 0, 500, breaksPanel), "breakMinutesUpDown");
+    breakMinutesUpDown->setGeometry(161, 2, 16, 22);
+    auto* minutesLabel = new QLabel(QStringLiteral("(minutes subtracted daily)"), breaksPanel);
     minutesLabel->move(8, 30);
 
-    Button1 = named(new QPushButton(QStringLiteral("View"), this), "Button1");
-    Button3 = named(new QPushButton(QStringLiteral("Save To File"), this), "Button3");
-    Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
-    Button1->setGeometry(250, 400, 90, 28);
-    Button3->setGeometry(350, 400, 100, 28);
-    Button2->setGeometry(460, 400, 90, 28);
-    Button1->setEnabled(false);
+    viewButton = named(new QPushButton(QStringLiteral("View"), this), "viewButton");
+    saveToFileButton = named(new QPushButton(QStringLiteral("Save To File"), this), "saveToFileButton");
+    cancelButton = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    viewButton->setGeometry(250, 400, 90, 28);
+    saveToFileButton->setGeometry(350, 400, 100, 28);
+    cancelButton->setGeometry(460, 400, 90, 28);
+    viewButton->setEnabled(false);
     // Enter views; a button with the focus never takes Enter over.
-    for (QPushButton* button : {Button1, Button2, Button3})
+    for (QPushButton* button : {viewButton, cancelButton, saveToFileButton})
         button->setAutoDefault(false);
-    Button1->setDefault(true);
-    ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
-    ProgressBar1->setGeometry(12, 440, 536, 16);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    viewButton->setDefault(true);
+    progressBar = named(new QProgressBar(this), "progressBar");
+    progressBar->setGeometry(12, 440, 536, 16);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
 
     // The resource's choices, before any handler is connected.
-    RadioButton1->setChecked(true);
-    RadioButton6->setChecked(true);
-    (main_.Reporting.HourFormat == timecard::HourFormat::Hundredths ? RadioButton3 : RadioButton4)->setChecked(true);
-    CheckBox2->setChecked(true);
-    CheckBox4->setChecked(true);
-    RadioButton8->setChecked(true);
-    RadioButton8Click();
+    allRadio->setChecked(true);
+    htmlReportRadio->setChecked(true);
+    (main_.Reporting.HourFormat == timecard::HourFormat::Hundredths ? decimalHoursRadio : clockHoursRadio)
+        ->setChecked(true);
+    ssnNoBox->setChecked(true);
+    grossPayNoBox->setChecked(true);
+    subtractBreaksNoRadio->setChecked(true);
+    onSubtractBreaksNoClicked();
 
-    const auto onChecked = [this](QRadioButton* button, void (TForm4::*handler)()) {
+    const auto onChecked = [this](QRadioButton* button, void (ReportForm::*handler)()) {
         connect(button, &QRadioButton::toggled, this, [this, handler](bool on) {
             if (on)
                 Guarded([&] { (this->*handler)(); });
         });
     };
-    onChecked(RadioButton1, &TForm4::RadioButton1Click);
-    onChecked(RadioButton2, &TForm4::RadioButton2Click);
-    onChecked(RadioButton3, &TForm4::RadioButton3Click);
-    onChecked(RadioButton4, &TForm4::RadioButton4Click);
-    onChecked(RadioButton6, &TForm4::RadioButton6Click);
-    onChecked(RadioButton7, &TForm4::RadioButton7Click);
-    onChecked(RadioButton8, &TForm4::RadioButton8Click);
-    onChecked(RadioButton9, &TForm4::RadioButton9Click);
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
-    connect(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
-    connect(CheckBox3, &QCheckBox::toggled, this, [this] { CheckBox3Click(); });
-    connect(CheckBox4, &QCheckBox::toggled, this, [this] { CheckBox4Click(); });
-    connect(ComboBox4, &QComboBox::currentTextChanged, this, [this] { ComboBox4Change(); });
-    ComboBox1->OnClick = [this] { ComboBox1Click(); };
-    ComboBox1->OnEnter = [this] { ComboBox1Enter(); };
-    ComboBox2->OnClick = [this] { ComboBox2Click(); };
-    ComboBox2->OnEnter = [this] { ComboBox2Enter(); };
-    DCCalendar1->OnChange = [this](TDCCalendar*, const QDateTime&) { DCCalendar1Change(); };
-    DCCalendar2->OnChange = [this](TDCCalendar*, const QDateTime&) { DCCalendar2Change(); };
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    onChecked(allRadio, &ReportForm::onAllClicked);
+    onChecked(selectIndividuallyRadio, &ReportForm::onSelectIndividuallyClicked);
+    onChecked(decimalHoursRadio, &ReportForm::onDecimalHoursClicked);
+    onChecked(clockHoursRadio, &ReportForm::onClockHoursClicked);
+    onChecked(htmlReportRadio, &ReportForm::onHtmlReportClicked);
+    onChecked(subtractBreaksYesRadio, &ReportForm::onSubtractBreaksYesClicked);
+    onChecked(subtractBreaksNoRadio, &ReportForm::onSubtractBreaksNoClicked);
+    onChecked(exportTableRadio, &ReportForm::onExportTableClicked);
+    connect(ssnYesBox, &QCheckBox::toggled, this, [this] { onSsnYesClicked(); });
+    connect(ssnNoBox, &QCheckBox::toggled, this, [this] { onSsnNoClicked(); });
+    connect(grossPayYesBox, &QCheckBox::toggled, this, [this] { onGrossPayYesClicked(); });
+    connect(grossPayNoBox, &QCheckBox::toggled, this, [this] { onGrossPayNoClicked(); });
+    connect(selectKindBox, &QComboBox::currentTextChanged, this, [this] { onSelectKindChanged(); });
+    fromDateBox->OnClick = [this] { onFromDateBoxClicked(); };
+    fromDateBox->OnEnter = [this] { onFromDateBoxEntered(); };
+    toDateBox->OnClick = [this] { onToDateBoxClicked(); };
+    toDateBox->OnEnter = [this] { onToDateBoxEntered(); };
+    fromCalendar->OnChange = [this](TDCCalendar*, const QDateTime&) { onFromCalendarChanged(); };
+    toCalendar->OnChange = [this](TDCCalendar*, const QDateTime&) { onToCalendarChanged(); };
+    connect(viewButton, &QPushButton::clicked, this, [this] { onViewClicked(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
+    connect(saveToFileButton, &QPushButton::clicked, this, [this] { onSaveToFileClicked(); });
 }
 
-TForm4::~TForm4() = default;
+ReportForm::~ReportForm() = default;
 
-void TForm4::showEvent(QShowEvent* event)
+void ReportForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Guarded([this] { FormShow(); });
+    Guarded([this] { onShow(); });
 }
 
-QListWidget* TForm4::VisibleList() const { return ComboBox4->currentText() == departmentsChoice ? ListBox2 : ListBox1; }
+QListWidget* ReportForm::VisibleList() const
+{
+    return selectKindBox->currentText() == departmentsChoice ? departmentList : employeeList;
+}
 
-void TForm4::FormShow()
+void ReportForm::onShow()
 {
     if (main_.RoundingMode == u"0")
         RoundingCaption = QStringLiteral("rounded down");
@@ -280,11 +284,11 @@ void TForm4::FormShow()
     else if (main_.RoundingMode == u"2")
         RoundingCaption = QStringLiteral("rounded up");
 
-    ComboBox4->setCurrentText(employeesChoice);
-    ListBox2->clear();
-    ListBox2->addItems(SortedTexts(ReadLinesOrFail(main_.DepartmentsPath)));
-    ListBox2->hide();
-    ListBox1->show();
+    selectKindBox->setCurrentText(employeesChoice);
+    departmentList->clear();
+    departmentList->addItems(SortedTexts(ReadLinesOrFail(main_.DepartmentsPath)));
+    departmentList->hide();
+    employeeList->show();
 
     static const QHash<QString, QString> captions = {
         {QStringLiteral("PAYROLL"), QStringLiteral("Detailed Payroll Report")},
@@ -296,34 +300,35 @@ void TForm4::FormShow()
     if (captions.contains(main_.ReportType)) {
         setWindowTitle(captions.value(main_.ReportType));
         FillEmployeeList();
-        RadioButton1->setChecked(true);
+        allRadio->setChecked(true);
         const QDate today = SystemClock::Now().date();
-        DCCalendar1->SetDate(today.addDays(-6));
-        DCCalendar2->SetDate(today);
-        DCCalendar1Change();
-        DCCalendar2Change();
-        Button1->setEnabled(true);
+        fromCalendar->SetDate(today.addDays(-6));
+        toCalendar->SetDate(today);
+        onFromCalendarChanged();
+        onToCalendarChanged();
+        viewButton->setEnabled(true);
         PlaceOptions(requestcheck::UsesBreak(main_.ReportType));
     }
     ApplySettings();
-    Button1->setFocus();
+    viewButton->setFocus();
 }
 
-void TForm4::PlaceOptions(bool payroll)
+void ReportForm::PlaceOptions(bool payroll)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Panel4, Label12, Shape5, Label22, Label16, CheckBox3, CheckBox4})
+    for (QWidget* w : std::initializer_list<QWidget*>{breaksPanel, breaksStepCaption, breaksStepCircle,
+                                                      breaksStepNumber, grossPayCaption, grossPayYesBox, grossPayNoBox})
         w->setVisible(payroll);
     const int shift = payroll ? 0 : 75;
-    Label13->move(Label13->x(), 176 + shift);
-    Shape4->move(Shape4->x(), 177 + shift);
-    Label21->move(Label21->x(), 177 + shift);
-    Panel5->move(Panel5->x(), 189 + shift);
+    optionsStepCaption->move(optionsStepCaption->x(), 176 + shift);
+    optionsStepCircle->move(optionsStepCircle->x(), 177 + shift);
+    optionsStepNumber->move(optionsStepNumber->x(), 177 + shift);
+    optionsPanel->move(optionsPanel->x(), 189 + shift);
 }
 
-void TForm4::FillEmployeeList()
+void ReportForm::FillEmployeeList()
 {
-    ListBox1->clear();
-    ListBox1->setEnabled(false);
+    employeeList->clear();
+    employeeList->setEnabled(false);
     Table& table = main_.Table1;
     std::vector<ReportEntry> entries;
     if (table.RecordCount() > 0) {
@@ -334,129 +339,129 @@ void TForm4::FillEmployeeList()
             entries.push_back({ToListName(name), name, table.RecordId()});
         }
     }
-    addSorted(ListBox1, entries);
+    addSorted(employeeList, entries);
 }
 
-void TForm4::ApplySettings()
+void ReportForm::ApplySettings()
 {
     reportMem = ReportMemory::Complete(ReadLinesOrFail(main_.ReportOptionsPath));
     const ReportMemory memory = ReportMemory::Read(reportMem);
-    ComboBox4->setCurrentText(memory.byDepartment ? departmentsChoice : employeesChoice);
-    ListBox1->setVisible(!memory.byDepartment);
-    ListBox2->setVisible(memory.byDepartment);
+    selectKindBox->setCurrentText(memory.byDepartment ? departmentsChoice : employeesChoice);
+    employeeList->setVisible(!memory.byDepartment);
+    departmentList->setVisible(memory.byDepartment);
     VisibleList()->setEnabled(false);
-    (memory.selectIndividually ? RadioButton2 : RadioButton1)->setChecked(true);
-    (memory.exportTable ? RadioButton9 : RadioButton6)->setChecked(true);
-    (memory.hundredths ? RadioButton3 : RadioButton4)->setChecked(true);
-    (memory.showSsn ? CheckBox1 : CheckBox2)->setChecked(true);
-    (memory.grossPay ? CheckBox3 : CheckBox4)->setChecked(true);
+    (memory.selectIndividually ? selectIndividuallyRadio : allRadio)->setChecked(true);
+    (memory.exportTable ? exportTableRadio : htmlReportRadio)->setChecked(true);
+    (memory.hundredths ? decimalHoursRadio : clockHoursRadio)->setChecked(true);
+    (memory.showSsn ? ssnYesBox : ssnNoBox)->setChecked(true);
+    (memory.grossPay ? grossPayYesBox : grossPayNoBox)->setChecked(true);
     if (memory.breakOn) {
-        RadioButton7->setChecked(true);
-        Edit1->setText(memory.breakMinutes);
+        subtractBreaksYesRadio->setChecked(true);
+        breakMinutesEdit->setText(memory.breakMinutes);
     } else {
-        RadioButton8->setChecked(true);
+        subtractBreaksNoRadio->setChecked(true);
     }
 }
 
-void TForm4::StoreSettings()
+void ReportForm::StoreSettings()
 {
     ReportMemory memory;
-    memory.byDepartment = ComboBox4->currentText() != employeesChoice;
-    memory.selectIndividually = !RadioButton1->isChecked();
-    memory.exportTable = !RadioButton6->isChecked();
-    memory.hundredths = !RadioButton4->isChecked();
-    memory.showSsn = !CheckBox2->isChecked();
-    memory.grossPay = !CheckBox4->isChecked();
-    memory.breakOn = !RadioButton8->isChecked();
-    memory.breakMinutes = Edit1->text();
+    memory.byDepartment = selectKindBox->currentText() != employeesChoice;
+    memory.selectIndividually = !allRadio->isChecked();
+    memory.exportTable = !htmlReportRadio->isChecked();
+    memory.hundredths = !clockHoursRadio->isChecked();
+    memory.showSsn = !ssnNoBox->isChecked();
+    memory.grossPay = !grossPayNoBox->isChecked();
+    memory.breakOn = !subtractBreaksNoRadio->isChecked();
+    memory.breakMinutes = breakMinutesEdit->text();
     memory.Store(reportMem);
     textfile::rewriteLines(main_.ReportOptionsPath, reportMem);
 }
 
 // ---- small handlers
 
-void TForm4::RadioButton1Click() { VisibleList()->setEnabled(false); }
-void TForm4::RadioButton2Click() { VisibleList()->setEnabled(true); }
-void TForm4::RadioButton3Click() { main_.Reporting.HourFormat = timecard::HourFormat::Hundredths; }
-void TForm4::RadioButton4Click() { main_.Reporting.HourFormat = timecard::HourFormat::Minutes; }
-void TForm4::RadioButton6Click() { Button3->setEnabled(true); }
-void TForm4::RadioButton9Click() { Button3->setEnabled(false); }
+void ReportForm::onAllClicked() { VisibleList()->setEnabled(false); }
+void ReportForm::onSelectIndividuallyClicked() { VisibleList()->setEnabled(true); }
+void ReportForm::onDecimalHoursClicked() { main_.Reporting.HourFormat = timecard::HourFormat::Hundredths; }
+void ReportForm::onClockHoursClicked() { main_.Reporting.HourFormat = timecard::HourFormat::Minutes; }
+void ReportForm::onHtmlReportClicked() { saveToFileButton->setEnabled(true); }
+void ReportForm::onExportTableClicked() { saveToFileButton->setEnabled(false); }
 
-void TForm4::RadioButton7Click()
+void ReportForm::onSubtractBreaksYesClicked()
 {
-    Edit1->setEnabled(true);
-    UpDown1->setEnabled(true);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: palette(base); color: black; }"));
+    breakMinutesEdit->setEnabled(true);
+    breakMinutesUpDown->setEnabled(true);
+    breakMinutesEdit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(base); color: black; }"));
 }
 
-void TForm4::RadioButton8Click()
+void ReportForm::onSubtractBreaksNoClicked()
 {
-    Edit1->setEnabled(false);
-    UpDown1->setEnabled(false);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); color: grey; }"));
+    breakMinutesEdit->setEnabled(false);
+    breakMinutesUpDown->setEnabled(false);
+    breakMinutesEdit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); color: grey; }"));
 }
 
-void TForm4::CheckBox1Click() { CheckBox2->setChecked(!CheckBox1->isChecked()); }
-void TForm4::CheckBox2Click() { CheckBox1->setChecked(!CheckBox2->isChecked()); }
-void TForm4::CheckBox3Click() { CheckBox4->setChecked(!CheckBox3->isChecked()); }
-void TForm4::CheckBox4Click() { CheckBox3->setChecked(!CheckBox4->isChecked()); }
+void ReportForm::onSsnYesClicked() { ssnNoBox->setChecked(!ssnYesBox->isChecked()); }
+void ReportForm::onSsnNoClicked() { ssnYesBox->setChecked(!ssnNoBox->isChecked()); }
+void ReportForm::onGrossPayYesClicked() { grossPayNoBox->setChecked(!grossPayYesBox->isChecked()); }
+void ReportForm::onGrossPayNoClicked() { grossPayYesBox->setChecked(!grossPayNoBox->isChecked()); }
 
-void TForm4::ComboBox4Change()
+void ReportForm::onSelectKindChanged()
 {
-    const QString text = ComboBox4->currentText();
+    const QString text = selectKindBox->currentText();
     if (text != departmentsChoice && text != employeesChoice)
         return;
     const bool departments = text == departmentsChoice;
-    ListBox2->setVisible(departments);
-    ListBox1->setVisible(!departments);
+    departmentList->setVisible(departments);
+    employeeList->setVisible(!departments);
     VisibleList()->setEnabled(false);
-    RadioButton1->setChecked(true);
+    allRadio->setChecked(true);
 }
 
-void TForm4::DropDown(DateBox* box, TDCCalendar* calendar)
+void ReportForm::DropDown(DateBox* box, TDCCalendar* calendar)
 {
     if (DropDownUnder(box, *calendar))
-        Button1->setFocus();
+        viewButton->setFocus();
 }
 
-void TForm4::ComboBox1Click() { DropDown(ComboBox1, DCCalendar1); }
-void TForm4::ComboBox2Click() { DropDown(ComboBox2, DCCalendar2); }
+void ReportForm::onFromDateBoxClicked() { DropDown(fromDateBox, fromCalendar); }
+void ReportForm::onToDateBoxClicked() { DropDown(toDateBox, toCalendar); }
 
-void TForm4::ShowDays()
+void ReportForm::ShowDays()
 {
-    Label11->setText(
+    daysLabel->setText(
         QStringLiteral("[ Reporting ") +
-        QString::number(requestcheck::DaysReported(DCCalendar1->Date().date(), DCCalendar2->Date().date())) +
+        QString::number(requestcheck::DaysReported(fromCalendar->Date().date(), toCalendar->Date().date())) +
         QStringLiteral(" Days ]"));
 }
 
-void TForm4::DCCalendar1Change()
+void ReportForm::onFromCalendarChanged()
 {
-    ComboBox1->clear();
-    ComboBox1->addItem(timecard::SlashDate(DCCalendar1->Date().date()));
+    fromDateBox->clear();
+    fromDateBox->addItem(timecard::SlashDate(fromCalendar->Date().date()));
     ShowDays();
 }
 
-void TForm4::DCCalendar2Change()
+void ReportForm::onToCalendarChanged()
 {
-    ComboBox2->clear();
-    ComboBox2->addItem(timecard::SlashDate(DCCalendar2->Date().date()));
+    toDateBox->clear();
+    toDateBox->addItem(timecard::SlashDate(toCalendar->Date().date()));
     ShowDays();
 }
 
 // ---- the request
 
-bool TForm4::ValidateReportRequest()
+bool ReportForm::ValidateReportRequest()
 {
     requestcheck::Request request;
     request.reportType = main_.ReportType;
-    request.listed = ListBox1->count();
-    request.from = DCCalendar1->Date().date();
-    request.to = DCCalendar2->Date().date();
-    request.breakMinutes = Edit1->text();
-    request.breakOn = RadioButton7->isChecked();
-    request.selectIndividually = RadioButton2->isChecked();
-    request.selected = int(ListBox1->selectedItems().size());
+    request.listed = employeeList->count();
+    request.from = fromCalendar->Date().date();
+    request.to = toCalendar->Date().date();
+    request.breakMinutes = breakMinutesEdit->text();
+    request.breakOn = subtractBreaksYesRadio->isChecked();
+    request.selectIndividually = selectIndividuallyRadio->isChecked();
+    request.selected = int(employeeList->selectedItems().size());
     const QString fault = requestcheck::Fault(request);
     if (fault.isEmpty())
         return true;
@@ -464,17 +469,17 @@ bool TForm4::ValidateReportRequest()
     return false;
 }
 
-void TForm4::ExpandDepartmentSelection()
+void ReportForm::ExpandDepartmentSelection()
 {
     DepartmentTitle.clear();
-    if (RadioButton1->isChecked()) {
+    if (allRadio->isChecked()) {
         DepartmentTitle = QStringLiteral("All Departments");
         return;
     }
-    ListBox1->clear();
+    employeeList->clear();
     Table& table = main_.Table1;
-    for (int i = 0; i < ListBox2->count(); ++i) {
-        const QListWidgetItem* department = ListBox2->item(i);
+    for (int i = 0; i < departmentList->count(); ++i) {
+        const QListWidgetItem* department = departmentList->item(i);
         if (!department->isSelected())
             continue;
         DepartmentTitle += (DepartmentTitle.isEmpty() ? QString() : QStringLiteral(", ")) + department->text();
@@ -487,17 +492,17 @@ void TForm4::ExpandDepartmentSelection()
                 entries.push_back({ToListName(name), name, table.RecordId()});
             }
         }
-        addSorted(ListBox1, entries);
+        addSorted(employeeList, entries);
     }
-    RadioButton1->setChecked(true);
+    allRadio->setChecked(true);
 }
 
-ReportRequest TForm4::Request() const
+ReportRequest ReportForm::Request() const
 {
     ReportRequest request;
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        const QListWidgetItem* item = ListBox1->item(i);
-        if (RadioButton1->isChecked()) {
+    for (int i = 0; i < employeeList->count(); ++i) {
+        const QListWidgetItem* item = employeeList->item(i);
+        if (allRadio->isChecked()) {
             if (item->text().isEmpty())
                 break;
             request.entries.append(entryOf(item));
@@ -505,11 +510,11 @@ ReportRequest TForm4::Request() const
             request.entries.append(entryOf(item));
         }
     }
-    request.range = ReportRange::FromDates(DCCalendar1->Date().date(), DCCalendar2->Date().date());
-    request.showSsn = CheckBox1->isChecked();
-    request.grossPay = CheckBox3->isChecked();
-    request.breakOn = RadioButton7->isChecked();
-    request.breakText = Edit1->text().isEmpty() ? QStringLiteral("0") : Edit1->text();
+    request.range = ReportRange::FromDates(fromCalendar->Date().date(), toCalendar->Date().date());
+    request.showSsn = ssnYesBox->isChecked();
+    request.grossPay = grossPayYesBox->isChecked();
+    request.breakOn = subtractBreaksYesRadio->isChecked();
+    request.breakText = breakMinutesEdit->text().isEmpty() ? QStringLiteral("0") : breakMinutesEdit->text();
     request.viewMode = ViewMode;
     request.output = OutputKind == u"ASCII" ? OutputKind::Table : OutputKind::Html;
     request.saveFileName = SaveFileName;
@@ -520,14 +525,14 @@ ReportRequest TForm4::Request() const
 
 // ---- running
 
-bool TForm4::RunGenerator(const std::function<bool(const ReportRequest&, ReportContext&)>& generator)
+bool ReportForm::RunGenerator(const std::function<bool(const ReportRequest&, ReportContext&)>& generator)
 {
     const ReportRequest request = Request();
     ReportContext context{main_.Table1,        main_.CompanyName, main_.EmployeesDir,
                           main_.OvertimeBasis, main_.Reporting,   {}};
-    ProgressBar1->setRange(0, std::max<int>(1, int(request.entries.size())));
-    ProgressBar1->setValue(0);
-    QPointer<QProgressBar> bar = ProgressBar1;
+    progressBar->setRange(0, std::max<int>(1, int(request.entries.size())));
+    progressBar->setValue(0);
+    QPointer<QProgressBar> bar = progressBar;
     context.progress = [bar](int done, int total) {
         if (bar) {
             bar->setRange(0, std::max(1, total));
@@ -541,14 +546,14 @@ bool TForm4::RunGenerator(const std::function<bool(const ReportRequest&, ReportC
     return done;
 }
 
-void TForm4::GeneratePayrollReport() { RunGenerator(kestrum::GeneratePayrollReport); }
-void TForm4::GenerateSummaryPayrollReport() { RunGenerator(kestrum::GenerateSummaryPayrollReport); }
+void ReportForm::GeneratePayrollReport() { RunGenerator(kestrum::GeneratePayrollReport); }
+void ReportForm::GenerateSummaryPayrollReport() { RunGenerator(kestrum::GenerateSummaryPayrollReport); }
 
-void TForm4::GenerateAbsenceReport() { RunGenerator(kestrum::GenerateAbsenceReport); }
-void TForm4::GenerateVacationSickReport() { RunGenerator(kestrum::GenerateVacationSickReport); }
-void TForm4::GenerateOvertimeReport() { RunGenerator(kestrum::GenerateOvertimeReport); }
+void ReportForm::GenerateAbsenceReport() { RunGenerator(kestrum::GenerateAbsenceReport); }
+void ReportForm::GenerateVacationSickReport() { RunGenerator(kestrum::GenerateVacationSickReport); }
+void ReportForm::GenerateOvertimeReport() { RunGenerator(kestrum::GenerateOvertimeReport); }
 
-void TForm4::RunReport()
+void ReportForm::RunReport()
 {
     const QString& type = main_.ReportType;
     // Stored before the run, so they survive a run that stops on an error.
@@ -566,9 +571,9 @@ void TForm4::RunReport()
         GenerateOvertimeReport();
 }
 
-bool TForm4::Prepare(bool view)
+bool ReportForm::Prepare(bool view)
 {
-    if (ComboBox4->currentText() == departmentsChoice)
+    if (selectKindBox->currentText() == departmentsChoice)
         ExpandDepartmentSelection();
     else
         DepartmentTitle.clear();
@@ -576,27 +581,27 @@ bool TForm4::Prepare(bool view)
     return ValidateReportRequest();
 }
 
-void TForm4::Button1Click()
+void ReportForm::onViewClicked()
 {
     Guarded([this] {
-        if (Prepare(true) && (RadioButton6->isChecked() || RadioButton9->isChecked())) {
-            OutputKind = RadioButton6->isChecked() ? QStringLiteral("HTML") : QStringLiteral("ASCII");
+        if (Prepare(true) && (htmlReportRadio->isChecked() || exportTableRadio->isChecked())) {
+            OutputKind = htmlReportRadio->isChecked() ? QStringLiteral("HTML") : QStringLiteral("ASCII");
             BusyCursor busy;
             RunReport();
         }
     });
-    ProgressBar1->setValue(0);
+    progressBar->setValue(0);
     Guarded([this] { FillEmployeeList(); });
 }
 
-void TForm4::Button3Click()
+void ReportForm::onSaveToFileClicked()
 {
     Guarded([this] {
         if (!Prepare(false)) {
             FillEmployeeList();
             return;
         }
-        if (RadioButton6->isChecked()) {
+        if (htmlReportRadio->isChecked()) {
             std::optional<QString> file = Prompter::instance().SaveFileName(QStringLiteral("Save As"), QString(),
                                                                             QStringLiteral("HTML files (*.html)"));
             if (!file)
@@ -610,24 +615,24 @@ void TForm4::Button3Click()
     });
 }
 
-void TForm4::Button2Click() { done(QDialog::Rejected); }
+void ReportForm::onCancelClicked() { done(QDialog::Rejected); }
 
 // ---- the one dialog
 
-QPointer<TForm4> Form4;
+QPointer<ReportForm> reportForm;
 
-void CreateReportForm(MainFormState& main) { Form4 = new TForm4(main); }
+void CreateReportForm(MainFormState& main) { reportForm = new ReportForm(main); }
 
-void FreeReportForm() { delete Form4.data(); }
+void FreeReportForm() { delete reportForm.data(); }
 
 void ShowReportDialog(MainFormState& main, QWidget* owner, const QString& reportType)
 {
     main.ReportType = reportType;
-    if (!Form4)
-        Form4 = new TForm4(main, owner);
+    if (!reportForm)
+        reportForm = new ReportForm(main, owner);
     if (owner)
-        Form4->move(owner->geometry().center() - Form4->rect().center());
-    Form4->exec();
+        reportForm->move(owner->geometry().center() - reportForm->rect().center());
+    reportForm->exec();
 }
 
 } // namespace kestrum

@@ -27,35 +27,35 @@ class TUpDown;
 
 // The report dialog: whom to report on, the range, the output and the options, remembered in rpMem.dll; View
 // and Save To File check the request and run the generator of the main form's ReportType.
-class TForm4 : public QDialog {
+class ReportForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(MainFormState& main, QWidget* parent = nullptr);
-    ~TForm4() override;
+    explicit ReportForm(MainFormState& main, QWidget* parent = nullptr);
+    ~ReportForm() override;
 
-    void FormShow();
-    void Button1Click(); // View
-    void Button2Click(); // Cancel
-    void Button3Click(); // Save To File
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void RadioButton3Click();
-    void RadioButton4Click();
-    void RadioButton6Click();
-    void RadioButton7Click();
-    void RadioButton8Click();
-    void RadioButton9Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox4Click();
-    void ComboBox4Change();
-    void ComboBox1Click();
-    void ComboBox1Enter() { ComboBox1Click(); }
-    void ComboBox2Click();
-    void ComboBox2Enter() { ComboBox2Click(); }
-    void DCCalendar1Change();
-    void DCCalendar2Change();
+    void onShow();
+    void onViewClicked();
+    void onCancelClicked();
+    void onSaveToFileClicked();
+    void onAllClicked();
+    void onSelectIndividuallyClicked();
+    void onDecimalHoursClicked();
+    void onClockHoursClicked();
+    void onHtmlReportClicked();
+    void onSubtractBreaksYesClicked();
+    void onSubtractBreaksNoClicked();
+    void onExportTableClicked();
+    void onSsnYesClicked();
+    void onSsnNoClicked();
+    void onGrossPayYesClicked();
+    void onGrossPayNoClicked();
+    void onSelectKindChanged();
+    void onFromDateBoxClicked();
+    void onFromDateBoxEntered() { onFromDateBoxClicked(); }
+    void onToDateBoxClicked();
+    void onToDateBoxEntered() { onToDateBoxClicked(); }
+    void onFromCalendarChanged();
+    void onToCalendarChanged();
 
     bool ValidateReportRequest();
     void ExpandDepartmentSelection();
@@ -75,41 +75,41 @@ public:
     QString SaveFileName;
     QStringList reportMem; // rpMem.dll
 
-    QComboBox* ComboBox4; // "Employee(s)" / "Department(s)"
-    QListWidget* ListBox1;
-    QListWidget* ListBox2;
-    QRadioButton* RadioButton1; // All
-    QRadioButton* RadioButton2; // Select Individually
-    DateBox* ComboBox1;
-    DateBox* ComboBox2;
-    TDCCalendar* DCCalendar1;
-    TDCCalendar* DCCalendar2;
-    QLabel* Label11;
-    QRadioButton* RadioButton6; // HTML report
-    QRadioButton* RadioButton9; // export table
-    QRadioButton* RadioButton3; // "12.50"
-    QRadioButton* RadioButton4; // "12:30"
-    QCheckBox* CheckBox1;       // SSN Yes
-    QCheckBox* CheckBox2;       // SSN No
-    QCheckBox* CheckBox3;       // gross pay Yes
-    QCheckBox* CheckBox4;       // gross pay No
-    QRadioButton* RadioButton7; // auto-subtract Yes
-    QRadioButton* RadioButton8; // auto-subtract No
-    QLineEdit* Edit1;
-    TUpDown* UpDown1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QProgressBar* ProgressBar1;
-    QWidget* Panel4; // step 5, the break
-    QWidget* Panel5; // step 4, the options
-    QLabel* Label12;
-    QLabel* Label13;
-    QLabel* Label16;
-    QLabel* Label21;
-    QLabel* Label22;
-    QLabel* Shape4;
-    QLabel* Shape5;
+    QComboBox* selectKindBox; // "Employee(s)" / "Department(s)"
+    QListWidget* employeeList;
+    QListWidget* departmentList;
+    QRadioButton* allRadio;
+    QRadioButton* selectIndividuallyRadio;
+    DateBox* fromDateBox;
+    DateBox* toDateBox;
+    TDCCalendar* fromCalendar;
+    TDCCalendar* toCalendar;
+    QLabel* daysLabel;
+    QRadioButton* htmlReportRadio;
+    QRadioButton* exportTableRadio;
+    QRadioButton* decimalHoursRadio; // "12.50"
+    QRadioButton* clockHoursRadio;   // "12:30"
+    QCheckBox* ssnYesBox;
+    QCheckBox* ssnNoBox;
+    QCheckBox* grossPayYesBox;
+    QCheckBox* grossPayNoBox;
+    QRadioButton* subtractBreaksYesRadio;
+    QRadioButton* subtractBreaksNoRadio;
+    QLineEdit* breakMinutesEdit;
+    TUpDown* breakMinutesUpDown;
+    QPushButton* viewButton;
+    QPushButton* cancelButton;
+    QPushButton* saveToFileButton;
+    QProgressBar* progressBar;
+    QWidget* breaksPanel;  // step 5
+    QWidget* optionsPanel; // step 4
+    QLabel* breaksStepCaption;
+    QLabel* optionsStepCaption;
+    QLabel* grossPayCaption;
+    QLabel* optionsStepNumber;
+    QLabel* breaksStepNumber;
+    QLabel* optionsStepCircle;
+    QLabel* breaksStepCircle;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,7 +136,7 @@ private:
 
 // The report dialog, created once at start-up and kept until the program ends: the hour format and the
 // minutes box carry over from one showing to the next.
-extern QPointer<TForm4> Form4;
+extern QPointer<ReportForm> reportForm;
 void CreateReportForm(MainFormState& main);
 void FreeReportForm();
 // Sets ReportType and shows the report dialog modally, centred over `owner`. When the program has not made the

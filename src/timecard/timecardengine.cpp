@@ -179,7 +179,7 @@ bool TimeCardEngine::ValidatePunchLine(const QString& line, const QString& name)
 
 bool TimeCardEngine::cardIsEmpty() const
 {
-    for (const QString& line : RichEdit2) {
+    for (const QString& line : card) {
         if (!line.isEmpty())
             return false;
     }
@@ -189,7 +189,7 @@ bool TimeCardEngine::cardIsEmpty() const
 int TimeCardEngine::FindFirstLineInRange(const QString& from, const QString& to)
 {
     // The first line of the earliest date of the range that has lines. One pass over the card, not one per date.
-    const int found = cardIsEmpty() ? -1 : DateWalk(from, to, true).Find(RichEdit2, true);
+    const int found = cardIsEmpty() ? -1 : DateWalk(from, to, true).Find(card, true);
     if (found < 0)
         NoDataInRange = true;
     return std::max(found, 0);
@@ -200,7 +200,7 @@ int TimeCardEngine::FindLastLineInRange(const QString& from, const QString& to)
     if (NoDataInRange)
         return 0;
     // The last line of the latest date of the range that has lines, searched over the whole card.
-    const int found = cardIsEmpty() ? -1 : DateWalk(to, from, false).Find(RichEdit2, false);
+    const int found = cardIsEmpty() ? -1 : DateWalk(to, from, false).Find(card, false);
     if (found < 0)
         NoDataInRange = true;
     return std::max(found, 0);
@@ -211,10 +211,10 @@ QString TimeCardEngine::VacationSickOnDate(const QString& tail)
     const QString date = tail.mid(4, 8);
     // Reloaded at every call; splitting again only when the text or the buffer changed since the last load.
     const QString text = currentVacSic_ ? currentVacSic_() : QString();
-    if (text != loadedVacSic_ || Memo1 != loadedMemo_) {
-        Memo1 = SplitLines(text);
+    if (text != loadedVacSic_ || vacSicLines != loadedVacSicLines_) {
+        vacSicLines = SplitLines(text);
         loadedVacSic_ = text;
-        loadedMemo_ = Memo1;
+        loadedVacSicLines_ = vacSicLines;
     }
     if (date.isEmpty())
         return {};
@@ -223,7 +223,7 @@ QString TimeCardEngine::VacationSickOnDate(const QString& tail)
     int minutes = 0;
     bool vacation = false;
     bool sick = false;
-    for (const QString& line : std::as_const(Memo1)) {
+    for (const QString& line : std::as_const(vacSicLines)) {
         if (line.isEmpty())
             break;
         if (QStringView(line).mid(5, 8) != date)
@@ -256,9 +256,9 @@ QString TimeCardEngine::MarkVacationSickDays(const QString& from, const QString&
 
 void TimeCardEngine::DropBlankCardLines()
 {
-    for (qsizetype i = 0; i < RichEdit2.size();) {
-        if (RichEdit2[i].isEmpty())
-            RichEdit2.removeAt(i);
+    for (qsizetype i = 0; i < card.size();) {
+        if (card[i].isEmpty())
+            card.removeAt(i);
         else
             ++i;
     }

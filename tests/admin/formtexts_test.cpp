@@ -26,7 +26,7 @@ TEST_F(FormTexts, EveryTextFitsItsWidget)
     made.push_back(std::make_unique<TAboutBox>());
     made.push_back(std::make_unique<TForm6>(form));
     made.push_back(std::make_unique<TForm15>(form));
-    made.push_back(std::make_unique<TForm4>(form));
+    made.push_back(std::make_unique<ReportForm>(form));
 
     QStringList failures;
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -37,11 +37,11 @@ const MenuCase menuCases[] = {
     {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
     {"AdministrativeOptions1", Gate::Always, nullptr, QStringLiteral("Form8")},
     {"ChangePort1", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again
-    {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
-    {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
-    {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
-    {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
-    {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("Form4")},
+    {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"SetupNetwork1", Gate::Never, nullptr, QString()}, // modeless
 };
 
@@ -62,7 +62,7 @@ protected:
         if (expectPrompt)
             answerPrompt(answer);
         QStringList shown;
-        const bool opensForm = c.opens.startsWith(QLatin1String("Form"));
+        const bool opensForm = !c.opens.isEmpty();
         if (opensForm && (!expectPrompt || answer == password || answer == QStringLiteral("sEcReT-1")))
             modal.then([&shown](QWidget* window) {
                 shown << window->objectName();

@@ -218,12 +218,12 @@ TEST_F(Frame, TheNextReportUsesWhatWasAppliedWithoutARestart)
     state.Table1.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080703072005\r\no170003072005\r\n"));
     state.Table1.Post();
     state.ReportType = QStringLiteral("SPAYROLL");
-    TForm4 reports(state);
+    ReportForm reports(state);
     auto report = [&](const char* name) {
         const QString file = install.path(QLatin1String(name));
         prompter.textNext(file);
         reports.show();
-        reports.Button3Click();
+        reports.onSaveToFileClicked();
         return fileBytes(file + QStringLiteral(".html"));
     };
     const QByteArray before = report("before");

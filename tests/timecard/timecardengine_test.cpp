@@ -132,7 +132,7 @@ TEST(TimeCardEngineRange, FirstAndLastLineOfTheRange)
         SCOPED_TRACE(c.name);
         TimeCardEngine engine;
         engine.LoadCard(q(sampleCard));
-        ASSERT_EQ(engine.RichEdit2.size(), 10);
+        ASSERT_EQ(engine.card.size(), 10);
         EXPECT_EQ(engine.FindFirstLineInRange(q(c.from), q(c.to)), c.first);
         EXPECT_EQ(engine.FindLastLineInRange(q(c.from), q(c.to)), c.last);
         EXPECT_EQ(engine.NoDataInRange, c.noData);
@@ -171,7 +171,7 @@ TEST(TimeCardEngineRange, EmptyCardSetsTheFlagAndTheLastLookUpDoesNotLook)
 TEST(TimeCardEngineRange, FirstLookUpStopsAtABlankLineTheLastReadsAll)
 {
     TimeCardEngine engine;
-    engine.RichEdit2 = {q("i080001102024"), q(""), q("i080001122024"), q("o170001122024")};
+    engine.card = {q("i080001102024"), q(""), q("i080001122024"), q("o170001122024")};
     EXPECT_EQ(engine.FindFirstLineInRange(q("20240112"), q("20240112")), 0);
     EXPECT_TRUE(engine.NoDataInRange);
     engine.NoDataInRange = false;
@@ -220,9 +220,9 @@ TEST(TimeCardEngineRange, DropBlankCardLines)
     };
     for (const Case& c : cases) {
         TimeCardEngine engine;
-        engine.RichEdit2 = c.before;
+        engine.card = c.before;
         engine.DropBlankCardLines();
-        EXPECT_EQ(engine.RichEdit2, c.after);
+        EXPECT_EQ(engine.card, c.after);
     }
 }
 
@@ -230,7 +230,7 @@ TEST(TimeCardEngineRange, LoadCardSplitsLinesAndReadsPastTheEndAsEmpty)
 {
     TimeCardEngine engine;
     engine.LoadCard(q("i080001102024\r\no170001102024\n\ni080001112024\ro170001112024"));
-    EXPECT_EQ(engine.RichEdit2,
+    EXPECT_EQ(engine.card,
               (QStringList{q("i080001102024"), q("o170001102024"), q(""), q("i080001112024"), q("o170001112024")}));
     EXPECT_EQ(engine.CardLine(4), q("o170001112024"));
     EXPECT_EQ(engine.CardLine(5), QString());
@@ -271,8 +271,8 @@ TEST(TimeCardEngineVacationSick, TotalOfADate)
     };
     for (const Case& c : cases)
         EXPECT_EQ(engine.VacationSickOnDate(q(c.tail)), q(c.total)) << c.tail;
-    EXPECT_EQ(engine.Memo1.size(), 9);
-    EXPECT_EQ(engine.Memo1.first(), q("v080001152024"));
+    EXPECT_EQ(engine.vacSicLines.size(), 9);
+    EXPECT_EQ(engine.vacSicLines.first(), q("v080001152024"));
 }
 
 TEST(TimeCardEngineVacationSick, TotalsOverAnHourAndUnderOne)
@@ -292,7 +292,7 @@ TEST(TimeCardEngineVacationSick, ReadsTheCurrentRecordAtEveryCall)
     EXPECT_EQ(engine.VacationSickOnDate(q("000001152024")), q("8:00v"));
     vacSic = q("s040001152024\n");
     EXPECT_EQ(engine.VacationSickOnDate(q("000001152024")), q("4:00s"));
-    EXPECT_EQ(engine.Memo1, QStringList{q("s040001152024")});
+    EXPECT_EQ(engine.vacSicLines, QStringList{q("s040001152024")});
 
     TimeCardEngine withoutSource;
     EXPECT_EQ(withoutSource.VacationSickOnDate(q("000001152024")), QString());
