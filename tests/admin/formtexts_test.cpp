@@ -23,7 +23,7 @@ TEST_F(FormTexts, EveryTextFitsItsWidget)
     start();
     std::vector<std::unique_ptr<QWidget>> made;
     made.push_back(std::make_unique<TSplashForm>());
-    made.push_back(std::make_unique<TAboutBox>());
+    made.push_back(std::make_unique<TAboutBox>(form));
     made.push_back(std::make_unique<TForm6>(form));
     made.push_back(std::make_unique<TForm15>(form));
     made.push_back(std::make_unique<ReportForm>(form));
