@@ -198,7 +198,7 @@ TEST_F(MenuGate, UnderTheDesktopLockOutsideProgramsAskForThePassword)
     // The reports end in a browser or the export tool: they ask too, even when they are not protected.
     form.ProtectReports = QStringLiteral("0");
     EXPECT_EQ(run(menuCases[10], std::nullopt, true), QStringList());
-    EXPECT_EQ(run(menuCases[10], password, true), QStringList{QStringLiteral("Form4")});
+    EXPECT_EQ(run(menuCases[10], password, true), QStringList{QStringLiteral("reportForm")});
 
     // The prompt's own link to the maker's help page is there only without the lock.
     for (const bool locked : {true, false}) {
