@@ -136,8 +136,8 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     label(QStringLiteral("to"), 417, 66);
     Label11 = label(QStringLiteral("[]"), 308, 90, "Label11");
     Label11->setMinimumWidth(200);
-    DCCalendar1 = named(new TDCCalendar(this), "DCCalendar1");
-    DCCalendar2 = named(new TDCCalendar(this), "DCCalendar2");
+    DCCalendar1 = named(new CalendarWidget(this), "DCCalendar1");
+    DCCalendar2 = named(new CalendarWidget(this), "DCCalendar2");
     DCCalendar1->hide();
     DCCalendar2->hide();
 
@@ -200,7 +200,7 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     Edit1 = named(new QLineEdit(QStringLiteral("0"), Panel4), "Edit1");
     Edit1->setMaxLength(3);
     Edit1->setGeometry(120, 2, 40, 22);
-    UpDown1 = named(new TUpDown(Edit1, 0, 500, Panel4), "UpDown1");
+    UpDown1 = named(new UpDown(Edit1, 0, 500, Panel4), "UpDown1");
     UpDown1->setGeometry(161, 2, 16, 22);
     auto* minutesLabel = new QLabel(QStringLiteral("(minutes subtracted daily)"), Panel4);
     minutesLabel->move(8, 30);
@@ -254,8 +254,8 @@ TForm4::TForm4(MainFormState& main, QWidget* parent) : QDialog(parent), main_(ma
     ComboBox1->OnEnter = [this] { ComboBox1Enter(); };
     ComboBox2->OnClick = [this] { ComboBox2Click(); };
     ComboBox2->OnEnter = [this] { ComboBox2Enter(); };
-    DCCalendar1->OnChange = [this](TDCCalendar*, const QDateTime&) { DCCalendar1Change(); };
-    DCCalendar2->OnChange = [this](TDCCalendar*, const QDateTime&) { DCCalendar2Change(); };
+    DCCalendar1->OnChange = [this](CalendarWidget*, const QDateTime&) { DCCalendar1Change(); };
+    DCCalendar2->OnChange = [this](CalendarWidget*, const QDateTime&) { DCCalendar2Change(); };
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -413,7 +413,7 @@ void TForm4::ComboBox4Change()
     RadioButton1->setChecked(true);
 }
 
-void TForm4::DropDown(DateBox* box, TDCCalendar* calendar)
+void TForm4::DropDown(DateBox* box, CalendarWidget* calendar)
 {
     if (DropDownUnder(box, *calendar))
         Button1->setFocus();

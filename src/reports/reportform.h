@@ -22,8 +22,8 @@ class QRadioButton;
 namespace kestrum {
 
 struct MainFormState;
-class TDCCalendar;
-class TUpDown;
+class CalendarWidget;
+class UpDown;
 
 // The report dialog: whom to report on, the range, the output and the options, remembered in rpMem.dll; View
 // and Save To File check the request and run the generator of the main form's ReportType.
@@ -82,8 +82,8 @@ public:
     QRadioButton* RadioButton2; // Select Individually
     DateBox* ComboBox1;
     DateBox* ComboBox2;
-    TDCCalendar* DCCalendar1;
-    TDCCalendar* DCCalendar2;
+    CalendarWidget* DCCalendar1;
+    CalendarWidget* DCCalendar2;
     QLabel* Label11;
     QRadioButton* RadioButton6; // HTML report
     QRadioButton* RadioButton9; // export table
@@ -96,7 +96,7 @@ public:
     QRadioButton* RadioButton7; // auto-subtract Yes
     QRadioButton* RadioButton8; // auto-subtract No
     QLineEdit* Edit1;
-    TUpDown* UpDown1;
+    UpDown* UpDown1;
     QPushButton* Button1;
     QPushButton* Button2;
     QPushButton* Button3;
@@ -122,7 +122,7 @@ private:
     void StoreSettings();
     void RunReport();
     bool RunGenerator(const std::function<bool(const ReportRequest&, ReportContext&)>& generator);
-    void DropDown(DateBox* box, TDCCalendar* calendar);
+    void DropDown(DateBox* box, CalendarWidget* calendar);
     void ShowDays();
     void PlaceOptions(bool payroll);
     QListWidget* VisibleList() const;
