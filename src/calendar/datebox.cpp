@@ -1,6 +1,6 @@
 #include "calendar/datebox.h"
 
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "records/entryeditor.h"
 
+#include "calendar/calendarwidget.h"
 #include "calendar/datebox.h"
-#include "calendar/dccalendar.h"
 #include "platform/application.h"
 #include "platform/format.h"
 #include "platform/prompter.h"

@@ -1,7 +1,7 @@
 #include "records/timeeditpage.h"
 
+#include "calendar/calendarwidget.h"
 #include "calendar/datebox.h"
-#include "calendar/dccalendar.h"
 #include "clock/mainformstate.h"
 #include "platform/application.h"
 #include "platform/prompter.h"

@@ -1,6 +1,6 @@
 #include "reports/reportform.h"
 
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
 #include "platform/application.h"

@@ -1,5 +1,5 @@
+#include "calendar/calendarwidget.h"
 #include "calendar/datebox.h"
-#include "calendar/dccalendar.h"
 #include "clock/punch.h"
 #include "employeesfixture.h"
 #include "formdriving.h"

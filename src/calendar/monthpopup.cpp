@@ -1,6 +1,6 @@
-#include "calendar/popupselector.h"
+#include "calendar/monthpopup.h"
 
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 #include "platform/application.h"
 
 #include <QCursor>

@@ -1,5 +1,5 @@
-#include "calendar/dccalendar.h"
-#include "calendar/popupselector.h"
+#include "calendar/calendarwidget.h"
+#include "calendar/monthpopup.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 

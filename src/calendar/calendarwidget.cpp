@@ -1,6 +1,6 @@
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 
-#include "calendar/popupselector.h"
+#include "calendar/monthpopup.h"
 #include "platform/application.h"
 #include "platform/systemclock.h"
 
