@@ -18,7 +18,7 @@ struct MenuCase {
     const char* item;
     Gate gate;
     QString MainFormState::*flag; // the protect flag, for WhenProtected
-    QString opens;                // the form it opens ("Form5"), or nothing
+    QString opens;                // the object name of the form it opens, or nothing
     QStringList shows() const { return opens.isEmpty() ? QStringList() : QStringList{opens}; }
 };
 
@@ -61,7 +61,7 @@ protected:
         if (expectPrompt)
             answerPrompt(answer);
         QStringList shown;
-        const bool opensForm = c.opens.startsWith(QLatin1String("Form"));
+        const bool opensForm = !c.opens.isEmpty();
         if (opensForm && (!expectPrompt || answer == password || answer == QStringLiteral("sEcReT-1")))
             modal.then([&shown](QWidget* window) {
                 shown << window->objectName();
