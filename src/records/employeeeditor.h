@@ -54,19 +54,19 @@ public:
     QLineEdit* passcodeDigit2;
     QLineEdit* passcodeDigit3;
     QLineEdit* passcodeDigit4;
-    QLineEdit* firstNameEdit;  // first name
-    QLineEdit* middleNameEdit; // middle name
-    QLineEdit* lastNameEdit;   // last name
-    QLineEdit* addressEdit;    // address
-    QLineEdit* cityEdit;       // city
-    QLineEdit* stateEdit;      // state
-    QLineEdit* zipEdit;        // zip
+    QLineEdit* firstNameEdit;
+    QLineEdit* middleNameEdit;
+    QLineEdit* lastNameEdit;
+    QLineEdit* addressEdit;
+    QLineEdit* cityEdit;
+    QLineEdit* stateEdit;
+    QLineEdit* zipEdit;
     QLineEdit* ssnAreaEdit;    // social security number, three boxes
     QLineEdit* ssnGroupEdit;
     QLineEdit* ssnSerialEdit;
-    QComboBox* departmentBox;     // department
+    QComboBox* departmentBox;
     QLineEdit* wageEdit;          // hourly wage
-    QLineEdit* jobTitleEdit;      // job title
+    QLineEdit* jobTitleEdit;
     QLineEdit* overtimeWageEdit;  // hourly overtime wage
     QLineEdit* vacationHoursEdit; // vacation hours, minutes
     QLineEdit* vacationMinutesEdit;

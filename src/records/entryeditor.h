@@ -48,10 +48,10 @@ public:
     DateBox* outDateBox;
     CalendarWidget* inCalendar;
     CalendarWidget* outCalendar;
-    QLineEdit* inHourEdit;    // IN hour
-    QLineEdit* inMinuteEdit;  // IN minute
-    QLineEdit* outHourEdit;   // OUT hour
-    QLineEdit* outMinuteEdit; // OUT minute
+    QLineEdit* inHourEdit;
+    QLineEdit* inMinuteEdit;
+    QLineEdit* outHourEdit;
+    QLineEdit* outMinuteEdit;
     UpDown* inHourUpDown;
     UpDown* inMinuteUpDown;
     UpDown* outHourUpDown;

@@ -8,7 +8,7 @@
 // Building the record forms' controls at their places.
 namespace kestrum::formparts {
 
-// A control named by its object name, which is the member that holds it, so tests can find it.
+// A control whose object name is the name of the member that holds it, so tests find it by that name.
 template <class W> W* make(QWidget* parent, const QString& name, QRect geometry)
 {
     auto* widget = new W(parent);

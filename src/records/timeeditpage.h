@@ -56,9 +56,9 @@ public:
     void onAddPairClicked();             // "+"
     void onDeletePairClicked();          // "-"
     void onEditPairClicked();            // "Edit"
-    void onAdvancedTimeEditClicked();    // advanced time edit
+    void onAdvancedTimeEditClicked();
     void onRefreshClicked();             // "Refresh"
-    void onAdvancedVacSickEditClicked(); // advanced vacation/sick edit
+    void onAdvancedVacSickEditClicked();
 
     // The chosen date as MMDDYYYY.
     QString ChosenDate() const;
@@ -81,11 +81,11 @@ public:
     int DayFirstLine = -1;
     int LastCardLine = -1;
 
-    QComboBox* employeeBox; // employee
-    DateBox* dateBox;       // date
+    QComboBox* employeeBox;
+    DateBox* dateBox;
     CalendarWidget* calendar;
-    QListWidget* inList;  // IN
-    QListWidget* outList; // OUT
+    QListWidget* inList;
+    QListWidget* outList;
     QPushButton* addPairButton;
     QPushButton* deletePairButton;
     QPushButton* editPairButton;
@@ -94,8 +94,8 @@ public:
     QPushButton* advancedVacSickEditButton;
     QStringList loadedCard; // the chosen employee's card as last loaded
 
-    EntryEditor* entryEditor;       // entry editor
-    AdvancedEditor* advancedEditor; // advanced editor
+    EntryEditor* entryEditor;
+    AdvancedEditor* advancedEditor;
 
 private:
     void clockedInCaution();

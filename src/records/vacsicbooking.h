@@ -30,8 +30,8 @@ public:
     void onApplyClicked();  // "Apply"
     void onCancelClicked(); // "Cancel"
 
-    QLineEdit* hoursEdit;   // hours
-    QLineEdit* minutesEdit; // minutes
+    QLineEdit* hoursEdit;
+    QLineEdit* minutesEdit;
     QComboBox* kindBox;     // "Vacation" or "Sick"
     DateBox* dateBox;       // the date taken
     CalendarWidget* calendar;
