@@ -41,9 +41,9 @@ void ShowModal(QDialog* form, const QString& function)
 
 // ---- The forms
 
-void OpenImportForm(TForm1&) { ShowModal(Form7, QStringLiteral("Import")); }
+void OpenImportForm(TForm1&) { ShowModal(importEmployeeForm, QStringLiteral("Import")); }
 
-void OpenSaveEmployeeForm(TForm1&) { ShowModal(Form10, QStringLiteral("Save Employee")); }
+void OpenSaveEmployeeForm(TForm1&) { ShowModal(saveEmployeeForm, QStringLiteral("Save Employee")); }
 
 void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode)
 {
@@ -57,10 +57,10 @@ void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode)
 void OpenEmployeeEditor(TForm1& form, bool editMode)
 {
     form.EmployeeEditMode = editMode;
-    ShowModal(Form2, editMode ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"));
+    ShowModal(employeeForm, editMode ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"));
 }
 
-void OpenRemoveEmployeeForm(TForm1&) { ShowModal(Form3, QStringLiteral("Remove Employee")); }
+void OpenRemoveEmployeeForm(TForm1&) { ShowModal(removeEmployeeForm, QStringLiteral("Remove Employee")); }
 
 void OpenEntryMethodForm(TForm1& form)
 {

@@ -89,7 +89,7 @@ void TForm8::FormShow()
     General->FormShow();
     Security->FormShow();
     Password->FormShow();
-    TimeEdit->FormShow();
+    TimeEdit->onShow();
     Backup->FormShow();
 
     if (main_.DateTimeRequest) {

@@ -67,9 +67,9 @@ void CalendarModel::SetDateElement(int index, int value)
     SetDate({EncodeDate(year, month, std::min(day, CalendarDaysInMonth(year, month))), date_.time});
 }
 
-void CalendarModel::SetOptions(TCaOptions options)
+void CalendarModel::SetOptions(CalendarOptions options)
 {
-    const TCaOptions changed = options ^ options_;
+    const CalendarOptions changed = options ^ options_;
     if (!changed)
         return;
     options_ = options;
@@ -95,7 +95,7 @@ void CalendarModel::SetOptions(TCaOptions options)
         Invalidate(grid_.titleRect());
 }
 
-void CalendarModel::SetSelectType(TCaSelectType type)
+void CalendarModel::SetSelectType(CalendarSelection type)
 {
     if (type == selectType_)
         return;

@@ -13,7 +13,7 @@
 
 namespace kestrum {
 
-enum TCaOption : unsigned {
+enum CalendarOption : unsigned {
     caDrawFocus = 1u << 0,
     caShowPrevMonth = 1u << 1,
     caShowNextMonth = 1u << 2,
@@ -22,10 +22,10 @@ enum TCaOption : unsigned {
     caUseEllipticSelection = 1u << 5,
     caUseShortTitle = 1u << 6,
 };
-Q_DECLARE_FLAGS(TCaOptions, TCaOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TCaOptions)
+Q_DECLARE_FLAGS(CalendarOptions, CalendarOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(CalendarOptions)
 
-enum TCaSelectType { stOneDay, stWeek, stWorkWeek };
+enum CalendarSelection { stOneDay, stWeek, stWorkWeek };
 
 namespace calendar {
 
@@ -78,10 +78,10 @@ public:
     void SetDateElement(int index, int value);
     QDate ShiftDate(int kind, int delta) const { return calendar::ShiftDate(date_.date, kind, delta); }
 
-    TCaOptions Options() const { return options_; }
-    void SetOptions(TCaOptions options);
-    TCaSelectType SelectType() const { return selectType_; }
-    void SetSelectType(TCaSelectType type);
+    CalendarOptions Options() const { return options_; }
+    void SetOptions(CalendarOptions options);
+    CalendarSelection SelectType() const { return selectType_; }
+    void SetSelectType(CalendarSelection type);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool on);
 
@@ -146,8 +146,8 @@ private:
     CalDateTime date_;
     CalDateTime prevDate_;
     CalDateTime anchorDate_;
-    TCaOptions options_ = TCaOptions(caDrawFocus) | caShowToday;
-    TCaSelectType selectType_ = stOneDay;
+    CalendarOptions options_ = CalendarOptions(caDrawFocus) | caShowToday;
+    CalendarSelection selectType_ = stOneDay;
     bool multiSelect_ = false;
     calendar::CalendarGrid grid_;
     int focusCell_ = NoCell;

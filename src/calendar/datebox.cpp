@@ -1,6 +1,6 @@
 #include "calendar/datebox.h"
 
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -29,7 +29,7 @@ void DateBox::focusInEvent(QFocusEvent* event)
         QTimer::singleShot(0, this, [this] { OnEnter(); });
 }
 
-bool DropDownUnder(QWidget* box, TDCCalendar& calendar)
+bool DropDownUnder(QWidget* box, CalendarWidget& calendar)
 {
     const QPoint at = box->mapToGlobal(QPoint(-7, box->height()));
     const bool chosen = DropDownAt(calendar, at.x(), at.y());

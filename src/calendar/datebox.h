@@ -5,7 +5,7 @@
 
 namespace kestrum {
 
-class TDCCalendar;
+class CalendarWidget;
 
 // A date box: shows a date and drops a calendar down instead of a list.
 class DateBox : public QComboBox {
@@ -24,6 +24,6 @@ protected:
 
 // Drops the calendar down under the box, 7 pixels to the left of it; true when a day was chosen. When Tab or
 // Shift+Tab closed the calendar, the focus goes on from the box as that key does.
-bool DropDownUnder(QWidget* box, TDCCalendar& calendar);
+bool DropDownUnder(QWidget* box, CalendarWidget& calendar);
 
 } // namespace kestrum

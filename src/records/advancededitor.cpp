@@ -32,18 +32,18 @@ void message(const QString& text) { Prompter::instance().ShowMessage(text); }
 
 } // namespace
 
-TForm13::TForm13(TimeEditPage& page, QWidget* parent) : QDialog(parent), page_(page)
+AdvancedEditor::AdvancedEditor(TimeEditPage& page, QWidget* parent) : QDialog(parent), page_(page)
 {
-    setObjectName(QStringLiteral("Form13"));
+    setObjectName(QStringLiteral("advancedEditor"));
     setWindowTitle(QStringLiteral("Advanced Editing..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(460, 360);
 
-    RichEdit1 = new QPlainTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cardEdit = new QPlainTextEdit(this);
+    cardEdit->setObjectName(QStringLiteral("cardEdit"));
+    cardEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    cardEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     VacPanel = new QWidget(this);
     VacPanel->setObjectName(QStringLiteral("VacPanel"));
@@ -56,118 +56,118 @@ TForm13::TForm13(TimeEditPage& page, QWidget* parent) : QDialog(parent), page_(p
         headings->addWidget(label);
     }
     headings->addStretch();
-    ListBox1 = new QListWidget(VacPanel);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->viewport()->installEventFilter(this);
+    entryList = new QListWidget(VacPanel);
+    entryList->setObjectName(QStringLiteral("entryList"));
+    entryList->setSelectionMode(QAbstractItemView::SingleSelection);
+    entryList->viewport()->installEventFilter(this);
     auto* vacLayout = new QVBoxLayout(VacPanel);
     vacLayout->setContentsMargins(0, 0, 0, 0);
     vacLayout->addWidget(hint);
     vacLayout->addLayout(headings);
-    vacLayout->addWidget(ListBox1);
+    vacLayout->addWidget(entryList);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Delete1 = PopupMenu1->addAction(QStringLiteral("Delete"));
-    Delete1->setObjectName(QStringLiteral("Delete1"));
+    entryMenu = new QMenu(this);
+    entryMenu->setObjectName(QStringLiteral("entryMenu"));
+    deleteEntryAction = entryMenu->addAction(QStringLiteral("Delete"));
+    deleteEntryAction->setObjectName(QStringLiteral("deleteEntryAction"));
 
-    Button1 = new QPushButton(QStringLiteral("Save"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* button : {Button1, Button2})
+    saveButton = new QPushButton(QStringLiteral("Save"), this);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    for (QPushButton* button : {saveButton, cancelButton})
         button->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(RichEdit1);
+    layout->addWidget(cardEdit);
     layout->addWidget(VacPanel);
     layout->addLayout(buttons);
 
-    auto guarded = [this](void (TForm13::*handler)()) {
+    auto guarded = [this](void (AdvancedEditor::*handler)()) {
         return [this, handler] { Guarded([&] { (this->*handler)(); }); };
     };
-    connect(RichEdit1, &QPlainTextEdit::textChanged, this, &TForm13::RichEdit1Change);
-    connect(Delete1, &QAction::triggered, this, guarded(&TForm13::Delete1Click));
-    connect(Button1, &QPushButton::clicked, this, guarded(&TForm13::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guarded(&TForm13::Button2Click));
+    connect(cardEdit, &QPlainTextEdit::textChanged, this, &AdvancedEditor::onCardTextChanged);
+    connect(deleteEntryAction, &QAction::triggered, this, guarded(&AdvancedEditor::onDeleteEntryClicked));
+    connect(saveButton, &QPushButton::clicked, this, guarded(&AdvancedEditor::onSaveClicked));
+    connect(cancelButton, &QPushButton::clicked, this, guarded(&AdvancedEditor::onCancelClicked));
 }
 
-void TForm13::showEvent(QShowEvent* event)
+void AdvancedEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Guarded([&] { FormShow(); });
+        Guarded([&] { onShow(); });
 }
 
 // The right click opens the menu without changing the selection: Delete takes the selected entry.
-bool TForm13::eventFilter(QObject* watched, QEvent* event)
+bool AdvancedEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == entryList->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::RightButton) {
-            ListBox1MouseDown(press->position().toPoint());
+            onEntryListRightClicked(press->position().toPoint());
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm13::FormShow()
+void AdvancedEditor::onShow()
 {
     VacationHours = VacationMinutes = SickHours = SickMinutes = 0;
-    RichEdit1->hide();
+    cardEdit->hide();
     VacPanel->hide();
     openedCard_.clear();
     openedVacSic_.clear();
-    Memo1.clear();
-    ListBox1->clear();
+    vacSicLines.clear();
+    entryList->clear();
     {
-        const QSignalBlocker block(RichEdit1);
-        RichEdit1->clear();
+        const QSignalBlocker block(cardEdit);
+        cardEdit->clear();
     }
 
     if (page_.AdvancedMode == u"TIME") {
-        RichEdit1->show();
+        cardEdit->show();
         if (page_.LocateEmployee()) {
-            openedCard_ = page_.DBMemo1;
-            const QSignalBlocker block(RichEdit1);
-            RichEdit1->setPlainText(openedCard_.join(u'\n'));
+            openedCard_ = page_.loadedCard;
+            const QSignalBlocker block(cardEdit);
+            cardEdit->setPlainText(openedCard_.join(u'\n'));
         }
     } else if (page_.AdvancedMode == u"VAC") {
         VacPanel->show();
         if (page_.LocateEmployee()) {
-            Memo1 = TimeCardEngine::SplitLines(page_.Main().Table1.FieldByName(QStringLiteral("VacSic")));
-            openedVacSic_ = Memo1;
-            for (const QString& line : std::as_const(Memo1)) {
+            vacSicLines = TimeCardEngine::SplitLines(page_.Main().Table1.FieldByName(QStringLiteral("VacSic")));
+            openedVacSic_ = vacSicLines;
+            for (const QString& line : std::as_const(vacSicLines)) {
                 if (line.isEmpty())
                     break;
-                ListBox1->addItem(vacsic::RowText(line));
+                entryList->addItem(vacsic::RowText(line));
             }
         }
     }
-    Button1->setEnabled(false);
+    saveButton->setEnabled(false);
 }
 
-void TForm13::RichEdit1Change() { Button1->setEnabled(true); }
+void AdvancedEditor::onCardTextChanged() { saveButton->setEnabled(true); }
 
-void TForm13::ListBox1MouseDown(const QPoint& position)
+void AdvancedEditor::onEntryListRightClicked(const QPoint& position)
 {
-    PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(position));
+    entryMenu->popup(entryList->viewport()->mapToGlobal(position));
 }
 
-void TForm13::Delete1Click()
+void AdvancedEditor::onDeleteEntryClicked()
 {
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    const QList<QListWidgetItem*> selected = entryList->selectedItems();
     if (selected.isEmpty()) {
         message(QStringLiteral("Please select an entry to delete."));
         return;
     }
-    const int index = ListBox1->row(selected.first());
-    const QString line = Memo1[index];
+    const int index = entryList->row(selected.first());
+    const QString line = vacSicLines[index];
     const int hours = format::StrToInt(line.mid(1, 2));
     const int minutes = format::StrToInt(line.mid(3, 2));
     if (line.startsWith(u'v')) {
@@ -177,12 +177,12 @@ void TForm13::Delete1Click()
         SickHours += hours;
         SickMinutes += minutes;
     }
-    Memo1.removeAt(index);
-    delete ListBox1->takeItem(index);
-    Button1->setEnabled(true);
+    vacSicLines.removeAt(index);
+    delete entryList->takeItem(index);
+    saveButton->setEnabled(true);
 }
 
-void TForm13::Button1Click()
+void AdvancedEditor::onSaveClicked()
 {
     if (page_.AdvancedMode == u"TIME")
         saveCard();
@@ -191,22 +191,22 @@ void TForm13::Button1Click()
 }
 
 // Stored as typed, with no check of the lines. Punches that came in since the card was loaded follow it.
-void TForm13::saveCard()
+void AdvancedEditor::saveCard()
 {
     if (!page_.LocateEmployee())
         return;
-    const QStringList now = page_.DBMemo1;
+    const QStringList now = page_.loadedCard;
     if (now.mid(0, openedCard_.size()) != openedCard_) {
         message(timeedit::ChangedMessage);
         return;
     }
-    page_.StoreCard(TimeCardEngine::SplitLines(RichEdit1->toPlainText()) + now.mid(openedCard_.size()));
+    page_.StoreCard(TimeCardEngine::SplitLines(cardEdit->toPlainText()) + now.mid(openedCard_.size()));
     page_.ListDayPunches();
     accept();
 }
 
 // The entries left, and both balances with the deleted time given back, in one post.
-void TForm13::saveEntries()
+void AdvancedEditor::saveEntries()
 {
     if (!page_.LocateEmployee())
         return;
@@ -224,12 +224,12 @@ void TForm13::saveEntries()
     PostOrCancel(table, [&] {
         table.SetFieldByName(QStringLiteral("Vacation"), vacation);
         table.SetFieldByName(QStringLiteral("Sick"), sick);
-        table.SetFieldByName(QStringLiteral("VacSic"), employeefile::CardText(Memo1));
+        table.SetFieldByName(QStringLiteral("VacSic"), employeefile::CardText(vacSicLines));
     });
     page_.ListDayPunches();
     accept();
 }
 
-void TForm13::Button2Click() { reject(); }
+void AdvancedEditor::onCancelClicked() { reject(); }
 
 } // namespace kestrum

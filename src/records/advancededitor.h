@@ -17,26 +17,26 @@ class TimeEditPage;
 // The advanced editor of the Time Edit page: the whole time card as plain text ("TIME"), or the vacation/sick
 // entries with deleting and their time given back to the balances ("VAC"), as the page's AdvancedMode says.
 // It saves to the page's employee, found again by record, in one post.
-class TForm13 : public QDialog {
+class AdvancedEditor : public QDialog {
     Q_OBJECT
 public:
-    TForm13(TimeEditPage& page, QWidget* parent = nullptr);
+    AdvancedEditor(TimeEditPage& page, QWidget* parent = nullptr);
 
-    void FormShow();
-    void RichEdit1Change();
-    void ListBox1MouseDown(const QPoint& position); // a right click
-    void Delete1Click();
-    void Button1Click(); // "Save"
-    void Button2Click(); // "Cancel"
+    void onShow();
+    void onCardTextChanged();
+    void onEntryListRightClicked(const QPoint& position); // a right click
+    void onDeleteEntryClicked();
+    void onSaveClicked();   // "Save"
+    void onCancelClicked(); // "Cancel"
 
-    QPlainTextEdit* RichEdit1; // the card, TIME only
-    QListWidget* ListBox1;     // the entries, VAC only
-    QWidget* VacPanel;         // ListBox1 with its headings and hint
-    QStringList Memo1;         // the VacSic lines; row i of the list is line i
-    QMenu* PopupMenu1;
-    QAction* Delete1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QPlainTextEdit* cardEdit; // the card, TIME only
+    QListWidget* entryList;   // the entries, VAC only
+    QWidget* VacPanel;        // entryList with its headings and hint
+    QStringList vacSicLines;  // the VacSic lines; row i of the list is line i
+    QMenu* entryMenu;
+    QAction* deleteEntryAction;
+    QPushButton* saveButton;
+    QPushButton* cancelButton;
 
     // The time of the entries deleted since the form was shown, to be given back on saving.
     int VacationHours = 0;
@@ -54,7 +54,7 @@ private:
 
     TimeEditPage& page_;
     QStringList openedCard_;   // the card as it was loaded into the editor
-    QStringList openedVacSic_; // VacSic as it was loaded into Memo1
+    QStringList openedVacSic_; // VacSic as it was loaded into vacSicLines
 };
 
 } // namespace kestrum

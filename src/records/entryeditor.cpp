@@ -1,7 +1,7 @@
 #include "records/entryeditor.h"
 
+#include "calendar/calendarwidget.h"
 #include "calendar/datebox.h"
-#include "calendar/dccalendar.h"
 #include "platform/application.h"
 #include "platform/format.h"
 #include "platform/prompter.h"
@@ -42,107 +42,100 @@ bool boxHolds(const QLineEdit* box, int low, int high)
 
 } // namespace
 
-TForm11::TForm11(TimeEditPage& page, QWidget* parent) : QDialog(parent), page_(page)
+EntryEditor::EntryEditor(TimeEditPage& page, QWidget* parent) : QDialog(parent), page_(page)
 {
-    setObjectName(QStringLiteral("Form11"));
+    setObjectName(QStringLiteral("entryEditor"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(496, 172);
 
-    struct Names {
-        const char *panel, *before, *date, *time, *after, *box, *calendar, *hour, *hourUpDown, *minute,
-            *minuteUpDown, *marker;
-    };
-    const std::array<Names, 2> names{{
-        {"Clock In", "Label2", "Label5", "Label8", "Label1", "ComboBox3", "DCCalendar1", "Edit4", "UpDown1", "Edit5",
-         "UpDown2", "ComboBox1"},
-        {"Clock Out", "Label4", "Label11", "Label14", "Label3", "ComboBox4", "DCCalendar2", "Edit9", "UpDown3",
-         "Edit10", "UpDown4", "ComboBox2"},
-    }};
+    // Each widget's object name is its side, "in" or "out", and its role.
+    const std::array<const char*, 2> panels{"Clock In", "Clock Out"};
+    const std::array<QString, 2> prefixes{QStringLiteral("in"), QStringLiteral("out")};
     std::array<QLabel*, 2> before{};
     std::array<QLabel*, 2> after{};
     for (int i = 0; i < 2; ++i) {
-        const Names& n = names[i];
-        auto* panel = new QGroupBox(QLatin1String(n.panel), this);
+        const QString& p = prefixes[i];
+        auto* panel = new QGroupBox(QLatin1String(panels[i]), this);
         panel->setGeometry(8 + 244 * i, 8, 236, 116);
         Side& side = sides_[i];
-        before[i] = make<QLabel>(panel, QLatin1String(n.before), {8, 24, 48, 20});
-        side.date = make<QLabel>(panel, QLatin1String(n.date), {60, 24, 90, 20});
-        side.time = make<QLabel>(panel, QLatin1String(n.time), {154, 24, 74, 20});
-        after[i] = make<QLabel>(panel, QLatin1String(n.after), {8, 56, 48, 20});
-        side.box = make<DateBox>(panel, QLatin1String(n.box), {60, 54, 168, 24});
-        side.calendar = make<TDCCalendar>(panel, QLatin1String(n.calendar), {60, 80, 168, 30});
+        before[i] = make<QLabel>(panel, p + QStringLiteral("BeforeLabel"), {8, 24, 48, 20});
+        side.date = make<QLabel>(panel, p + QStringLiteral("DateLabel"), {60, 24, 90, 20});
+        side.time = make<QLabel>(panel, p + QStringLiteral("TimeLabel"), {154, 24, 74, 20});
+        after[i] = make<QLabel>(panel, p + QStringLiteral("AfterLabel"), {8, 56, 48, 20});
+        side.box = make<DateBox>(panel, p + QStringLiteral("DateBox"), {60, 54, 168, 24});
+        side.calendar = make<CalendarWidget>(panel, p + QStringLiteral("Calendar"), {60, 80, 168, 30});
         side.calendar->hide();
-        side.hour = make<QLineEdit>(panel, QLatin1String(n.hour), {60, 84, 26, 22});
-        side.hourUpDown = new TUpDown(side.hour, 1, 12, panel);
-        side.hourUpDown->setObjectName(QLatin1String(n.hourUpDown));
+        side.hour = make<QLineEdit>(panel, p + QStringLiteral("HourEdit"), {60, 84, 26, 22});
+        side.hourUpDown = new UpDown(side.hour, 1, 12, panel);
+        side.hourUpDown->setObjectName(p + QStringLiteral("HourUpDown"));
         side.hourUpDown->setGeometry(86, 84, 16, 22);
-        side.minute = make<QLineEdit>(panel, QLatin1String(n.minute), {110, 84, 26, 22});
-        side.minuteUpDown = new TUpDown(side.minute, 0, 59, panel);
-        side.minuteUpDown->setObjectName(QLatin1String(n.minuteUpDown));
+        side.minute = make<QLineEdit>(panel, p + QStringLiteral("MinuteEdit"), {110, 84, 26, 22});
+        side.minuteUpDown = new UpDown(side.minute, 0, 59, panel);
+        side.minuteUpDown->setObjectName(p + QStringLiteral("MinuteUpDown"));
         side.minuteUpDown->setGeometry(136, 84, 16, 22);
-        side.marker = make<QComboBox>(panel, QLatin1String(n.marker), {160, 84, 68, 22});
+        side.marker = make<QComboBox>(panel, p + QStringLiteral("MarkerBox"), {160, 84, 68, 22});
         side.marker->setEditable(true);
         side.marker->addItems({QStringLiteral("AM"), QStringLiteral("PM")});
-        for (TUpDown* upDown : {side.hourUpDown, side.minuteUpDown}) {
+        for (UpDown* upDown : {side.hourUpDown, side.minuteUpDown}) {
             QLineEdit* box = upDown->Associate();
-            connect(upDown, &TUpDown::Click, this, [box] { box->setText(twoDigits(format::StrToInt(box->text()))); });
+            connect(upDown, &UpDown::Click, this, [box] { box->setText(twoDigits(format::StrToInt(box->text()))); });
         }
     }
-    Label2 = before[0];
-    Label4 = before[1];
-    Label1 = after[0];
-    Label3 = after[1];
-    Label5 = sides_[0].date;
-    Label8 = sides_[0].time;
-    Label11 = sides_[1].date;
-    Label14 = sides_[1].time;
-    ComboBox3 = sides_[0].box;
-    ComboBox4 = sides_[1].box;
-    DCCalendar1 = sides_[0].calendar;
-    DCCalendar2 = sides_[1].calendar;
-    Edit4 = sides_[0].hour;
-    Edit5 = sides_[0].minute;
-    Edit9 = sides_[1].hour;
-    Edit10 = sides_[1].minute;
-    UpDown1 = sides_[0].hourUpDown;
-    UpDown2 = sides_[0].minuteUpDown;
-    UpDown3 = sides_[1].hourUpDown;
-    UpDown4 = sides_[1].minuteUpDown;
-    ComboBox1 = sides_[0].marker;
-    ComboBox2 = sides_[1].marker;
+    inBeforeLabel = before[0];
+    outBeforeLabel = before[1];
+    inAfterLabel = after[0];
+    outAfterLabel = after[1];
+    inDateLabel = sides_[0].date;
+    inTimeLabel = sides_[0].time;
+    outDateLabel = sides_[1].date;
+    outTimeLabel = sides_[1].time;
+    inDateBox = sides_[0].box;
+    outDateBox = sides_[1].box;
+    inCalendar = sides_[0].calendar;
+    outCalendar = sides_[1].calendar;
+    inHourEdit = sides_[0].hour;
+    inMinuteEdit = sides_[0].minute;
+    outHourEdit = sides_[1].hour;
+    outMinuteEdit = sides_[1].minute;
+    inHourUpDown = sides_[0].hourUpDown;
+    inMinuteUpDown = sides_[0].minuteUpDown;
+    outHourUpDown = sides_[1].hourUpDown;
+    outMinuteUpDown = sides_[1].minuteUpDown;
+    inMarkerBox = sides_[0].marker;
+    outMarkerBox = sides_[1].marker;
 
-    Button1 = make<QPushButton>(this, QStringLiteral("Button1"), {326, 136, 75, 25});
-    Button1->setText(QStringLiteral("Done"));
-    Button2 = make<QPushButton>(this, QStringLiteral("Button2"), {411, 136, 75, 25});
-    Button2->setText(QStringLiteral("Cancel"));
-    for (QPushButton* button : {Button1, Button2})
+    applyButton = make<QPushButton>(this, QStringLiteral("applyButton"), {326, 136, 75, 25});
+    applyButton->setText(QStringLiteral("Done"));
+    cancelButton = make<QPushButton>(this, QStringLiteral("cancelButton"), {411, 136, 75, 25});
+    cancelButton->setText(QStringLiteral("Cancel"));
+    for (QPushButton* button : {applyButton, cancelButton})
         button->setAutoDefault(false);
 
-    auto guarded = [this](void (TForm11::*handler)()) {
+    auto guarded = [this](void (EntryEditor::*handler)()) {
         return [this, handler] { Guarded([&] { (this->*handler)(); }); };
     };
-    ComboBox3->OnClick = ComboBox3->OnEnter = guarded(&TForm11::ComboBox3Click);
-    ComboBox4->OnClick = ComboBox4->OnEnter = guarded(&TForm11::ComboBox4Click);
-    DCCalendar1->OnChange = [this](TDCCalendar*, const QDateTime&) { DCCalendar1Change(); };
-    DCCalendar2->OnChange = [this](TDCCalendar*, const QDateTime&) { DCCalendar2Change(); };
-    connect(Button1, &QPushButton::clicked, this, guarded(&TForm11::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guarded(&TForm11::Button2Click));
+    inDateBox->OnClick = inDateBox->OnEnter = guarded(&EntryEditor::onInDateBoxClicked);
+    outDateBox->OnClick = outDateBox->OnEnter = guarded(&EntryEditor::onOutDateBoxClicked);
+    inCalendar->OnChange = [this](CalendarWidget*, const QDateTime&) { onInCalendarChanged(); };
+    outCalendar->OnChange = [this](CalendarWidget*, const QDateTime&) { onOutCalendarChanged(); };
+    connect(applyButton, &QPushButton::clicked, this, guarded(&EntryEditor::onApplyClicked));
+    connect(cancelButton, &QPushButton::clicked, this, guarded(&EntryEditor::onCancelClicked));
 }
 
-void TForm11::showEvent(QShowEvent* event)
+void EntryEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Guarded([&] { FormShow(); });
+        Guarded([&] { onShow(); });
 }
 
-void TForm11::FormShow()
+void EntryEditor::onShow()
 {
     setWindowTitle(QStringLiteral("Edit entry..."));
-    Label2->setText(QStringLiteral("before:"));
-    Label4->setText(QStringLiteral("before:"));
-    Label1->setText(QStringLiteral("after:"));
-    Label3->setText(QStringLiteral("after:"));
+    inBeforeLabel->setText(QStringLiteral("before:"));
+    outBeforeLabel->setText(QStringLiteral("before:"));
+    inAfterLabel->setText(QStringLiteral("after:"));
+    outAfterLabel->setText(QStringLiteral("after:"));
     for (const Side& side : sides_) {
         for (QWidget* control : std::initializer_list<QWidget*>{side.box, side.hour, side.hourUpDown, side.minute,
                                                                  side.minuteUpDown, side.marker})
@@ -151,39 +144,39 @@ void TForm11::FormShow()
     row_ = {};
 
     if (page_.EntryMode == u"EDIT") {
-        Button1->setText(QStringLiteral("Apply"));
+        applyButton->setText(QStringLiteral("Apply"));
         const std::optional<cardlines::Row> row = page_.SelectedRow();
         if (row) {
             row_ = *row;
             const int index = page_.SelectedIndex();
-            showRowSide(sides_[0], page_.ListBox1->item(index)->text());
-            showRowSide(sides_[1], page_.ListBox2->item(index)->text());
+            showRowSide(sides_[0], page_.inList->item(index)->text());
+            showRowSide(sides_[1], page_.outList->item(index)->text());
         }
     } else if (page_.EntryMode == u"ADD") {
         setWindowTitle(QStringLiteral("Add entry..."));
-        Button1->setText(QStringLiteral("Add"));
-        Label5->setText(QStringLiteral("Date:"));
-        Label8->setText(QStringLiteral("Time:"));
-        Label11->setText(QStringLiteral("Date:"));
-        Label14->setText(QStringLiteral("Time"));
-        for (QLabel* label : {Label1, Label2, Label3, Label4})
+        applyButton->setText(QStringLiteral("Add"));
+        inDateLabel->setText(QStringLiteral("Date:"));
+        inTimeLabel->setText(QStringLiteral("Time:"));
+        outDateLabel->setText(QStringLiteral("Date:"));
+        outTimeLabel->setText(QStringLiteral("Time"));
+        for (QLabel* label : {inAfterLabel, inBeforeLabel, outAfterLabel, outBeforeLabel})
             label->clear();
-        Edit4->setText(QStringLiteral("08"));
-        Edit5->setText(QStringLiteral("00"));
-        ComboBox1->setEditText(QStringLiteral("AM"));
-        Edit9->setText(QStringLiteral("05"));
-        Edit10->setText(QStringLiteral("00"));
-        ComboBox2->setEditText(QStringLiteral("PM"));
-        const QDateTime chosen = page_.DCCalendar1->Date();
-        DCCalendar1->SetDate(chosen);
-        DCCalendar2->SetDate(chosen);
-        ComboBox3->SetText(page_.ComboBox2->currentText());
-        ComboBox4->SetText(page_.ComboBox2->currentText());
+        inHourEdit->setText(QStringLiteral("08"));
+        inMinuteEdit->setText(QStringLiteral("00"));
+        inMarkerBox->setEditText(QStringLiteral("AM"));
+        outHourEdit->setText(QStringLiteral("05"));
+        outMinuteEdit->setText(QStringLiteral("00"));
+        outMarkerBox->setEditText(QStringLiteral("PM"));
+        const QDateTime chosen = page_.calendar->Date();
+        inCalendar->SetDate(chosen);
+        outCalendar->SetDate(chosen);
+        inDateBox->SetText(page_.dateBox->currentText());
+        outDateBox->SetText(page_.dateBox->currentText());
     }
 }
 
 // A row text "01/15/2005 9:05am", or the hyphens of a side without a line.
-void TForm11::showRowSide(const Side& side, const QString& rowText)
+void EntryEditor::showRowSide(const Side& side, const QString& rowText)
 {
     if (rowText == cardlines::NoLine) {
         side.date->setText(QStringLiteral("00/00/0000"));
@@ -208,18 +201,18 @@ void TForm11::showRowSide(const Side& side, const QString& rowText)
 }
 
 // A chosen day moves on to the hour of the same side.
-void TForm11::dropDown(DateBox* box, TDCCalendar* calendar)
+void EntryEditor::dropDown(DateBox* box, CalendarWidget* calendar)
 {
     if (DropDownUnder(box, *calendar))
-        (box == ComboBox3 ? Edit4 : Edit9)->setFocus(Qt::TabFocusReason);
+        (box == inDateBox ? inHourEdit : outHourEdit)->setFocus(Qt::TabFocusReason);
 }
 
-void TForm11::ComboBox3Click() { dropDown(ComboBox3, DCCalendar1); }
-void TForm11::ComboBox4Click() { dropDown(ComboBox4, DCCalendar2); }
-void TForm11::DCCalendar1Change() { ComboBox3->SetText(timecard::SlashDate(DCCalendar1->Date().date())); }
-void TForm11::DCCalendar2Change() { ComboBox4->SetText(timecard::SlashDate(DCCalendar2->Date().date())); }
+void EntryEditor::onInDateBoxClicked() { dropDown(inDateBox, inCalendar); }
+void EntryEditor::onOutDateBoxClicked() { dropDown(outDateBox, outCalendar); }
+void EntryEditor::onInCalendarChanged() { inDateBox->SetText(timecard::SlashDate(inCalendar->Date().date())); }
+void EntryEditor::onOutCalendarChanged() { outDateBox->SetText(timecard::SlashDate(outCalendar->Date().date())); }
 
-bool TForm11::checkBoxes()
+bool EntryEditor::checkBoxes()
 {
     struct Check {
         QLineEdit* box;
@@ -227,10 +220,10 @@ bool TForm11::checkBoxes()
         const char* message;
     };
     const std::array<Check, 4> checks{{
-        {Edit4, 1, 12, "Hour clocked in must be a valid hour!"},
-        {Edit9, 1, 12, "Hour clocked out must be a valid hour!"},
-        {Edit5, 0, 59, "Minute clocked in must be a valid minute!"},
-        {Edit10, 0, 59, "Minute clocked out must be a valid minute!"},
+        {inHourEdit, 1, 12, "Hour clocked in must be a valid hour!"},
+        {outHourEdit, 1, 12, "Hour clocked out must be a valid hour!"},
+        {inMinuteEdit, 0, 59, "Minute clocked in must be a valid minute!"},
+        {outMinuteEdit, 0, 59, "Minute clocked out must be a valid minute!"},
     }};
     for (const Check& check : checks) {
         if (check.box->isEnabled() && !boxHolds(check.box, check.low, check.high)) {
@@ -248,13 +241,13 @@ bool TForm11::checkBoxes()
     return true;
 }
 
-QString TForm11::lineOf(QChar kind, const Side& side) const
+QString EntryEditor::lineOf(QChar kind, const Side& side) const
 {
     return kind + To24HourClock(side.hour->text() + side.minute->text() + side.marker->currentText()) +
            timecard::PunchDate(side.calendar->Date().date());
 }
 
-void TForm11::Button1Click()
+void EntryEditor::onApplyClicked()
 {
     if (!checkBoxes())
         return;
@@ -266,7 +259,7 @@ void TForm11::Button1Click()
         add(newIn, newOut);
 }
 
-void TForm11::edit(const QString& newIn, const QString& newOut)
+void EntryEditor::edit(const QString& newIn, const QString& newOut)
 {
     if (row_.in < 0 && row_.out < 0)
         return;
@@ -276,7 +269,7 @@ void TForm11::edit(const QString& newIn, const QString& newOut)
         accept();
         return;
     }
-    QStringList card = page_.DBMemo1;
+    QStringList card = page_.loadedCard;
     if (const std::optional<QString> refusal = cardlines::EditRefusal(card, row_, newIn, newOut)) {
         message(*refusal);
         return;
@@ -291,7 +284,7 @@ void TForm11::edit(const QString& newIn, const QString& newOut)
     accept();
 }
 
-void TForm11::add(const QString& newIn, const QString& newOut)
+void EntryEditor::add(const QString& newIn, const QString& newOut)
 {
     if (const std::optional<QString> refusal = cardlines::AddOrderRefusal(newIn, newOut)) {
         message(*refusal);
@@ -299,7 +292,7 @@ void TForm11::add(const QString& newIn, const QString& newOut)
     }
     if (!page_.LocateEmployee())
         return;
-    const cardlines::AddResult result = cardlines::AddPair(page_.DBMemo1, newIn, newOut);
+    const cardlines::AddResult result = cardlines::AddPair(page_.loadedCard, newIn, newOut);
     // Both lines in one post, before any message can let a punch in.
     if (result.refusal.isEmpty())
         page_.StoreCard(result.card);
@@ -309,6 +302,6 @@ void TForm11::add(const QString& newIn, const QString& newOut)
     accept();
 }
 
-void TForm11::Button2Click() { reject(); }
+void EntryEditor::onCancelClicked() { reject(); }
 
 } // namespace kestrum

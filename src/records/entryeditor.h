@@ -13,53 +13,53 @@ class QPushButton;
 namespace kestrum {
 
 class DateBox;
-class TDCCalendar;
+class CalendarWidget;
 class TimeEditPage;
-class TUpDown;
+class UpDown;
 
 // The entry editor: changes the pair selected on the Time Edit page ("EDIT") or adds a pair ("ADD"), as the
 // page's EntryMode says. It goes back to the page's employee and reads the card afresh just before it writes,
 // and writes in one post.
-class TForm11 : public QDialog {
+class EntryEditor : public QDialog {
     Q_OBJECT
 public:
-    TForm11(TimeEditPage& page, QWidget* parent = nullptr);
+    EntryEditor(TimeEditPage& page, QWidget* parent = nullptr);
 
-    void FormShow();
-    void ComboBox3Click(); // also when it takes the focus
-    void ComboBox4Click();
-    void DCCalendar1Change();
-    void DCCalendar2Change();
-    void Button1Click(); // "Apply" / "Add"
-    void Button2Click(); // "Cancel"
+    void onShow();
+    void onInDateBoxClicked(); // also when it takes the focus
+    void onOutDateBoxClicked();
+    void onInCalendarChanged();
+    void onOutCalendarChanged();
+    void onApplyClicked();  // "Apply" / "Add"
+    void onCancelClicked(); // "Cancel"
 
     // Two hour digits, two minute digits and the AM/PM text as HHMM on the 24-hour clock.
     static QString To24HourClock(const QString& hhmmMarker) { return cardlines::To24HourClock(hhmmMarker); }
 
-    QLabel* Label1; // "after:"
-    QLabel* Label2; // "before:"
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5; // the IN side's date
-    QLabel* Label8; // the IN side's time
-    QLabel* Label11;
-    QLabel* Label14;
-    DateBox* ComboBox3;
-    DateBox* ComboBox4;
-    TDCCalendar* DCCalendar1;
-    TDCCalendar* DCCalendar2;
-    QLineEdit* Edit4;  // IN hour
-    QLineEdit* Edit5;  // IN minute
-    QLineEdit* Edit9;  // OUT hour
-    QLineEdit* Edit10; // OUT minute
-    TUpDown* UpDown1;
-    TUpDown* UpDown2;
-    TUpDown* UpDown3;
-    TUpDown* UpDown4;
-    QComboBox* ComboBox1; // IN AM/PM
-    QComboBox* ComboBox2; // OUT AM/PM
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLabel* inAfterLabel;  // "after:"
+    QLabel* inBeforeLabel; // "before:"
+    QLabel* outAfterLabel;
+    QLabel* outBeforeLabel;
+    QLabel* inDateLabel; // the IN side's date
+    QLabel* inTimeLabel; // the IN side's time
+    QLabel* outDateLabel;
+    QLabel* outTimeLabel;
+    DateBox* inDateBox;
+    DateBox* outDateBox;
+    CalendarWidget* inCalendar;
+    CalendarWidget* outCalendar;
+    QLineEdit* inHourEdit;
+    QLineEdit* inMinuteEdit;
+    QLineEdit* outHourEdit;
+    QLineEdit* outMinuteEdit;
+    UpDown* inHourUpDown;
+    UpDown* inMinuteUpDown;
+    UpDown* outHourUpDown;
+    UpDown* outMinuteUpDown;
+    QComboBox* inMarkerBox;  // IN AM/PM
+    QComboBox* outMarkerBox; // OUT AM/PM
+    QPushButton* applyButton;
+    QPushButton* cancelButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,15 +70,15 @@ private:
         QLabel* date;
         QLabel* time;
         DateBox* box;
-        TDCCalendar* calendar;
+        CalendarWidget* calendar;
         QLineEdit* hour;
-        TUpDown* hourUpDown;
+        UpDown* hourUpDown;
         QLineEdit* minute;
-        TUpDown* minuteUpDown;
+        UpDown* minuteUpDown;
         QComboBox* marker;
     };
     void showRowSide(const Side& side, const QString& rowText);
-    void dropDown(DateBox* box, TDCCalendar* calendar);
+    void dropDown(DateBox* box, CalendarWidget* calendar);
     bool checkBoxes();
     QString lineOf(QChar kind, const Side& side) const;
     void edit(const QString& newIn, const QString& newOut);

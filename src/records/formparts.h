@@ -8,7 +8,7 @@
 // Building the record forms' controls at their places.
 namespace kestrum::formparts {
 
-// A control with the design's component name as its object name.
+// A control whose object name is the name of the member that holds it, so tests find it by that name.
 template <class W> W* make(QWidget* parent, const QString& name, QRect geometry)
 {
     auto* widget = new W(parent);

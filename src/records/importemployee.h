@@ -13,23 +13,23 @@ struct MainFormState;
 
 // Imports an employee file as a new employee or, with "Already Exists..." ticked, merges it into the chosen
 // employee. The tick and its enabled state carry over from one showing to the next.
-class TForm7 : public QDialog {
+class ImportEmployeeForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(MainFormState& main, QWidget* parent = nullptr);
+    explicit ImportEmployeeForm(MainFormState& main, QWidget* parent = nullptr);
 
-    void FormShow();
-    void Button1Click(); // "Import"
-    void Button2Click(); // "Cancel"
-    void Button3Click(); // "Select File"
-    void CheckBox1Click();
+    void onShow();
+    void onImportClicked();     // "Import"
+    void onCancelClicked();     // "Cancel"
+    void onSelectFileClicked(); // "Select File"
+    void onAlreadyExistsClicked();
 
-    QLineEdit* Edit1; // the chosen file
-    QPushButton* Button3;
-    QCheckBox* CheckBox1; // "Already Exists..."
-    QComboBox* ComboBox1; // the employee to merge into
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLineEdit* fileEdit; // the chosen file
+    QPushButton* selectFileButton;
+    QCheckBox* alreadyExistsBox; // "Already Exists..."
+    QComboBox* mergeIntoBox;     // the employee to merge into
+    QPushButton* importButton;
+    QPushButton* cancelButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,29 +7,29 @@
 
 namespace kestrum {
 
-TForm2* Form2 = nullptr;
-TForm3* Form3 = nullptr;
-TForm7* Form7 = nullptr;
-TForm10* Form10 = nullptr;
+EmployeeForm* employeeForm = nullptr;
+RemoveEmployeeForm* removeEmployeeForm = nullptr;
+ImportEmployeeForm* importEmployeeForm = nullptr;
+SaveEmployeeForm* saveEmployeeForm = nullptr;
 
 void CreateRecordForms(MainFormState& main)
 {
-    Form2 = new TForm2(main);
-    Form3 = new TForm3(main);
-    Form7 = new TForm7(main);
-    Form10 = new TForm10(main);
+    employeeForm = new EmployeeForm(main);
+    removeEmployeeForm = new RemoveEmployeeForm(main);
+    importEmployeeForm = new ImportEmployeeForm(main);
+    saveEmployeeForm = new SaveEmployeeForm(main);
 }
 
 void FreeRecordForms()
 {
-    delete Form2;
-    delete Form3;
-    delete Form7;
-    delete Form10;
-    Form2 = nullptr;
-    Form3 = nullptr;
-    Form7 = nullptr;
-    Form10 = nullptr;
+    delete employeeForm;
+    delete removeEmployeeForm;
+    delete importEmployeeForm;
+    delete saveEmployeeForm;
+    employeeForm = nullptr;
+    removeEmployeeForm = nullptr;
+    importEmployeeForm = nullptr;
+    saveEmployeeForm = nullptr;
 }
 
 } // namespace kestrum

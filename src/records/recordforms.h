@@ -3,17 +3,17 @@
 namespace kestrum {
 
 struct MainFormState;
-class TForm2;
-class TForm3;
-class TForm7;
-class TForm10;
+class EmployeeForm;
+class RemoveEmployeeForm;
+class ImportEmployeeForm;
+class SaveEmployeeForm;
 
 // The employee-record forms, created once at start-up and kept until the program ends; the menus show them
-// modally. Each keeps what the design lets it carry from one showing to the next.
-extern TForm2* Form2;   // add / edit employee
-extern TForm3* Form3;   // remove employee
-extern TForm7* Form7;   // import employee file
-extern TForm10* Form10; // save employee file
+// modally. Each keeps its boxes' state from one showing to the next.
+extern EmployeeForm* employeeForm;             // add / edit employee
+extern RemoveEmployeeForm* removeEmployeeForm; // remove employee
+extern ImportEmployeeForm* importEmployeeForm; // import employee file
+extern SaveEmployeeForm* saveEmployeeForm;     // save employee file
 
 void CreateRecordForms(MainFormState& main);
 void FreeRecordForms();

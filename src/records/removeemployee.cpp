@@ -12,36 +12,36 @@
 
 namespace kestrum {
 
-TForm3::TForm3(MainFormState& main, QWidget* parent)
-    : QDialog(parent), ComboBox1(new QComboBox(this)), Button1(new QPushButton(QStringLiteral("Remove"), this)),
-      Button2(new QPushButton(QStringLiteral("Cancel"), this)), main_(main)
+RemoveEmployeeForm::RemoveEmployeeForm(MainFormState& main, QWidget* parent)
+    : QDialog(parent), employeeBox(new QComboBox(this)), removeButton(new QPushButton(QStringLiteral("Remove"), this)),
+      cancelButton(new QPushButton(QStringLiteral("Cancel"), this)), main_(main)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("removeEmployeeForm"));
     setWindowTitle(QStringLiteral("Remove an employee"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(300, 120);
     (new QLabel(QStringLiteral("Please select an employee."), this))->setGeometry(16, 10, 268, 20);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(16, 34, 268, 24);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(124, 78, 75, 25);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(209, 78, 75, 25);
-    for (QPushButton* button : {Button1, Button2})
+    employeeBox->setObjectName(QStringLiteral("employeeBox"));
+    employeeBox->setGeometry(16, 34, 268, 24);
+    removeButton->setObjectName(QStringLiteral("removeButton"));
+    removeButton->setGeometry(124, 78, 75, 25);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(209, 78, 75, 25);
+    for (QPushButton* button : {removeButton, cancelButton})
         button->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(removeButton, &QPushButton::clicked, this, [this] { Guarded([this] { onRemoveClicked(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void RemoveEmployeeForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Guarded([this] { FormShow(); });
+    Guarded([this] { onShow(); });
 }
 
-void TForm3::FormShow() { FillNames(ComboBox1, NamesInTableOrder(main_.Table1)); }
+void RemoveEmployeeForm::onShow() { FillNames(employeeBox, NamesInTableOrder(main_.Table1)); }
 
-QString TForm3::ConfirmationText(const QString& name)
+QString RemoveEmployeeForm::ConfirmationText(const QString& name)
 {
     return QStringLiteral(
                "BEWARE: Removing an employee means you will never\nbe able to print their hours again.  It is "
@@ -50,9 +50,9 @@ QString TForm3::ConfirmationText(const QString& name)
            name + u'?';
 }
 
-void TForm3::Button1Click()
+void RemoveEmployeeForm::onRemoveClicked()
 {
-    const QString name = ComboBox1->currentText();
+    const QString name = employeeBox->currentText();
     if (name.isEmpty() || name == u"Select Employee") {
         Prompter::instance().ShowMessage(QStringLiteral("Please select an employee to remove!"));
         return;
@@ -62,7 +62,7 @@ void TForm3::Button1Click()
         return;
     // The chosen entry's own record, and only while it still has that exact name.
     Table& table = main_.Table1;
-    const qint64 id = ComboBox1->currentData().toLongLong();
+    const qint64 id = employeeBox->currentData().toLongLong();
     if (!table.GotoRecord(id) || table.FieldByName(QStringLiteral("Name")) != name) {
         Prompter::instance().ShowMessage(QStringLiteral("Error: Employee not found!"));
         return;
@@ -71,6 +71,6 @@ void TForm3::Button1Click()
     accept();
 }
 
-void TForm3::Button2Click() { reject(); }
+void RemoveEmployeeForm::onCancelClicked() { reject(); }
 
 } // namespace kestrum

@@ -10,21 +10,21 @@ namespace kestrum {
 struct MainFormState;
 
 // Removes one employee's record, card and vacation/sick lines included, after a warning.
-class TForm3 : public QDialog {
+class RemoveEmployeeForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(MainFormState& main, QWidget* parent = nullptr);
+    explicit RemoveEmployeeForm(MainFormState& main, QWidget* parent = nullptr);
 
-    void FormShow();
-    void Button1Click(); // "Remove"
-    void Button2Click(); // "Cancel"
+    void onShow();
+    void onRemoveClicked(); // "Remove"
+    void onCancelClicked(); // "Cancel"
 
     // The confirmation's text for the chosen name.
     static QString ConfirmationText(const QString& name);
 
-    QComboBox* ComboBox1; // the employees in table order, each entry carrying its record
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QComboBox* employeeBox; // the employees in table order, each entry carrying its record
+    QPushButton* removeButton;
+    QPushButton* cancelButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,45 +14,45 @@
 
 namespace kestrum {
 
-TForm10::TForm10(MainFormState& main, QWidget* parent)
-    : QDialog(parent), ComboBox1(new QComboBox(this)), Button1(new QPushButton(QStringLiteral("Save"), this)),
-      Button2(new QPushButton(QStringLiteral("Cancel"), this)), main_(main)
+SaveEmployeeForm::SaveEmployeeForm(MainFormState& main, QWidget* parent)
+    : QDialog(parent), employeeBox(new QComboBox(this)), saveButton(new QPushButton(QStringLiteral("Save"), this)),
+      cancelButton(new QPushButton(QStringLiteral("Cancel"), this)), main_(main)
 {
-    setObjectName(QStringLiteral("Form10"));
+    setObjectName(QStringLiteral("saveEmployeeForm"));
     setWindowTitle(QStringLiteral("Select an employee"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(300, 100);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(16, 16, 268, 24);
-    TakeWholeNames(ComboBox1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(124, 60, 75, 25);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(209, 60, 75, 25);
-    for (QPushButton* button : {Button1, Button2})
+    employeeBox->setObjectName(QStringLiteral("employeeBox"));
+    employeeBox->setGeometry(16, 16, 268, 24);
+    TakeWholeNames(employeeBox);
+    saveButton->setObjectName(QStringLiteral("saveButton"));
+    saveButton->setGeometry(124, 60, 75, 25);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(209, 60, 75, 25);
+    for (QPushButton* button : {saveButton, cancelButton})
         button->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { Guarded([this] { onSaveClicked(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
 }
 
-void TForm10::showEvent(QShowEvent* event)
+void SaveEmployeeForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Guarded([this] { FormShow(); });
+    Guarded([this] { onShow(); });
 }
 
-void TForm10::FormShow() { FillNames(ComboBox1, SortedNames(main_.Table1)); }
+void SaveEmployeeForm::onShow() { FillNames(employeeBox, SortedNames(main_.Table1)); }
 
-void TForm10::Button1Click()
+void SaveEmployeeForm::onSaveClicked()
 {
     Prompter& prompter = Prompter::instance();
-    const QString name = ComboBox1->currentText();
+    const QString name = employeeBox->currentText();
     if (name.isEmpty() || name == u"Select Employee") {
         prompter.ShowMessage(QStringLiteral("Please select an employee to save!"));
         return;
     }
     Table& table = main_.Table1;
-    const qint64 id = ChosenRecord(table, ComboBox1);
+    const qint64 id = ChosenRecord(table, employeeBox);
     if (id < 0) {
         prompter.ShowMessage(name + QStringLiteral(" was not found in database!"));
         return;
@@ -75,6 +75,6 @@ void TForm10::Button1Click()
     accept();
 }
 
-void TForm10::Button2Click() { reject(); }
+void SaveEmployeeForm::onCancelClicked() { reject(); }
 
 } // namespace kestrum

@@ -10,18 +10,18 @@ namespace kestrum {
 struct MainFormState;
 
 // Saves one employee's record and time card to an employee file.
-class TForm10 : public QDialog {
+class SaveEmployeeForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm10(MainFormState& main, QWidget* parent = nullptr);
+    explicit SaveEmployeeForm(MainFormState& main, QWidget* parent = nullptr);
 
-    void FormShow();
-    void Button1Click(); // "Save"
-    void Button2Click(); // "Cancel"
+    void onShow();
+    void onSaveClicked();   // "Save"
+    void onCancelClicked(); // "Cancel"
 
-    QComboBox* ComboBox1; // the employees, sorted; a name may also be typed
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QComboBox* employeeBox; // the employees, sorted; a name may also be typed
+    QPushButton* saveButton;
+    QPushButton* cancelButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

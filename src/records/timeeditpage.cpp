@@ -1,7 +1,7 @@
 #include "records/timeeditpage.h"
 
+#include "calendar/calendarwidget.h"
 #include "calendar/datebox.h"
-#include "calendar/dccalendar.h"
 #include "clock/mainformstate.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
@@ -45,119 +45,123 @@ TimeEditPage::TimeEditPage(MainFormState& main, QWidget* parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("TimeEditPage"));
     caption(this, QStringLiteral("Select an employee..."), {16, 12, 200, 16});
-    ComboBox1 = make<QComboBox>(this, QStringLiteral("ComboBox1"), {16, 30, 210, 24});
-    TakeWholeNames(ComboBox1);
+    employeeBox = make<QComboBox>(this, QStringLiteral("employeeBox"), {16, 30, 210, 24});
+    TakeWholeNames(employeeBox);
     caption(this, QStringLiteral("Select a date..."), {16, 66, 200, 16});
-    ComboBox2 = make<DateBox>(this, QStringLiteral("ComboBox2"), {16, 84, 210, 24});
-    ComboBox2->setEnabled(false);
-    DCCalendar1 = make<TDCCalendar>(this, QStringLiteral("DCCalendar1"), {16, 110, 210, 160});
-    DCCalendar1->hide();
+    dateBox = make<DateBox>(this, QStringLiteral("dateBox"), {16, 84, 210, 24});
+    dateBox->setEnabled(false);
+    calendar = make<CalendarWidget>(this, QStringLiteral("calendar"), {16, 110, 210, 160});
+    calendar->hide();
 
     caption(this, QStringLiteral("Advanced Editing..."), {16, 150, 210, 16}, QStringLiteral("font-weight: bold"));
     caption(this, QStringLiteral("Advanced Time Edit"), {16, 176, 150, 20});
-    SpeedButton7 = speedButton(this, "SpeedButton7", QStringLiteral("Edit"), {170, 174, 56, 24});
+    advancedTimeEditButton = speedButton(this, "advancedTimeEditButton", QStringLiteral("Edit"), {170, 174, 56, 24});
     caption(this, QStringLiteral("Advanced Vacation/Sick Time Edit"), {16, 206, 150, 34})->setWordWrap(true);
-    SpeedButton9 = speedButton(this, "SpeedButton9", QStringLiteral("Edit"), {170, 210, 56, 24});
+    advancedVacSickEditButton =
+        speedButton(this, "advancedVacSickEditButton", QStringLiteral("Edit"), {170, 210, 56, 24});
 
     QFont listFont(QStringLiteral("Courier New"));
     listFont.setStyleHint(QFont::Monospace);
     listFont.setBold(true);
     caption(this, QStringLiteral("IN                |              OUT"), {244, 12, 376, 16})->setFont(listFont);
-    ListBox1 = make<QListWidget>(this, QStringLiteral("ListBox1"), {244, 30, 186, 236});
-    ListBox2 = make<QListWidget>(this, QStringLiteral("ListBox2"), {434, 30, 186, 236});
-    for (QListWidget* list : {ListBox1, ListBox2}) {
+    inList = make<QListWidget>(this, QStringLiteral("inList"), {244, 30, 186, 236});
+    outList = make<QListWidget>(this, QStringLiteral("outList"), {434, 30, 186, 236});
+    for (QListWidget* list : {inList, outList}) {
         list->setFont(listFont);
         list->setEnabled(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
     }
-    SpeedButton1 = speedButton(this, "SpeedButton1", QStringLiteral("+"), {244, 272, 40, 24});
-    SpeedButton2 = speedButton(this, "SpeedButton2", QStringLiteral("-"), {288, 272, 40, 24});
-    SpeedButton3 = speedButton(this, "SpeedButton3", QStringLiteral("Edit"), {332, 272, 60, 24});
-    SpeedButton8 = speedButton(this, "SpeedButton8", QStringLiteral("Refresh"), {396, 272, 70, 24});
-    for (QPushButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton7, SpeedButton8, SpeedButton9})
+    addPairButton = speedButton(this, "addPairButton", QStringLiteral("+"), {244, 272, 40, 24});
+    deletePairButton = speedButton(this, "deletePairButton", QStringLiteral("-"), {288, 272, 40, 24});
+    editPairButton = speedButton(this, "editPairButton", QStringLiteral("Edit"), {332, 272, 60, 24});
+    refreshButton = speedButton(this, "refreshButton", QStringLiteral("Refresh"), {396, 272, 70, 24});
+    for (QPushButton* button : {addPairButton, deletePairButton, editPairButton, advancedTimeEditButton, refreshButton,
+                                advancedVacSickEditButton})
         button->setEnabled(false);
 
-    Form11 = new TForm11(*this, this);
-    Form13 = new TForm13(*this, this);
+    entryEditor = new EntryEditor(*this, this);
+    advancedEditor = new AdvancedEditor(*this, this);
 
     auto guarded = [this](void (TimeEditPage::*handler)()) {
         return [this, handler] { Guarded([&] { (this->*handler)(); }); };
     };
     // A pick, or Enter on a name typed in the box: the name is looked up whole, never while it is being typed.
-    connect(ComboBox1, &QComboBox::textActivated, this, guarded(&TimeEditPage::ComboBox1Change));
-    ComboBox2->OnClick = guarded(&TimeEditPage::ComboBox2Click);
-    ComboBox2->OnEnter = guarded(&TimeEditPage::ComboBox2Click);
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TimeEditPage::ListBox1Click);
-    connect(ListBox2, &QListWidget::itemSelectionChanged, this, &TimeEditPage::ListBox2Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, guarded(&TimeEditPage::SpeedButton1Click));
-    connect(SpeedButton2, &QPushButton::clicked, this, guarded(&TimeEditPage::SpeedButton2Click));
-    connect(SpeedButton3, &QPushButton::clicked, this, guarded(&TimeEditPage::SpeedButton3Click));
-    connect(SpeedButton7, &QPushButton::clicked, this, guarded(&TimeEditPage::SpeedButton7Click));
-    connect(SpeedButton8, &QPushButton::clicked, this, guarded(&TimeEditPage::SpeedButton8Click));
-    connect(SpeedButton9, &QPushButton::clicked, this, guarded(&TimeEditPage::SpeedButton9Click));
+    connect(employeeBox, &QComboBox::textActivated, this, guarded(&TimeEditPage::onEmployeeChosen));
+    dateBox->OnClick = guarded(&TimeEditPage::onDateBoxClicked);
+    dateBox->OnEnter = guarded(&TimeEditPage::onDateBoxClicked);
+    connect(inList, &QListWidget::itemSelectionChanged, this, &TimeEditPage::onInListClicked);
+    connect(outList, &QListWidget::itemSelectionChanged, this, &TimeEditPage::onOutListClicked);
+    connect(addPairButton, &QPushButton::clicked, this, guarded(&TimeEditPage::onAddPairClicked));
+    connect(deletePairButton, &QPushButton::clicked, this, guarded(&TimeEditPage::onDeletePairClicked));
+    connect(editPairButton, &QPushButton::clicked, this, guarded(&TimeEditPage::onEditPairClicked));
+    connect(advancedTimeEditButton, &QPushButton::clicked, this, guarded(&TimeEditPage::onAdvancedTimeEditClicked));
+    connect(refreshButton, &QPushButton::clicked, this, guarded(&TimeEditPage::onRefreshClicked));
+    connect(advancedVacSickEditButton, &QPushButton::clicked, this,
+            guarded(&TimeEditPage::onAdvancedVacSickEditClicked));
 }
 
 TimeEditPage::~TimeEditPage() = default;
 
-void TimeEditPage::FormShow()
+void TimeEditPage::onShow()
 {
-    FillNames(ComboBox1, NamesInTableOrder(main_.Table1));
-    ComboBox1->setEditText(selectEmployee);
-    ComboBox2->SetText(QStringLiteral("Select Date"));
-    ListBox1->clear();
-    ListBox2->clear();
-    for (QPushButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton8, SpeedButton7, SpeedButton9})
+    FillNames(employeeBox, NamesInTableOrder(main_.Table1));
+    employeeBox->setEditText(selectEmployee);
+    dateBox->SetText(QStringLiteral("Select Date"));
+    inList->clear();
+    outList->clear();
+    for (QPushButton* button : {addPairButton, deletePairButton, editPairButton, refreshButton, advancedTimeEditButton,
+                                advancedVacSickEditButton})
         button->setEnabled(false);
-    DCCalendar1->SetDate(SystemClock::Now().date());
+    calendar->SetDate(SystemClock::Now().date());
     employee_ = -1;
     rows_.clear();
     listedCard_.clear();
-    DBMemo1.clear();
+    loadedCard.clear();
 }
 
 void TimeEditPage::OpenEmployee(const QString& name, qint64 recordId)
 {
-    const int index = recordId >= 0 ? ComboBox1->findData(recordId) : -1;
+    const int index = recordId >= 0 ? employeeBox->findData(recordId) : -1;
     if (index >= 0)
-        ComboBox1->setCurrentIndex(index);
+        employeeBox->setCurrentIndex(index);
     else
-        ComboBox1->setEditText(name);
-    ComboBox1Change();
-    ComboBox2->SetText({});
-    SpeedButton1->setEnabled(false);
-    SpeedButton8->setEnabled(false);
+        employeeBox->setEditText(name);
+    onEmployeeChosen();
+    dateBox->SetText({});
+    addPairButton->setEnabled(false);
+    refreshButton->setEnabled(false);
 }
 
-void TimeEditPage::ComboBox1Change()
+void TimeEditPage::onEmployeeChosen()
 {
-    if (ComboBox1->currentText() == selectEmployee)
+    if (employeeBox->currentText() == selectEmployee)
         return;
-    const qint64 id = ChosenRecord(main_.Table1, ComboBox1);
+    const qint64 id = ChosenRecord(main_.Table1, employeeBox);
     if (id < 0) {
         // The lists and buttons still belong to the employee chosen before, and so do the changes.
         Prompter::instance().ShowMessage(timeedit::NotFoundMessage);
         return;
     }
     employee_ = id;
-    if (ComboBox2->isEnabled()) {
+    if (dateBox->isEnabled()) {
         clockedInCaution();
         ListDayPunches();
     } else {
-        ComboBox2->setEnabled(true);
+        dateBox->setEnabled(true);
     }
-    SpeedButton7->setEnabled(true);
-    SpeedButton9->setEnabled(true);
+    advancedTimeEditButton->setEnabled(true);
+    advancedVacSickEditButton->setEnabled(true);
 }
 
-void TimeEditPage::ComboBox2Click()
+void TimeEditPage::onDateBoxClicked()
 {
     // A cancelled drop-down lists the date it had again.
-    const bool chosen = DropDownUnder(ComboBox2, *DCCalendar1);
+    const bool chosen = DropDownUnder(dateBox, *calendar);
     clockedInCaution();
     ListDayPunches();
     // The day's lines are what comes next.
-    if (chosen && ListBox1->isEnabled())
-        ListBox1->setFocus(Qt::TabFocusReason);
+    if (chosen && inList->isEnabled())
+        inList->setFocus(Qt::TabFocusReason);
 }
 
 void TimeEditPage::clockedInCaution()
@@ -170,42 +174,42 @@ void TimeEditPage::clockedInCaution()
             QStringLiteral("Use caution editing an employee on the day they are still clocked in."));
 }
 
-QString TimeEditPage::ChosenDate() const { return timecard::PunchDate(DCCalendar1->Date().date()); }
+QString TimeEditPage::ChosenDate() const { return timecard::PunchDate(calendar->Date().date()); }
 
-cardlines::DayRange TimeEditPage::FindDayRange() const { return cardlines::FindDayRange(DBMemo1, ChosenDate()); }
+cardlines::DayRange TimeEditPage::FindDayRange() const { return cardlines::FindDayRange(loadedCard, ChosenDate()); }
 
 void TimeEditPage::ListDayPunches()
 {
-    ComboBox2->SetText(timecard::PunchDateToSlash(ChosenDate()));
+    dateBox->SetText(timecard::PunchDateToSlash(ChosenDate()));
     // Without a chosen employee there is no card to list (the table stands on whichever record was read last).
     if (employee_ < 0)
         return;
-    ListBox1->setEnabled(true);
-    ListBox2->setEnabled(true);
-    ListBox1->clear();
-    ListBox2->clear();
+    inList->setEnabled(true);
+    outList->setEnabled(true);
+    inList->clear();
+    outList->clear();
     rows_.clear();
     listedCard_.clear();
-    SpeedButton1->setEnabled(true);
-    SpeedButton8->setEnabled(true);
+    addPairButton->setEnabled(true);
+    refreshButton->setEnabled(true);
     if (!LocateEmployee())
         return;
 
     const cardlines::DayRange day = FindDayRange();
     DayFirstLine = day.first;
     if (day.first >= 0) {
-        SpeedButton2->setEnabled(true);
-        SpeedButton3->setEnabled(true);
+        deletePairButton->setEnabled(true);
+        editPairButton->setEnabled(true);
     }
-    LastCardLine = static_cast<int>(DBMemo1.size()) - 1;
-    const std::vector<cardlines::Row> rows = cardlines::DayRows(DBMemo1, day);
-    auto text = [this](int line) { return line >= 0 ? cardlines::RowText(DBMemo1[line]) : cardlines::NoLine; };
+    LastCardLine = static_cast<int>(loadedCard.size()) - 1;
+    const std::vector<cardlines::Row> rows = cardlines::DayRows(loadedCard, day);
+    auto text = [this](int line) { return line >= 0 ? cardlines::RowText(loadedCard[line]) : cardlines::NoLine; };
     for (const cardlines::Row& row : rows) {
-        ListBox1->addItem(text(row.in));
-        ListBox2->addItem(text(row.out));
+        inList->addItem(text(row.in));
+        outList->addItem(text(row.out));
     }
     rows_ = rows;
-    listedCard_ = DBMemo1;
+    listedCard_ = loadedCard;
 }
 
 bool TimeEditPage::LocateEmployee()
@@ -217,13 +221,13 @@ bool TimeEditPage::LocateEmployee()
         Prompter::instance().ShowMessage(timeedit::NotFoundMessage);
         return false;
     }
-    DBMemo1 = TimeCardEngine::SplitLines(table.FieldByName(QStringLiteral("Data")));
+    loadedCard = TimeCardEngine::SplitLines(table.FieldByName(QStringLiteral("Data")));
     return true;
 }
 
 bool TimeEditPage::CardStillListed()
 {
-    if (DBMemo1.mid(0, listedCard_.size()) == listedCard_)
+    if (loadedCard.mid(0, listedCard_.size()) == listedCard_)
         return true;
     Prompter::instance().ShowMessage(timeedit::ChangedMessage);
     ListDayPunches();
@@ -235,13 +239,13 @@ void TimeEditPage::StoreCard(const QStringList& lines)
     Table& table = main_.Table1;
     table.Edit();
     PostOrCancel(table, [&] { table.SetFieldByName(QStringLiteral("Data"), employeefile::CardText(lines)); });
-    DBMemo1 = lines;
+    loadedCard = lines;
 }
 
 int TimeEditPage::SelectedIndex() const
 {
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+    const QList<QListWidgetItem*> selected = inList->selectedItems();
+    return selected.isEmpty() ? -1 : inList->row(selected.first());
 }
 
 std::optional<cardlines::Row> TimeEditPage::SelectedRow() const
@@ -252,39 +256,39 @@ std::optional<cardlines::Row> TimeEditPage::SelectedRow() const
     return rows_[index];
 }
 
-void TimeEditPage::ListBox1Click()
+void TimeEditPage::onInListClicked()
 {
-    const QSignalBlocker block(ListBox2);
+    const QSignalBlocker block(outList);
     const int index = SelectedIndex();
-    if (index >= 0 && index < ListBox2->count())
-        ListBox2->setCurrentRow(index);
+    if (index >= 0 && index < outList->count())
+        outList->setCurrentRow(index);
 }
 
-void TimeEditPage::ListBox2Click()
+void TimeEditPage::onOutListClicked()
 {
-    const QList<QListWidgetItem*> selected = ListBox2->selectedItems();
-    const QSignalBlocker block(ListBox1);
-    if (!selected.isEmpty() && ListBox2->row(selected.first()) < ListBox1->count())
-        ListBox1->setCurrentRow(ListBox2->row(selected.first()));
+    const QList<QListWidgetItem*> selected = outList->selectedItems();
+    const QSignalBlocker block(inList);
+    if (!selected.isEmpty() && outList->row(selected.first()) < inList->count())
+        inList->setCurrentRow(outList->row(selected.first()));
 }
 
-void TimeEditPage::SpeedButton1Click()
+void TimeEditPage::onAddPairClicked()
 {
     EntryMode = QStringLiteral("ADD");
-    Form11->exec();
+    entryEditor->exec();
 }
 
-void TimeEditPage::SpeedButton3Click()
+void TimeEditPage::onEditPairClicked()
 {
     if (!SelectedRow()) {
         Prompter::instance().ShowMessage(QStringLiteral("Please select an entry to edit."));
         return;
     }
     EntryMode = QStringLiteral("EDIT");
-    Form11->exec();
+    entryEditor->exec();
 }
 
-void TimeEditPage::SpeedButton2Click()
+void TimeEditPage::onDeletePairClicked()
 {
     const std::optional<cardlines::Row> row = SelectedRow();
     if (!row) {
@@ -298,22 +302,22 @@ void TimeEditPage::SpeedButton2Click()
     // Punches may have come in while the question was open.
     if (!LocateEmployee() || !CardStillListed())
         return;
-    StoreCard(cardlines::WithoutRow(DBMemo1, *row));
+    StoreCard(cardlines::WithoutRow(loadedCard, *row));
     ListDayPunches();
 }
 
-void TimeEditPage::SpeedButton8Click() { ListDayPunches(); }
+void TimeEditPage::onRefreshClicked() { ListDayPunches(); }
 
-void TimeEditPage::SpeedButton7Click()
+void TimeEditPage::onAdvancedTimeEditClicked()
 {
     AdvancedMode = QStringLiteral("TIME");
-    Form13->exec();
+    advancedEditor->exec();
 }
 
-void TimeEditPage::SpeedButton9Click()
+void TimeEditPage::onAdvancedVacSickEditClicked()
 {
     AdvancedMode = QStringLiteral("VAC");
-    Form13->exec();
+    advancedEditor->exec();
 }
 
 } // namespace kestrum

@@ -17,9 +17,9 @@ namespace kestrum {
 
 struct MainFormState;
 class DateBox;
-class TDCCalendar;
-class TForm11;
-class TForm13;
+class CalendarWidget;
+class EntryEditor;
+class AdvancedEditor;
 
 namespace timeedit {
 inline const QString NotFoundMessage = QStringLiteral("Error: Employee not found!");
@@ -43,29 +43,29 @@ public:
     ~TimeEditPage() override;
 
     // What the options form does for the page each time it is shown.
-    void FormShow();
+    void onShow();
     // Chooses the employee handed over by the employee editor, by its record; the date is picked next.
     void OpenEmployee(const QString& name, qint64 recordId);
 
-    void ComboBox1Change(); // an employee chosen from the list or typed and entered
-    void ComboBox2Click();  // the date box clicked or entered
+    void onEmployeeChosen(); // an employee chosen from the list or typed and entered
+    void onDateBoxClicked(); // the date box clicked or entered
     void ListDayPunches();
     cardlines::DayRange FindDayRange() const;
-    void ListBox1Click();
-    void ListBox2Click();
-    void SpeedButton1Click(); // "+"
-    void SpeedButton2Click(); // "-"
-    void SpeedButton3Click(); // "Edit"
-    void SpeedButton7Click(); // advanced time edit
-    void SpeedButton8Click(); // "Refresh"
-    void SpeedButton9Click(); // advanced vacation/sick edit
+    void onInListClicked();
+    void onOutListClicked();
+    void onAddPairClicked();             // "+"
+    void onDeletePairClicked();          // "-"
+    void onEditPairClicked();            // "Edit"
+    void onAdvancedTimeEditClicked();
+    void onRefreshClicked();             // "Refresh"
+    void onAdvancedVacSickEditClicked();
 
     // The chosen date as MMDDYYYY.
     QString ChosenDate() const;
     // The selected row of the lists, -1 for none, and its card lines.
     int SelectedIndex() const;
     std::optional<cardlines::Row> SelectedRow() const;
-    // Moves the employee table to the chosen employee and loads DBMemo1 with the card as it is now. False, after
+    // Moves the employee table to the chosen employee and loads loadedCard with the card as it is now. False, after
     // "Error: Employee not found!", when the record is gone; false at once when no employee is chosen.
     bool LocateEmployee();
     // Whether the card just loaded still holds every line the lists were made from, where they were: punches
@@ -81,21 +81,21 @@ public:
     int DayFirstLine = -1;
     int LastCardLine = -1;
 
-    QComboBox* ComboBox1; // employee
-    DateBox* ComboBox2;   // date
-    TDCCalendar* DCCalendar1;
-    QListWidget* ListBox1; // IN
-    QListWidget* ListBox2; // OUT
-    QPushButton* SpeedButton1;
-    QPushButton* SpeedButton2;
-    QPushButton* SpeedButton3;
-    QPushButton* SpeedButton7;
-    QPushButton* SpeedButton8;
-    QPushButton* SpeedButton9;
-    QStringList DBMemo1; // the chosen employee's card as last loaded
+    QComboBox* employeeBox;
+    DateBox* dateBox;
+    CalendarWidget* calendar;
+    QListWidget* inList;
+    QListWidget* outList;
+    QPushButton* addPairButton;
+    QPushButton* deletePairButton;
+    QPushButton* editPairButton;
+    QPushButton* advancedTimeEditButton;
+    QPushButton* refreshButton;
+    QPushButton* advancedVacSickEditButton;
+    QStringList loadedCard; // the chosen employee's card as last loaded
 
-    TForm11* Form11; // entry editor
-    TForm13* Form13; // advanced editor
+    EntryEditor* entryEditor;
+    AdvancedEditor* advancedEditor;
 
 private:
     void clockedInCaution();

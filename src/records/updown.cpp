@@ -8,7 +8,7 @@
 
 namespace kestrum {
 
-TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
+UpDown::UpDown(QLineEdit* associate, int min, int max, QWidget* parent)
     : QWidget(parent), Up(new QToolButton(this)), Down(new QToolButton(this)), associate_(associate), min_(min),
       max_(max)
 {
@@ -26,7 +26,7 @@ TUpDown::TUpDown(QLineEdit* associate, int min, int max, QWidget* parent)
     connect(Down, &QToolButton::clicked, this, [this] { Step(-1); });
 }
 
-void TUpDown::Step(int delta)
+void UpDown::Step(int delta)
 {
     int value = std::clamp(TryWholeNumber(associate_->text()).value_or(min_), min_, max_) + delta;
     if (value > max_)

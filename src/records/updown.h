@@ -9,10 +9,10 @@ namespace kestrum {
 
 // A pair of arrow buttons that steps the whole number in the box beside it, wrapping around at the ends of its
 // range. Typed text that is no number counts as the lowest value.
-class TUpDown : public QWidget {
+class UpDown : public QWidget {
     Q_OBJECT
 public:
-    TUpDown(QLineEdit* associate, int min, int max, QWidget* parent = nullptr);
+    UpDown(QLineEdit* associate, int min, int max, QWidget* parent = nullptr);
 
     QLineEdit* Associate() const { return associate_; }
     // One click on the up (+1) or down (-1) arrow.

@@ -1,7 +1,7 @@
 #include "records/vacsicbooking.h"
 
+#include "calendar/calendarwidget.h"
 #include "calendar/datebox.h"
-#include "calendar/dccalendar.h"
 #include "clock/mainformstate.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
@@ -26,74 +26,74 @@ namespace kestrum {
 using formparts::caption;
 using formparts::make;
 
-TForm14::TForm14(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
+VacSickBookingForm::VacSickBookingForm(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
 {
-    setObjectName(QStringLiteral("Form14"));
+    setObjectName(QStringLiteral("vacSickBookingForm"));
     setWindowTitle(QStringLiteral("Transfer Vac/Sick Time..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(452, 96);
 
-    Edit1 = make<QLineEdit>(this, QStringLiteral("Edit1"), {8, 16, 32, 24});
+    hoursEdit = make<QLineEdit>(this, QStringLiteral("hoursEdit"), {8, 16, 32, 24});
     caption(this, QStringLiteral("hrs"), {42, 20, 22, 16});
-    Edit2 = make<QLineEdit>(this, QStringLiteral("Edit2"), {66, 16, 28, 24});
+    minutesEdit = make<QLineEdit>(this, QStringLiteral("minutesEdit"), {66, 16, 28, 24});
     caption(this, QStringLiteral("mins"), {96, 20, 30, 16});
     caption(this, QStringLiteral("of"), {130, 20, 16, 16});
     // Only the two kinds: each names its balance field and its line letter.
-    ComboBox1 = make<QComboBox>(this, QStringLiteral("ComboBox1"), {148, 16, 100, 24});
-    ComboBox1->addItems({vacsic::KindText(vacsic::Kind::Vacation), vacsic::KindText(vacsic::Kind::Sick)});
+    kindBox = make<QComboBox>(this, QStringLiteral("kindBox"), {148, 16, 100, 24});
+    kindBox->addItems({vacsic::KindText(vacsic::Kind::Vacation), vacsic::KindText(vacsic::Kind::Sick)});
     caption(this, QStringLiteral("to"), {254, 20, 16, 16});
-    ComboBox2 = make<DateBox>(this, QStringLiteral("ComboBox2"), {272, 16, 170, 24});
-    DCCalendar1 = make<TDCCalendar>(this, QStringLiteral("DCCalendar1"), {272, 40, 170, 40});
-    DCCalendar1->hide();
-    Button1 = make<QPushButton>(this, QStringLiteral("Button1"), {286, 60, 75, 25});
-    Button1->setText(QStringLiteral("Apply"));
-    Button2 = make<QPushButton>(this, QStringLiteral("Button2"), {367, 60, 75, 25});
-    Button2->setText(QStringLiteral("Cancel"));
-    for (QPushButton* button : {Button1, Button2})
+    dateBox = make<DateBox>(this, QStringLiteral("dateBox"), {272, 16, 170, 24});
+    calendar = make<CalendarWidget>(this, QStringLiteral("calendar"), {272, 40, 170, 40});
+    calendar->hide();
+    applyButton = make<QPushButton>(this, QStringLiteral("applyButton"), {286, 60, 75, 25});
+    applyButton->setText(QStringLiteral("Apply"));
+    cancelButton = make<QPushButton>(this, QStringLiteral("cancelButton"), {367, 60, 75, 25});
+    cancelButton->setText(QStringLiteral("Cancel"));
+    for (QPushButton* button : {applyButton, cancelButton})
         button->setAutoDefault(false);
 
-    auto guarded = [this](void (TForm14::*handler)()) {
+    auto guarded = [this](void (VacSickBookingForm::*handler)()) {
         return [this, handler] { Guarded([&] { (this->*handler)(); }); };
     };
-    ComboBox2->OnClick = ComboBox2->OnEnter = guarded(&TForm14::ComboBox2Click);
-    DCCalendar1->OnChange = [this](TDCCalendar*, const QDateTime&) { DCCalendar1Change(); };
-    connect(Button1, &QPushButton::clicked, this, guarded(&TForm14::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guarded(&TForm14::Button2Click));
+    dateBox->OnClick = dateBox->OnEnter = guarded(&VacSickBookingForm::onDateBoxClicked);
+    calendar->OnChange = [this](CalendarWidget*, const QDateTime&) { onCalendarChanged(); };
+    connect(applyButton, &QPushButton::clicked, this, guarded(&VacSickBookingForm::onApplyClicked));
+    connect(cancelButton, &QPushButton::clicked, this, guarded(&VacSickBookingForm::onCancelClicked));
 }
 
-void TForm14::Execute(TForm2& editor)
+void VacSickBookingForm::Execute(EmployeeForm& editor)
 {
     editor_ = &editor;
     exec();
 }
 
-void TForm14::showEvent(QShowEvent* event)
+void VacSickBookingForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Guarded([&] { FormShow(); });
+        Guarded([&] { onShow(); });
 }
 
-void TForm14::FormShow()
+void VacSickBookingForm::onShow()
 {
-    Button1->setEnabled(false);
-    Edit1->setText(QStringLiteral("0"));
-    Edit2->setText(QStringLiteral("00"));
-    DCCalendar1->SetDate(SystemClock::Now().date());
-    DCCalendar1Change();
+    applyButton->setEnabled(false);
+    hoursEdit->setText(QStringLiteral("0"));
+    minutesEdit->setText(QStringLiteral("00"));
+    calendar->SetDate(SystemClock::Now().date());
+    onCalendarChanged();
 }
 
-void TForm14::ComboBox2Click()
+void VacSickBookingForm::onDateBoxClicked()
 {
-    const bool chosen = DropDownUnder(ComboBox2, *DCCalendar1);
-    Button1->setEnabled(true);
+    const bool chosen = DropDownUnder(dateBox, *calendar);
+    applyButton->setEnabled(true);
     if (chosen)
-        Button1->setFocus();
+        applyButton->setFocus();
 }
 
-void TForm14::DCCalendar1Change() { ComboBox2->SetText(timecard::SlashDate(DCCalendar1->Date().date())); }
+void VacSickBookingForm::onCalendarChanged() { dateBox->SetText(timecard::SlashDate(calendar->Date().date())); }
 
-void TForm14::Button1Click()
+void VacSickBookingForm::onApplyClicked()
 {
     Table& table = main_.Table1;
     // The editor's own record, not its list's text: a name may be another's beginning or have changed.
@@ -102,16 +102,16 @@ void TForm14::Button1Click()
         Prompter::instance().ShowMessage(QStringLiteral("Error: Employee not found!"));
         return;
     }
-    const vacsic::Kind kind = ComboBox1->currentIndex() == 1 ? vacsic::Kind::Sick : vacsic::Kind::Vacation;
+    const vacsic::Kind kind = kindBox->currentIndex() == 1 ? vacsic::Kind::Sick : vacsic::Kind::Vacation;
     const QString field = vacsic::KindText(kind);
     const auto outcome =
-        vacsic::Book(Edit1->text(), Edit2->text(), kind, DCCalendar1->Date().date(), table.FieldByName(field));
+        vacsic::Book(hoursEdit->text(), minutesEdit->text(), kind, calendar->Date().date(), table.FieldByName(field));
     if (const auto* problem = std::get_if<vacsic::BookingProblem>(&outcome)) {
         Prompter::instance().ShowMessage(problem->message);
         if (problem->focus == vacsic::BookingProblem::Box::Hours)
-            Edit1->setFocus();
+            hoursEdit->setFocus();
         else if (problem->focus == vacsic::BookingProblem::Box::Minutes)
-            Edit2->setFocus();
+            minutesEdit->setFocus();
         return;
     }
     const auto& booking = std::get<vacsic::Booking>(outcome);
@@ -124,15 +124,15 @@ void TForm14::Button1Click()
 
     const employee::BalanceParts vacation = employee::SplitBalance(table.FieldByName(QStringLiteral("Vacation")));
     const employee::BalanceParts sick = employee::SplitBalance(table.FieldByName(QStringLiteral("Sick")));
-    editor_->Edit43->setText(vacation.hours);
-    editor_->Edit45->setText(vacation.minutes);
-    editor_->Edit44->setText(sick.hours);
-    editor_->Edit46->setText(sick.minutes);
+    editor_->vacationHoursEdit->setText(vacation.hours);
+    editor_->vacationMinutesEdit->setText(vacation.minutes);
+    editor_->sickHoursEdit->setText(sick.hours);
+    editor_->sickMinutesEdit->setText(sick.minutes);
     // The balances are stored already.
-    editor_->Button3->setEnabled(false);
+    editor_->applyButton->setEnabled(false);
     accept();
 }
 
-void TForm14::Button2Click() { reject(); }
+void VacSickBookingForm::onCancelClicked() { reject(); }
 
 } // namespace kestrum

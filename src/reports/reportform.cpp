@@ -1,6 +1,6 @@
 #include "reports/reportform.h"
 
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
 #include "platform/application.h"
@@ -136,8 +136,8 @@ ReportForm::ReportForm(MainFormState& main, QWidget* parent) : QDialog(parent), 
     label(QStringLiteral("to"), 417, 66);
     daysLabel = label(QStringLiteral("[]"), 308, 90, "daysLabel");
     daysLabel->setMinimumWidth(200);
-    fromCalendar = named(new TDCCalendar(this), "fromCalendar");
-    toCalendar = named(new TDCCalendar(this), "toCalendar");
+    fromCalendar = named(new CalendarWidget(this), "fromCalendar");
+    toCalendar = named(new CalendarWidget(this), "toCalendar");
     fromCalendar->hide();
     toCalendar->hide();
 
@@ -200,7 +200,7 @@ ReportForm::ReportForm(MainFormState& main, QWidget* parent) : QDialog(parent), 
     breakMinutesEdit = named(new QLineEdit(QStringLiteral("0"), breaksPanel), "breakMinutesEdit");
     breakMinutesEdit->setMaxLength(3);
     breakMinutesEdit->setGeometry(120, 2, 40, 22);
-    breakMinutesUpDown = named(new TUpDown(breakMinutesEdit, 0, 500, breaksPanel), "breakMinutesUpDown");
+    breakMinutesUpDown = named(new UpDown(breakMinutesEdit, 0, 500, breaksPanel), "breakMinutesUpDown");
     breakMinutesUpDown->setGeometry(161, 2, 16, 22);
     auto* minutesLabel = new QLabel(QStringLiteral("(minutes subtracted daily)"), breaksPanel);
     minutesLabel->move(8, 30);
@@ -255,8 +255,8 @@ ReportForm::ReportForm(MainFormState& main, QWidget* parent) : QDialog(parent), 
     fromDateBox->OnEnter = [this] { onFromDateBoxEntered(); };
     toDateBox->OnClick = [this] { onToDateBoxClicked(); };
     toDateBox->OnEnter = [this] { onToDateBoxEntered(); };
-    fromCalendar->OnChange = [this](TDCCalendar*, const QDateTime&) { onFromCalendarChanged(); };
-    toCalendar->OnChange = [this](TDCCalendar*, const QDateTime&) { onToCalendarChanged(); };
+    fromCalendar->OnChange = [this](CalendarWidget*, const QDateTime&) { onFromCalendarChanged(); };
+    toCalendar->OnChange = [this](CalendarWidget*, const QDateTime&) { onToCalendarChanged(); };
     connect(viewButton, &QPushButton::clicked, this, [this] { onViewClicked(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
     connect(saveToFileButton, &QPushButton::clicked, this, [this] { onSaveToFileClicked(); });
@@ -418,7 +418,7 @@ void ReportForm::onSelectKindChanged()
     allRadio->setChecked(true);
 }
 
-void ReportForm::DropDown(DateBox* box, TDCCalendar* calendar)
+void ReportForm::DropDown(DateBox* box, CalendarWidget* calendar)
 {
     if (DropDownUnder(box, *calendar))
         viewButton->setFocus();

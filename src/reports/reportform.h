@@ -22,8 +22,8 @@ class QRadioButton;
 namespace kestrum {
 
 struct MainFormState;
-class TDCCalendar;
-class TUpDown;
+class CalendarWidget;
+class UpDown;
 
 // The report dialog: whom to report on, the range, the output and the options, remembered in rpMem.dll; View
 // and Save To File check the request and run the generator of the main form's ReportType.
@@ -82,8 +82,8 @@ public:
     QRadioButton* selectIndividuallyRadio;
     DateBox* fromDateBox;
     DateBox* toDateBox;
-    TDCCalendar* fromCalendar;
-    TDCCalendar* toCalendar;
+    CalendarWidget* fromCalendar;
+    CalendarWidget* toCalendar;
     QLabel* daysLabel;
     QRadioButton* htmlReportRadio;
     QRadioButton* exportTableRadio;
@@ -96,7 +96,7 @@ public:
     QRadioButton* subtractBreaksYesRadio;
     QRadioButton* subtractBreaksNoRadio;
     QLineEdit* breakMinutesEdit;
-    TUpDown* breakMinutesUpDown;
+    UpDown* breakMinutesUpDown;
     QPushButton* viewButton;
     QPushButton* cancelButton;
     QPushButton* saveToFileButton;
@@ -122,7 +122,7 @@ private:
     void StoreSettings();
     void RunReport();
     bool RunGenerator(const std::function<bool(const ReportRequest&, ReportContext&)>& generator);
-    void DropDown(DateBox* box, TDCCalendar* calendar);
+    void DropDown(DateBox* box, CalendarWidget* calendar);
     void ShowDays();
     void PlaceOptions(bool payroll);
     QListWidget* VisibleList() const;

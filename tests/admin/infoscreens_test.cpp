@@ -80,7 +80,7 @@ TEST_F(InfoScreens, TheShortcutsOpenWhatTheMenusOpenBehindTheSamePasswords)
         window->close();
     });
     Form6->SpeedButton2->click();
-    EXPECT_EQ(opened, QStringLiteral("Form2"));
+    EXPECT_EQ(opened, QStringLiteral("employeeForm"));
     EXPECT_FALSE(form.EmployeeEditMode) << "in add mode";
     EXPECT_EQ(prompter.messages(), QStringList());
     prompter.clear();

@@ -20,20 +20,21 @@ struct MenuCase {
     const char* item;
     Gate gate;
     QString MainFormState::*flag; // the protect flag, for WhenProtected
-    QString opens;                // the form it opens ("Form5"), or nothing
+    QString opens;                // the object name of the form it opens, or nothing
     QStringList shows() const { return opens.isEmpty() ? QStringList() : QStringList{opens}; }
 };
 
 const QString incorrect = QStringLiteral("Incorrect Password!");
 
 const MenuCase menuCases[] = {
-    {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, QStringLiteral("Form7")},
-    {"SaveEmployee2", Gate::Always, nullptr, QStringLiteral("Form10")},
+    {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, QStringLiteral("importEmployeeForm")},
+    {"SaveEmployee2", Gate::Always, nullptr, QStringLiteral("saveEmployeeForm")},
     {"Backup1", Gate::Always, nullptr, QStringLiteral("Form15")},
     {"Restore1", Gate::Always, nullptr, QStringLiteral("Form15")},
-    {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, QStringLiteral("Form2")},
-    {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("Form2")},
-    {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee, QStringLiteral("Form3")},
+    {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, QStringLiteral("employeeForm")},
+    {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("employeeForm")},
+    {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee,
+     QStringLiteral("removeEmployeeForm")},
     {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
     {"AdministrativeOptions1", Gate::Always, nullptr, QStringLiteral("Form8")},
     {"ChangePort1", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again

@@ -43,7 +43,7 @@ TEST_F(OptionsOnTheDesk, SecurityAppliedActsOnTheWindowAtOnce)
         window->close();
     });
     form.findChild<QAction*>(QStringLiteral("AddEmployee2"))->trigger();
-    EXPECT_EQ(opened, QStringLiteral("Form2")) << "opened without a prompt";
+    EXPECT_EQ(opened, QStringLiteral("employeeForm")) << "opened without a prompt";
     EXPECT_EQ(modal.pending(), 0);
 }
 

@@ -193,21 +193,21 @@ TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
     form->FormShow();
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("Time Edit"));
     EXPECT_TRUE(form->TimeEditEmployee.isEmpty());
-    EXPECT_EQ(page.ComboBox1->currentText(), QStringLiteral("Ann Leeds"));
-    EXPECT_TRUE(page.ComboBox2->isEnabled());
-    EXPECT_TRUE(page.SpeedButton7->isEnabled());
-    EXPECT_FALSE(page.SpeedButton1->isEnabled());
+    EXPECT_EQ(page.employeeBox->currentText(), QStringLiteral("Ann Leeds"));
+    EXPECT_TRUE(page.dateBox->isEnabled());
+    EXPECT_TRUE(page.advancedTimeEditButton->isEnabled());
+    EXPECT_FALSE(page.addPairButton->isEnabled());
     // Today's day of the employee handed over, after a date is picked.
-    page.SpeedButton8->setEnabled(true);
-    page.SpeedButton8->click();
-    ASSERT_EQ(page.ListBox1->count(), 1);
-    EXPECT_EQ(page.ListBox1->item(0)->text(), QStringLiteral("03/07/2005 8:00am"));
+    page.refreshButton->setEnabled(true);
+    page.refreshButton->click();
+    ASSERT_EQ(page.inList->count(), 1);
+    EXPECT_EQ(page.inList->item(0)->text(), QStringLiteral("03/07/2005 8:00am"));
     EXPECT_TRUE(prompter.messages().isEmpty());
 
     form->FormShow();
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
-    EXPECT_EQ(page.ComboBox1->currentText(), QStringLiteral("Select Employee"));
-    EXPECT_EQ(page.ListBox1->count(), 0);
+    EXPECT_EQ(page.employeeBox->currentText(), QStringLiteral("Select Employee"));
+    EXPECT_EQ(page.inList->count(), 0);
 }
 
 // The report made right after Apply carries the new company name and rounding.

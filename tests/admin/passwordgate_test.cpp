@@ -147,7 +147,7 @@ TEST_F(Gate, FormsBelowAdministrationReachTheGateThroughTheirSlots)
         auto* options = qobject_cast<TForm8*>(window);
         ASSERT_NE(options, nullptr);
         EXPECT_EQ(options->CurrentPage(), QStringLiteral("Time Edit"));
-        EXPECT_EQ(options->TimeEdit->ComboBox1->currentText(), QStringLiteral("Ann"));
+        EXPECT_EQ(options->TimeEdit->employeeBox->currentText(), QStringLiteral("Ann"));
         window->close();
     });
     recordsServices().showTimeEdit(QStringLiteral("Ann"), ann);

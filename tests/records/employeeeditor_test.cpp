@@ -24,7 +24,7 @@ namespace {
 // A change to the boxes that the form must refuse with its message.
 struct Refusal {
     const char* why;
-    std::function<void(TForm2&)> change;
+    std::function<void(EmployeeForm&)> change;
     QString message;
 };
 
@@ -60,31 +60,34 @@ protected:
     void typeName(QComboBox* list, const QString& name) { TypeName(list, name); }
     void fillNewEmployee()
     {
-        for (auto [box, digit] : {std::pair{form.Edit4, "1"}, {form.Edit5, "2"}, {form.Edit6, "3"}, {form.Edit7, "4"}})
+        for (auto [box, digit] : {std::pair{form.passcodeDigit1, "1"},
+                                  {form.passcodeDigit2, "2"},
+                                  {form.passcodeDigit3, "3"},
+                                  {form.passcodeDigit4, "4"}})
             box->setText(QLatin1String(digit));
-        form.Edit1->setText("Ann");
-        form.Edit48->setText("Marie");
-        form.Edit49->setText("Lee");
-        form.Edit2->setText("12 Elm St");
-        form.Edit3->setText("Springfield");
-        form.Edit8->setText("IL");
-        form.Edit9->setText("62701-1234");
-        form.Edit40->setText("123");
-        form.Edit41->setText("45");
-        form.Edit42->setText("6789");
-        form.ComboBox15->setEditText("Kitchen");
-        form.Edit11->setText("12.50");
-        form.Edit10->setText("Cook");
-        form.Edit47->setText("18.75");
-        form.Edit43->setText("12");
-        form.Edit45->setText("5");
-        form.Edit44->setText("40");
-        form.Edit46->setText("00");
+        form.firstNameEdit->setText("Ann");
+        form.middleNameEdit->setText("Marie");
+        form.lastNameEdit->setText("Lee");
+        form.addressEdit->setText("12 Elm St");
+        form.cityEdit->setText("Springfield");
+        form.stateEdit->setText("IL");
+        form.zipEdit->setText("62701-1234");
+        form.ssnAreaEdit->setText("123");
+        form.ssnGroupEdit->setText("45");
+        form.ssnSerialEdit->setText("6789");
+        form.departmentBox->setEditText("Kitchen");
+        form.wageEdit->setText("12.50");
+        form.jobTitleEdit->setText("Cook");
+        form.overtimeWageEdit->setText("18.75");
+        form.vacationHoursEdit->setText("12");
+        form.vacationMinutesEdit->setText("5");
+        form.sickHoursEdit->setText("40");
+        form.sickMinutesEdit->setText("00");
     }
     // The mixed week typed into the rows: midnight to 12:30 PM, Tuesday off, a night shift, and so on.
     void typeMixedSchedule()
     {
-        form.CheckBox2->click();
+        form.scheduleOnBox->click();
         struct Row {
             bool works;
             const char *startHour, *startMinute, *startMarker, *endHour, *endMinute, *endMarker;
@@ -96,7 +99,7 @@ protected:
         };
         for (int day = 0; day < 7; ++day) {
             const Row& r = rows[day];
-            TForm2::DayRow& row = form.Days[day];
+            EmployeeForm::DayRow& row = form.Days[day];
             row.box->setChecked(r.works);
             if (!r.works)
                 continue;
@@ -110,7 +113,7 @@ protected:
     }
     QStringList rowTexts(int day)
     {
-        const TForm2::DayRow& row = form.Days[day];
+        const EmployeeForm::DayRow& row = form.Days[day];
         return {row.box->isChecked() ? "on" : "off",
                 row.label->text(),
                 row.startHour->text(),
@@ -121,7 +124,7 @@ protected:
                 row.endMarker->currentText()};
     }
 
-    TForm2 form{main};
+    EmployeeForm form{main};
 };
 
 } // namespace
@@ -130,13 +133,13 @@ TEST_F(EmployeeEditor, AddStoresEveryFieldAndTheEmployeeCanPunch)
 {
     showAdd();
     EXPECT_EQ(form.windowTitle(), "Add employee...");
-    EXPECT_EQ(form.focusWidget(), form.Edit4);
-    QTest::keyClick(form.Edit4, Qt::Key_7);
-    EXPECT_EQ(form.focusWidget(), form.Edit5) << "a digit moves on to the next box";
-    EXPECT_EQ(form.ComboBox15->itemText(0), "bar") << "departments sorted without regard to case";
+    EXPECT_EQ(form.focusWidget(), form.passcodeDigit1);
+    QTest::keyClick(form.passcodeDigit1, Qt::Key_7);
+    EXPECT_EQ(form.focusWidget(), form.passcodeDigit2) << "a digit moves on to the next box";
+    EXPECT_EQ(form.departmentBox->itemText(0), "bar") << "departments sorted without regard to case";
     fillNewEmployee();
     typeMixedSchedule();
-    form.Button1->click();
+    form.addOrExitButton->click();
 
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_FALSE(form.isVisible());
@@ -158,28 +161,30 @@ TEST_F(EmployeeEditor, AddRefusalsStoreNothing)
     const QString wage = "You must enter wages in this format 0.00";
     const Refusal cases[] = {
         {"no name",
-         [](TForm2& f) {
-             f.Edit1->clear();
-             f.Edit48->clear();
-             f.Edit49->clear();
+         [](EmployeeForm& f) {
+             f.firstNameEdit->clear();
+             f.middleNameEdit->clear();
+             f.lastNameEdit->clear();
          },
          "Please enter a full name!"},
-        {"passcode box empty", [](TForm2& f) { f.Edit6->clear(); }, "Pass code must contain 4 digits!"},
-        {"passcode not digits", [](TForm2& f) { f.Edit6->setText("x"); }, "Pass code must be 4 numeric digits"},
-        {"sick minutes not a number", [](TForm2& f) { f.Edit46->setText("x"); }, sickHours},
-        {"vacation minutes 60", [](TForm2& f) { f.Edit45->setText("60"); }, "Vacation minutes must be a valid number."},
-        {"wage without cents", [](TForm2& f) { f.Edit11->setText("12"); }, wage},
-        {"overtime with one decimal", [](TForm2& f) { f.Edit47->setText("12.5"); }, wage},
+        {"passcode box empty", [](EmployeeForm& f) { f.passcodeDigit3->clear(); }, "Pass code must contain 4 digits!"},
+        {"passcode not digits", [](EmployeeForm& f) { f.passcodeDigit3->setText("x"); },
+         "Pass code must be 4 numeric digits"},
+        {"sick minutes not a number", [](EmployeeForm& f) { f.sickMinutesEdit->setText("x"); }, sickHours},
+        {"vacation minutes 60", [](EmployeeForm& f) { f.vacationMinutesEdit->setText("60"); },
+         "Vacation minutes must be a valid number."},
+        {"wage without cents", [](EmployeeForm& f) { f.wageEdit->setText("12"); }, wage},
+        {"overtime with one decimal", [](EmployeeForm& f) { f.overtimeWageEdit->setText("12.5"); }, wage},
         {"schedule hour 13",
-         [](TForm2& f) {
-             f.CheckBox2->click();
+         [](EmployeeForm& f) {
+             f.scheduleOnBox->click();
              f.Days[2].endHour->setText("13");
          },
          "Schedule times must be an hour from 1 to 12 and minutes from 00 to 59."},
         {"passcode taken",
-         [](TForm2& f) {
-             f.Edit5->setText("2");
-             f.Edit6->setText("3");
+         [](EmployeeForm& f) {
+             f.passcodeDigit2->setText("2");
+             f.passcodeDigit3->setText("3");
          },
          "This pass code is already taken, please pick another."},
     };
@@ -188,10 +193,10 @@ TEST_F(EmployeeEditor, AddRefusalsStoreNothing)
         SCOPED_TRACE(c.why);
         showAdd();
         fillNewEmployee();
-        form.Edit5->setText("9");
+        form.passcodeDigit2->setText("9");
         c.change(form);
         prompter.clear();
-        form.Button1->click();
+        form.addOrExitButton->click();
         EXPECT_EQ(prompter.messages(), QStringList{c.message});
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(dump(), before);
@@ -200,23 +205,23 @@ TEST_F(EmployeeEditor, AddRefusalsStoreNothing)
     // The failed balance check puts the focus in the box it names.
     showAdd();
     fillNewEmployee();
-    form.Edit5->setText("9");
-    form.Edit46->setText("x");
-    form.Button1->click();
-    EXPECT_EQ(form.focusWidget(), form.Edit46);
+    form.passcodeDigit2->setText("9");
+    form.sickMinutesEdit->setText("x");
+    form.addOrExitButton->click();
+    EXPECT_EQ(form.focusWidget(), form.sickMinutesEdit);
 }
 
 TEST_F(EmployeeEditor, AddWithTheScheduleOffAndNoDepartments)
 {
     textfile::writeLines(main.DepartmentsPath, {});
     showAdd();
-    EXPECT_FALSE(form.ComboBox15->isEnabled());
-    EXPECT_EQ(form.ComboBox15->currentText(), "No Departments");
+    EXPECT_FALSE(form.departmentBox->isEnabled());
+    EXPECT_EQ(form.departmentBox->currentText(), "No Departments");
     fillNewEmployee();
-    form.ComboBox15->setEditText("No Departments");
-    form.Edit1->clear();
-    form.Edit48->clear();
-    form.Button1->click();
+    form.departmentBox->setEditText("No Departments");
+    form.firstNameEdit->clear();
+    form.middleNameEdit->clear();
+    form.addOrExitButton->click();
     ASSERT_FALSE(form.isVisible());
     employees.First();
     EXPECT_EQ(employees.FieldByName("Name"), "  Lee");
@@ -245,40 +250,42 @@ TEST_F(EmployeeEditor, EditLoadsTheExactNameAndAppliesToThatRecord)
                               {"VacSic", "v080012012026\r\n"}});
     showEdit();
     EXPECT_EQ(form.windowTitle(), "Edit employee...");
-    EXPECT_EQ(form.ComboBox16->currentText(), "Select Employee");
-    EXPECT_FALSE(form.Button3->isEnabled());
-    EXPECT_FALSE(form.Edit1->isEnabled());
-    EXPECT_FALSE(form.Edit4->isVisible());
+    EXPECT_EQ(form.employeeBox->currentText(), "Select Employee");
+    EXPECT_FALSE(form.applyButton->isEnabled());
+    EXPECT_FALSE(form.firstNameEdit->isEnabled());
+    EXPECT_FALSE(form.passcodeDigit1->isVisible());
 
-    typeName(form.ComboBox16, "Jo");
+    typeName(form.employeeBox, "Jo");
     EXPECT_EQ(form.LoadedRecord(), -1) << "the beginning of a name finds nobody";
     EXPECT_EQ(prompter.messages(), QStringList{"Error: Employee not found!"});
-    EXPECT_EQ(form.ComboBox16->currentText(), "Jo") << "nothing completed";
+    EXPECT_EQ(form.employeeBox->currentText(), "Jo") << "nothing completed";
     prompter.clear();
-    typeName(form.ComboBox16, "Jo  Smith");
+    typeName(form.employeeBox, "Jo  Smith");
     EXPECT_EQ(form.LoadedRecord(), smith);
-    EXPECT_EQ(form.Label25->text(), "2222");
-    EXPECT_EQ((QStringList{form.Edit1->text(), form.Edit48->text(), form.Edit49->text()}),
+    EXPECT_EQ(form.passcodeLabel->text(), "2222");
+    EXPECT_EQ((QStringList{form.firstNameEdit->text(), form.middleNameEdit->text(), form.lastNameEdit->text()}),
               (QStringList{"Jo", "", "Smith"}));
-    EXPECT_EQ((QStringList{form.Edit43->text(), form.Edit45->text(), form.Edit44->text(), form.Edit46->text()}),
+    EXPECT_EQ((QStringList{form.vacationHoursEdit->text(), form.vacationMinutesEdit->text(), form.sickHoursEdit->text(),
+                           form.sickMinutesEdit->text()}),
               (QStringList{"12", "05", "0", "00"}));
-    EXPECT_EQ((QStringList{form.Edit40->text(), form.Edit41->text(), form.Edit42->text()}), (QStringList{"", "", ""}));
-    EXPECT_EQ(form.ComboBox15->currentText(), "Gone");
-    EXPECT_TRUE(form.CheckBox2->isChecked());
+    EXPECT_EQ((QStringList{form.ssnAreaEdit->text(), form.ssnGroupEdit->text(), form.ssnSerialEdit->text()}),
+              (QStringList{"", "", ""}));
+    EXPECT_EQ(form.departmentBox->currentText(), "Gone");
+    EXPECT_TRUE(form.scheduleOnBox->isChecked());
     EXPECT_EQ(rowTexts(0), (QStringList{"on", "Monday", "12", "00", "AM", "12", "30", "PM"}));
     EXPECT_EQ(rowTexts(1).mid(0, 2), (QStringList{"off", "Off"}));
     EXPECT_EQ(rowTexts(2), (QStringList{"on", "Wednesday", "10", "00", "PM", "06", "00", "AM"}));
     EXPECT_EQ(rowTexts(4), (QStringList{"on", "Friday", "01", "05", "PM", "11", "59", "PM"}));
-    EXPECT_FALSE(form.Button3->isEnabled()) << "loading leaves Apply disabled";
+    EXPECT_FALSE(form.applyButton->isEnabled()) << "loading leaves Apply disabled";
 
-    form.Edit9->setText("99999");
-    EXPECT_TRUE(form.Button3->isEnabled());
+    form.zipEdit->setText("99999");
+    EXPECT_TRUE(form.applyButton->isEnabled());
     prompter.clear();
-    form.Button1->click();
+    form.addOrExitButton->click();
     EXPECT_EQ(prompter.messages(), QStringList{"Changes have been made, please apply them."});
     EXPECT_TRUE(form.isVisible());
-    form.Button3->click();
-    EXPECT_FALSE(form.Button3->isEnabled());
+    form.applyButton->click();
+    EXPECT_FALSE(form.applyButton->isEnabled());
     EXPECT_EQ(field(smith, "Zip"), "99999");
     EXPECT_EQ(field(smith, "Schedule"), mixedSchedule) << "the schedule goes through the rows unchanged";
     EXPECT_EQ(field(smith, "Name"), "Jo  Smith");
@@ -290,11 +297,11 @@ TEST_F(EmployeeEditor, EditLoadsTheExactNameAndAppliesToThatRecord)
     EXPECT_EQ(field(smithers, "Zip"), "11111") << "the near-duplicate is untouched";
 
     // A change of the last name alone is applied too, and the list follows the new name.
-    form.Edit49->setText("Smythe");
-    form.Button3->click();
+    form.lastNameEdit->setText("Smythe");
+    form.applyButton->click();
     EXPECT_EQ(field(smith, "Name"), "Jo  Smythe");
-    EXPECT_EQ(form.ComboBox16->currentText(), "Jo  Smythe");
-    form.Button1->click();
+    EXPECT_EQ(form.employeeBox->currentText(), "Jo  Smythe");
+    form.addOrExitButton->click();
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -303,16 +310,18 @@ TEST_F(EmployeeEditor, ApplyRefusalsStoreNothing)
     const qint64 ann = addAnn();
     const Refusal cases[] = {
         {"no name",
-         [](TForm2& f) {
-             f.Edit1->clear();
-             f.Edit49->clear();
+         [](EmployeeForm& f) {
+             f.firstNameEdit->clear();
+             f.lastNameEdit->clear();
          },
          "Please enter a full name!"},
-        {"wage", [](TForm2& f) { f.Edit11->setText("1250"); }, "You must enter wages in this format 0.00"},
-        {"sick minutes 005", [](TForm2& f) { f.Edit46->setText("005"); }, "Sick minutes must be a valid number."},
-        {"vacation hours -1", [](TForm2& f) { f.Edit43->setText("-1"); }, "Vacation hours must be a numeric value."},
+        {"wage", [](EmployeeForm& f) { f.wageEdit->setText("1250"); }, "You must enter wages in this format 0.00"},
+        {"sick minutes 005", [](EmployeeForm& f) { f.sickMinutesEdit->setText("005"); },
+         "Sick minutes must be a valid number."},
+        {"vacation hours -1", [](EmployeeForm& f) { f.vacationHoursEdit->setText("-1"); },
+         "Vacation hours must be a numeric value."},
         {"record gone",
-         [this, ann](TForm2&) {
+         [this, ann](EmployeeForm&) {
              ASSERT_TRUE(employees.GotoRecord(ann));
              employees.Delete();
          },
@@ -322,14 +331,14 @@ TEST_F(EmployeeEditor, ApplyRefusalsStoreNothing)
         SCOPED_TRACE(c.why);
         showEdit();
         if (employees.RecordCount() > 0)
-            pick(form.ComboBox16, "Ann  Lee");
+            pick(form.employeeBox, "Ann  Lee");
         c.change(form);
         const QStringList before = dump();
-        form.Edit9->setText("12345");
+        form.zipEdit->setText("12345");
         prompter.clear();
-        form.Button3->click();
+        form.applyButton->click();
         EXPECT_EQ(prompter.messages(), QStringList{c.message});
-        EXPECT_TRUE(form.Button3->isEnabled());
+        EXPECT_TRUE(form.applyButton->isEnabled());
         EXPECT_EQ(dump(), before);
         form.reject();
     }
@@ -340,31 +349,31 @@ TEST_F(EmployeeEditor, SwitchingTheScheduleOffKeepsTheStoredOne)
     const qint64 ann = addAnn(mixedSchedule);
     add({{"Name", "Bo  Ray"}, {"Passcode", "2222"}, {"SchOn", "ON"}, {"Schedule", mixedSchedule}});
     showEdit();
-    pick(form.ComboBox16, "Ann  Lee");
-    EXPECT_FALSE(form.CheckBox2->isChecked());
-    EXPECT_FALSE(form.Panel1->isVisible());
-    EXPECT_EQ(form.ComboBox17->count(), 1) << "the sync list holds the scheduled employees";
+    pick(form.employeeBox, "Ann  Lee");
+    EXPECT_FALSE(form.scheduleOnBox->isChecked());
+    EXPECT_FALSE(form.dayRowsPanel->isVisible());
+    EXPECT_EQ(form.syncScheduleBox->count(), 1) << "the sync list holds the scheduled employees";
 
-    form.CheckBox2->click();
-    EXPECT_TRUE(form.Panel1->isVisible());
-    EXPECT_FALSE(form.CheckBox3->isChecked());
-    EXPECT_TRUE(form.Button3->isEnabled());
+    form.scheduleOnBox->click();
+    EXPECT_TRUE(form.dayRowsPanel->isVisible());
+    EXPECT_FALSE(form.scheduleOffBox->isChecked());
+    EXPECT_TRUE(form.applyButton->isEnabled());
     EXPECT_EQ(form.BuildScheduleString(), schedule::DefaultString()) << "switching on starts from the defaults";
     EXPECT_EQ(rowTexts(5), (QStringList{"off", "Off", "8", "00", "AM", "5", "00", "PM"}));
     EXPECT_FALSE(form.Days[5].startHour->isVisible());
     EXPECT_FALSE(form.Days[5].upDowns[0]->isEnabled());
 
     prompter.clear();
-    typeName(form.ComboBox17, "Bo");
+    typeName(form.syncScheduleBox, "Bo");
     EXPECT_EQ(prompter.messages(), QStringList{"Error: Employee not found!"});
     EXPECT_EQ(form.BuildScheduleString(), schedule::DefaultString()) << "a part of a name copies nobody's schedule";
-    pick(form.ComboBox17, "Bo  Ray");
+    pick(form.syncScheduleBox, "Bo  Ray");
     EXPECT_EQ(form.BuildScheduleString(), mixedSchedule);
 
-    form.CheckBox3->click();
-    EXPECT_FALSE(form.Panel1->isVisible());
-    EXPECT_FALSE(form.CheckBox2->isChecked());
-    form.Button3->click();
+    form.scheduleOffBox->click();
+    EXPECT_FALSE(form.dayRowsPanel->isVisible());
+    EXPECT_FALSE(form.scheduleOnBox->isChecked());
+    form.applyButton->click();
     EXPECT_EQ(field(ann, "SchOn"), "OFF");
     EXPECT_EQ(field(ann, "Schedule"), mixedSchedule);
 }
@@ -373,18 +382,18 @@ TEST_F(EmployeeEditor, AnUnreadableStoredScheduleShowsTheDefaults)
 {
     add({{"Name", "Ann  Lee"}, {"Passcode", "1234"}, {"SchOn", "ON"}, {"Schedule", "M0800-1700T08"}});
     showEdit();
-    pick(form.ComboBox16, "Ann  Lee");
+    pick(form.employeeBox, "Ann  Lee");
     EXPECT_EQ(prompter.messages(),
               QStringList{"This employee's stored schedule could not be read, so the default schedule is shown."});
-    EXPECT_TRUE(form.CheckBox2->isChecked());
+    EXPECT_TRUE(form.scheduleOnBox->isChecked());
     EXPECT_EQ(form.BuildScheduleString(), schedule::DefaultString());
 }
 
 TEST_F(EmployeeEditor, MinuteArrowsWrapAndWriteTwoDigits)
 {
     showAdd();
-    form.CheckBox2->click();
-    TForm2::DayRow& monday = form.Days[0];
+    form.scheduleOnBox->click();
+    EmployeeForm::DayRow& monday = form.Days[0];
     monday.upDowns[1]->Step(-1);
     EXPECT_EQ(monday.startMinute->text(), "59");
     monday.upDowns[1]->Step(1);
@@ -394,16 +403,16 @@ TEST_F(EmployeeEditor, MinuteArrowsWrapAndWriteTwoDigits)
     monday.startHour->setText("12");
     monday.upDowns[0]->Step(1);
     EXPECT_EQ(monday.startHour->text(), "1");
-    EXPECT_EQ(form.findChild<TUpDown*>("UpDown4"), monday.upDowns[2]);
-    EXPECT_EQ(form.findChild<QLineEdit*>("Edit39"), form.Days[6].endMinute);
+    EXPECT_EQ(form.findChild<UpDown*>("mondayEndHourUpDown"), monday.upDowns[2]);
+    EXPECT_EQ(form.findChild<QLineEdit*>("sundayEndMinute"), form.Days[6].endMinute);
 }
 
 TEST_F(EmployeeEditor, TimeEditGoesThroughItsSlotAndTransferOpensTheBooking)
 {
     const qint64 ann = addAnn();
     showEdit();
-    pick(form.ComboBox16, "Ann  Lee");
-    form.Button5->click();
+    pick(form.employeeBox, "Ann  Lee");
+    form.timeEditButton->click();
     EXPECT_EQ(prompter.messages(), QStringList{"Time Edit is not available yet."});
     EXPECT_TRUE(form.isVisible());
 
@@ -411,17 +420,17 @@ TEST_F(EmployeeEditor, TimeEditGoesThroughItsSlotAndTransferOpensTheBooking)
     recordsServices().showTimeEdit = [&](const QString& name, qint64 id) {
         calls << "time edit " + name + (id == ann ? " (her record)" : "");
     };
-    WhileModal(form.Form14, [&] { calls << "booking shown"; });
-    form.Edit9->setText("1");
+    WhileModal(form.vacSickBooking, [&] { calls << "booking shown"; });
+    form.zipEdit->setText("1");
     prompter.clear();
-    form.Button4->click();
-    form.Button5->click();
+    form.transferButton->click();
+    form.timeEditButton->click();
     const QString applyFirst = "You must apply changes on this page before proceeding.";
     EXPECT_EQ(prompter.messages(), (QStringList{applyFirst, applyFirst}));
     EXPECT_EQ(calls, QStringList());
-    form.Button3->click();
-    form.Button4->click();
-    form.Button5->click();
+    form.applyButton->click();
+    form.transferButton->click();
+    form.timeEditButton->click();
     EXPECT_EQ(calls, (QStringList{"booking shown", "time edit Ann  Lee (her record)"}));
     EXPECT_FALSE(form.isVisible()) << "the editor closes after Time Edit";
 }
@@ -430,10 +439,10 @@ TEST_F(EmployeeEditor, LoadMessages)
 {
     const qint64 ann = add("Ann  Lee", "1234");
     showEdit();
-    form.ComboBox16Change();
+    form.onEmployeeChosen();
     ASSERT_TRUE(employees.GotoRecord(ann));
     employees.Delete();
-    pick(form.ComboBox16, "Ann  Lee");
+    pick(form.employeeBox, "Ann  Lee");
     EXPECT_EQ(prompter.messages(), (QStringList{"Please select an employee to edit!", "Error: Employee not found!"}));
-    EXPECT_FALSE(form.Edit1->isEnabled());
+    EXPECT_FALSE(form.firstNameEdit->isEnabled());
 }

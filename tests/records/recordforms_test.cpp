@@ -47,9 +47,9 @@ using RecordForms = EmployeesTest;
 
 TEST_F(RecordForms, RemoveTakesTheChosenRecordOnly)
 {
-    TForm3 form(main);
+    RemoveEmployeeForm form(main);
     form.show();
-    form.Button1->click();
+    form.removeButton->click();
     EXPECT_EQ(prompter.messages(), QStringList{"Please select an employee to remove!"});
     form.reject();
 
@@ -57,12 +57,12 @@ TEST_F(RecordForms, RemoveTakesTheChosenRecordOnly)
     const qint64 smith = add("Jo  Smith", "2222", "i080012142026\r\n");
     add("Al  Zed", "3333");
     form.show();
-    EXPECT_EQ(listed(form.ComboBox1), (QStringList{"Jo  Smithers", "Jo  Smith", "Al  Zed"})) << "table order";
-    EXPECT_EQ(form.ComboBox1->currentText(), "");
-    choose(form.ComboBox1, "Jo  Smith");
+    EXPECT_EQ(listed(form.employeeBox), (QStringList{"Jo  Smithers", "Jo  Smith", "Al  Zed"})) << "table order";
+    EXPECT_EQ(form.employeeBox->currentText(), "");
+    choose(form.employeeBox, "Jo  Smith");
     prompter.clear();
     prompter.answerNext(Prompter::Answer::No);
-    form.Button1->click();
+    form.removeButton->click();
     ASSERT_EQ(prompter.records().size(), 1);
     const ScriptedPrompter::Record& question = prompter.records()[0];
     EXPECT_EQ(question.caption, "CAUTION!");
@@ -75,7 +75,7 @@ TEST_F(RecordForms, RemoveTakesTheChosenRecordOnly)
     EXPECT_EQ(employees.RecordCount(), 3);
 
     prompter.answerNext(Prompter::Answer::Yes);
-    form.Button1->click();
+    form.removeButton->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(employees.GotoRecord(smith));
     EXPECT_EQ(dump().size(), 2);
@@ -84,7 +84,7 @@ TEST_F(RecordForms, RemoveTakesTheChosenRecordOnly)
 
 TEST_F(RecordForms, SaveWritesTheChosenEmployeesFile)
 {
-    TForm10 form(main);
+    SaveEmployeeForm form(main);
     add({{"Name", "Jo  Smithers"}, {"Passcode", "1111"}});
     add({{"Name", "ann  lee"}, {"Passcode", "3333"}});
     add({{"Name", "Ann  Lee"},
@@ -98,7 +98,7 @@ TEST_F(RecordForms, SaveWritesTheChosenEmployeesFile)
          {"InOut", "o170012142026"},
          {"Data", "i080012142026\r\no170012142026\r\n"}});
     form.show();
-    EXPECT_EQ(listed(form.ComboBox1), (QStringList{"Ann  Lee", "ann  lee", "Jo  Smithers"}))
+    EXPECT_EQ(listed(form.employeeBox), (QStringList{"Ann  Lee", "ann  lee", "Jo  Smithers"}))
         << "sorted without regard to case, a later equal name first";
 
     struct Refusal {
@@ -109,27 +109,27 @@ TEST_F(RecordForms, SaveWritesTheChosenEmployeesFile)
                     {"Jo", "Jo was not found in database!"}};
     for (const Refusal& r : refusals) {
         prompter.clear();
-        form.ComboBox1->setEditText(QLatin1String(r.typed));
-        form.Button1->click();
+        form.employeeBox->setEditText(QLatin1String(r.typed));
+        form.saveButton->click();
         EXPECT_EQ(prompter.messages(), QStringList{r.message});
         EXPECT_TRUE(form.isVisible());
     }
 
     // Typed key by key, the beginning of a name stays what was typed: no file dialog, nothing read.
     prompter.clear();
-    form.ComboBox1->lineEdit()->clear();
-    FocusList(form.ComboBox1);
-    QTest::keyClicks(form.ComboBox1, "Jo");
-    EXPECT_EQ(form.ComboBox1->currentText(), "Jo");
-    form.Button1->click();
+    form.employeeBox->lineEdit()->clear();
+    FocusList(form.employeeBox);
+    QTest::keyClicks(form.employeeBox, "Jo");
+    EXPECT_EQ(form.employeeBox->currentText(), "Jo");
+    form.saveButton->click();
     EXPECT_EQ(prompter.messages(), QStringList{"Jo was not found in database!"});
     EXPECT_EQ(prompter.records().size(), 1) << "no file dialog";
     EXPECT_TRUE(form.isVisible());
 
-    choose(form.ComboBox1, "Ann  Lee");
+    choose(form.employeeBox, "Ann  Lee");
     prompter.clear();
     prompter.textNext(temp("ann"));
-    form.Button1->click();
+    form.saveButton->click();
     EXPECT_EQ(prompter.messages(), QStringList{"Saved successfully!"});
     EXPECT_EQ(prompter.records()[0].text, "Employee File (*.ddx)");
     EXPECT_FALSE(form.isVisible());
@@ -138,9 +138,9 @@ TEST_F(RecordForms, SaveWritesTheChosenEmployeesFile)
 
     // A cancelled file dialog closes the form and writes nothing.
     form.show();
-    choose(form.ComboBox1, "Jo  Smithers");
+    choose(form.employeeBox, "Jo  Smithers");
     prompter.clear();
-    form.Button1->click();
+    form.saveButton->click();
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_FALSE(form.isVisible());
 }
@@ -148,19 +148,19 @@ TEST_F(RecordForms, SaveWritesTheChosenEmployeesFile)
 TEST_F(RecordForms, ImportRefusesBadFilesAndChangesNothing)
 {
     const qint64 ann = add("Ann  Lee", "1234", "i080012142026\r\no170012142026\r\n");
-    TForm7 form(main);
+    ImportEmployeeForm form(main);
     form.show();
-    EXPECT_TRUE(form.CheckBox1->isChecked());
-    EXPECT_FALSE(form.CheckBox1->isEnabled());
-    EXPECT_FALSE(form.Button1->isEnabled());
+    EXPECT_TRUE(form.alreadyExistsBox->isChecked());
+    EXPECT_FALSE(form.alreadyExistsBox->isEnabled());
+    EXPECT_FALSE(form.importButton->isEnabled());
 
     const QString path = temp("in.ddx");
     writeBytes(path, "");
     prompter.textNext(path);
-    form.Button3->click();
-    EXPECT_EQ(form.Edit1->text(), path);
-    EXPECT_TRUE(form.Button1->isEnabled());
-    EXPECT_TRUE(form.CheckBox1->isEnabled());
+    form.selectFileButton->click();
+    EXPECT_EQ(form.fileEdit->text(), path);
+    EXPECT_TRUE(form.importButton->isEnabled());
+    EXPECT_TRUE(form.alreadyExistsBox->isEnabled());
     const QStringList before = dump();
 
     struct Case {
@@ -179,13 +179,13 @@ TEST_F(RecordForms, ImportRefusesBadFilesAndChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         writeBytes(path, c.bytes);
-        if (form.CheckBox1->isChecked() != c.merge)
-            form.CheckBox1->click();
-        EXPECT_EQ(form.ComboBox1->isEnabled(), c.merge);
+        if (form.alreadyExistsBox->isChecked() != c.merge)
+            form.alreadyExistsBox->click();
+        EXPECT_EQ(form.mergeIntoBox->isEnabled(), c.merge);
         if (c.merge && QLatin1String(c.why) != QLatin1String("no employee chosen"))
-            choose(form.ComboBox1, "Ann  Lee");
+            choose(form.mergeIntoBox, "Ann  Lee");
         prompter.clear();
-        form.Button1->click();
+        form.importButton->click();
         EXPECT_EQ(prompter.messages(), QStringList{c.message.contains("%1") ? c.message.arg(path) : c.message});
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(dump(), before);
@@ -194,32 +194,34 @@ TEST_F(RecordForms, ImportRefusesBadFilesAndChangesNothing)
     // A good file merges, and the form closes.
     writeBytes(path, "Ann\r\ni080012152026\r\no170012152026\r\n");
     prompter.clear();
-    form.Button1->click();
+    form.importButton->click();
     EXPECT_EQ(prompter.messages(), QStringList{"Import was successful!"});
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(field(ann, "Data"), "i080012142026\r\no170012142026\r\ni080012152026\r\no170012152026\r\n");
 
     // The next showing keeps the tick but starts without a file.
     form.show();
-    EXPECT_TRUE(form.CheckBox1->isChecked());
-    EXPECT_FALSE(form.Button1->isEnabled());
-    EXPECT_EQ(form.Edit1->text(), "");
+    EXPECT_TRUE(form.alreadyExistsBox->isChecked());
+    EXPECT_FALSE(form.importButton->isEnabled());
+    EXPECT_EQ(form.fileEdit->text(), "");
 }
 
 // An employee added in the editor punches, is saved to a file, removed, and imported back with the same card.
 TEST_F(RecordForms, AddPunchSaveRemoveImport)
 {
     textfile::writeLines(main.DepartmentsPath, {"Kitchen"});
-    TForm2 editor(main);
+    EmployeeForm editor(main);
     main.EmployeeEditMode = false;
     editor.show();
-    for (auto [box, digit] :
-         {std::pair{editor.Edit4, "4"}, {editor.Edit5, "3"}, {editor.Edit6, "2"}, {editor.Edit7, "1"}})
+    for (auto [box, digit] : {std::pair{editor.passcodeDigit1, "4"},
+                              {editor.passcodeDigit2, "3"},
+                              {editor.passcodeDigit3, "2"},
+                              {editor.passcodeDigit4, "1"}})
         box->setText(QLatin1String(digit));
-    editor.Edit1->setText("Cy");
-    editor.Edit49->setText("Pope");
-    editor.CheckBox2->click();
-    editor.Button1->click();
+    editor.firstNameEdit->setText("Cy");
+    editor.lastNameEdit->setText("Pope");
+    editor.scheduleOnBox->click();
+    editor.addOrExitButton->click();
     ASSERT_FALSE(editor.isVisible());
     add("Cy  Poper", "9999");
 
@@ -230,28 +232,28 @@ TEST_F(RecordForms, AddPunchSaveRemoveImport)
     ASSERT_TRUE(LocateByName(employees, "Cy  Pope"));
     ASSERT_EQ(employees.FieldByName("Data"), card);
 
-    TForm10 save(main);
+    SaveEmployeeForm save(main);
     save.show();
-    choose(save.ComboBox1, "Cy  Pope");
+    choose(save.employeeBox, "Cy  Pope");
     prompter.textNext(temp("cy.ddx"));
-    save.Button1->click();
+    save.saveButton->click();
 
-    TForm3 remove(main);
+    RemoveEmployeeForm remove(main);
     remove.show();
-    choose(remove.ComboBox1, "Cy  Pope");
+    choose(remove.employeeBox, "Cy  Pope");
     prompter.answerNext(Prompter::Answer::Yes);
-    remove.Button1->click();
+    remove.removeButton->click();
     ASSERT_FALSE(LocateByName(employees, "Cy  Pope"));
     EXPECT_TRUE(LocateByName(employees, "Cy  Poper"));
 
-    TForm7 import(main);
+    ImportEmployeeForm import(main);
     import.show();
     prompter.textNext(temp("cy.ddx"));
-    import.Button3->click();
-    import.CheckBox1->click();
-    import.Button1->click();
-    EXPECT_EQ(prompter.messages(),
-              (QStringList{"Saved successfully!", TForm3::ConfirmationText("Cy  Pope"), "Import was successful!"}));
+    import.selectFileButton->click();
+    import.alreadyExistsBox->click();
+    import.importButton->click();
+    EXPECT_EQ(prompter.messages(), (QStringList{"Saved successfully!", RemoveEmployeeForm::ConfirmationText("Cy  Pope"),
+                                                "Import was successful!"}));
     EXPECT_EQ(dump(), (QStringList{stored[1], stored[0]})) << "the same record, now after the other one";
     ASSERT_TRUE(Punch(employees, "4321", QDateTime(QDate(2026, 12, 14), QTime(19, 0))).found);
     EXPECT_EQ(employees.FieldByName("Data"), card + "o190012142026\r\n");

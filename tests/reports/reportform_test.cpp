@@ -1,5 +1,5 @@
 #include "../clock/filesnapshot.h"
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 #include "modaldriver.h"
 #include "platform/systemclock.h"
 #include "platform/textfile.h"

@@ -14,20 +14,20 @@ class QPainter;
 
 namespace kestrum {
 
-class TPopupSelector;
-class TDCCalendar;
+class MonthPopup;
+class CalendarWidget;
 
-using TChangeDateEvent = std::function<void(TDCCalendar* sender, const QDateTime& newDate)>;
+using DateChangedHandler = std::function<void(CalendarWidget* sender, const QDateTime& newDate)>;
 
 // A month calendar drawn entirely by itself: a title that opens the month selector, the weekday names
 // and six weeks of days, optionally with week numbers. Forms keep it hidden and drop it down under a
 // date box with DropDownAt.
-class TDCCalendar : public QWidget {
+class CalendarWidget : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TDCCalendar(QWidget* parent = nullptr);
-    ~TDCCalendar() override;
+    explicit CalendarWidget(QWidget* parent = nullptr);
+    ~CalendarWidget() override;
 
     QDateTime Date() const;
     void SetDate(const QDateTime& value);
@@ -64,17 +64,17 @@ public:
 
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);
-    TCaOptions Options() const { return model_.Options(); }
-    void SetOptions(TCaOptions options) { model_.SetOptions(options); }
-    TCaSelectType SelectType() const { return model_.SelectType(); }
-    void SetSelectType(TCaSelectType type) { model_.SetSelectType(type); }
+    CalendarOptions Options() const { return model_.Options(); }
+    void SetOptions(CalendarOptions options) { model_.SetOptions(options); }
+    CalendarSelection SelectType() const { return model_.SelectType(); }
+    void SetSelectType(CalendarSelection type) { model_.SetSelectType(type); }
     bool MultiSelect() const { return model_.MultiSelect(); }
     void SetMultiSelect(bool on) { model_.SetMultiSelect(on); }
 
-    TChangeDateEvent OnChange;
+    DateChangedHandler OnChange;
 
     // The month selector over the title.
-    TPopupSelector* Popup() const { return popup_; }
+    MonthPopup* Popup() const { return popup_; }
     bool PopupOpen() const { return model_.PopupOpen(); }
     void ShowPopupSelector();
     void ClosePopupSelector(bool accept);
@@ -104,7 +104,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend bool DropDownAt(TDCCalendar& calendar, int x, int y);
+    friend bool DropDownAt(CalendarWidget& calendar, int x, int y);
 
     void Change();
     void ApplyBounds();
@@ -112,7 +112,7 @@ private:
     void PaintCell(QPainter& painter, const calendar::CellLook& cell, const QColor& selText, const QColor& normalText);
 
     calendar::CalendarModel model_;
-    TPopupSelector* popup_ = nullptr;
+    MonthPopup* popup_ = nullptr;
     QPointer<QDialog> dropDownForm_;
     std::array<QColor, 6> colors_;
     QColor color_;
@@ -125,6 +125,6 @@ private:
 // (x, y), moved left or up as far as needed to keep it on the screen. True when the user chose a day
 // (Enter or a click on a day); otherwise the date it had before is put back. Either way the calendar
 // returns to its own parent, hidden.
-bool DropDownAt(TDCCalendar& calendar, int x, int y);
+bool DropDownAt(CalendarWidget& calendar, int x, int y);
 
 } // namespace kestrum

@@ -9,32 +9,32 @@
 
 namespace kestrum {
 
-class TDCCalendar;
-class TPopupSelector;
+class CalendarWidget;
+class MonthPopup;
 
 // The selector's scroll bar: every action reaches the selector as a scroll code and the thumb springs
 // back to the middle, so it works as a jog control.
-class TDCMSelScrollBar : public QScrollBar {
+class MonthPopupScrollBar : public QScrollBar {
     Q_OBJECT
 
 public:
-    explicit TDCMSelScrollBar(TPopupSelector* selector);
+    explicit MonthPopupScrollBar(MonthPopup* selector);
 
 private:
     void Scrolled(int code, int position);
-    TPopupSelector* selector_;
+    MonthPopup* selector_;
 };
 
 // Seven months with a scroll bar, opened over the calendar's title. A tool window that never takes
 // activation or focus, so the form that holds the calendar stays active while it is open.
-class TPopupSelector : public QWidget {
+class MonthPopup : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TPopupSelector(TDCCalendar* calendar);
-    ~TPopupSelector() override;
+    explicit MonthPopup(CalendarWidget* calendar);
+    ~MonthPopup() override;
 
-    std::function<void(TPopupSelector* sender, bool accept)> OnCloseUp;
+    std::function<void(MonthPopup* sender, bool accept)> OnCloseUp;
 
     QDate Date() const { return model_.Date(); }
     void SetDate(const QDate& date);
@@ -62,7 +62,7 @@ public:
     int TimerInterval() const { return timer_.interval(); }
     bool TimerActive() const { return timer_.isActive(); }
     void TimerTick();
-    TDCMSelScrollBar* ScrollBar() const { return scrollBar_; }
+    MonthPopupScrollBar* ScrollBar() const { return scrollBar_; }
     // The rows area inside the thin border.
     QRect RowsRect() const;
     QRect RowRect(int k) const;
@@ -74,8 +74,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    TDCCalendar* calendar_;
-    TDCMSelScrollBar* scrollBar_;
+    CalendarWidget* calendar_;
+    MonthPopupScrollBar* scrollBar_;
     QTimer timer_;
     calendar::MonthSelector model_;
     int itemWidth_ = 0;

@@ -1,6 +1,6 @@
-#include "calendar/popupselector.h"
+#include "calendar/monthpopup.h"
 
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 #include "platform/application.h"
 
 #include <QCursor>
@@ -16,7 +16,7 @@ constexpr int Middle = 3;
 constexpr int FrameWidth = 1;
 } // namespace
 
-TDCMSelScrollBar::TDCMSelScrollBar(TPopupSelector* selector) : QScrollBar(Qt::Vertical, selector), selector_(selector)
+MonthPopupScrollBar::MonthPopupScrollBar(MonthPopup* selector) : QScrollBar(Qt::Vertical, selector), selector_(selector)
 {
     setFocusPolicy(Qt::NoFocus);
     setRange(0, 6);
@@ -42,15 +42,15 @@ TDCMSelScrollBar::TDCMSelScrollBar(TPopupSelector* selector) : QScrollBar(Qt::Ve
     });
 }
 
-void TDCMSelScrollBar::Scrolled(int code, int position)
+void MonthPopupScrollBar::Scrolled(int code, int position)
 {
     // A step past the first or last year is shown here; it must not unwind through the scroll bar.
     Guarded([&] { selector_->ScrollMonths(code, position); });
 }
 
-TPopupSelector::TPopupSelector(TDCCalendar* calendar)
+MonthPopup::MonthPopup(CalendarWidget* calendar)
     : QWidget(calendar, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), calendar_(calendar),
-      scrollBar_(new TDCMSelScrollBar(this))
+      scrollBar_(new MonthPopupScrollBar(this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,21 +61,21 @@ TPopupSelector::TPopupSelector(TDCCalendar* calendar)
     ApplyBounds();
 }
 
-TPopupSelector::~TPopupSelector() { timer_.stop(); }
+MonthPopup::~MonthPopup() { timer_.stop(); }
 
-void TPopupSelector::SetDate(const QDate& date)
+void MonthPopup::SetDate(const QDate& date)
 {
     if (model_.SetDate(date))
         InvalidateItems();
 }
 
-void TPopupSelector::SetMonth(int month)
+void MonthPopup::SetMonth(int month)
 {
     if (model_.SetMonth(month))
         InvalidateItems();
 }
 
-void TPopupSelector::ScrollMonths(int code, int position)
+void MonthPopup::ScrollMonths(int code, int position)
 {
     if (code >= 0 && code <= 3) {
         SetMonth(model_.Month() + calendar::MonthSelector::MonthsFor(code));
@@ -98,7 +98,7 @@ void TPopupSelector::ScrollMonths(int code, int position)
     }
 }
 
-void TPopupSelector::TimerTick()
+void MonthPopup::TimerTick()
 {
     bool ok = false;
     Guarded([&] {
@@ -112,7 +112,7 @@ void TPopupSelector::TimerTick()
     }
 }
 
-void TPopupSelector::KeyDown(int key, Qt::KeyboardModifiers modifiers)
+void MonthPopup::KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return;
@@ -125,7 +125,7 @@ void TPopupSelector::KeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
 }
 
-void TPopupSelector::ApplyBounds()
+void MonthPopup::ApplyBounds()
 {
     const QFontMetrics metrics(font());
     itemWidth_ = metrics.horizontalAdvance(calendar::MonthTitle(false, 2000, 9)) + 16;
@@ -135,7 +135,7 @@ void TPopupSelector::ApplyBounds()
     scrollBar_->setGeometry(FrameWidth + itemWidth_, FrameWidth, bar, calendar::MonthSelector::Rows * itemHeight_);
 }
 
-void TPopupSelector::PlacePopup()
+void MonthPopup::PlacePopup()
 {
     // A tool window does not inherit the font of the control it belongs to.
     setFont(calendar_->font());
@@ -149,15 +149,15 @@ void TPopupSelector::PlacePopup()
     raise();
 }
 
-void TPopupSelector::HidePopup() { hide(); }
+void MonthPopup::HidePopup() { hide(); }
 
-void TPopupSelector::CloseUp(bool accept)
+void MonthPopup::CloseUp(bool accept)
 {
     if (OnCloseUp)
         OnCloseUp(this, accept);
 }
 
-void TPopupSelector::CancelMode()
+void MonthPopup::CancelMode()
 {
     step_ = 0;
     timer_.stop();
@@ -168,19 +168,19 @@ void TPopupSelector::CancelMode()
         grabber->releaseMouse();
 }
 
-QRect TPopupSelector::RowsRect() const
+QRect MonthPopup::RowsRect() const
 {
     return {FrameWidth, FrameWidth, itemWidth_, calendar::MonthSelector::Rows * itemHeight_};
 }
 
-QRect TPopupSelector::RowRect(int k) const
+QRect MonthPopup::RowRect(int k) const
 {
     return {FrameWidth, FrameWidth + (k + Middle) * itemHeight_, itemWidth_, itemHeight_};
 }
 
-void TPopupSelector::InvalidateItems() { update(RowsRect()); }
+void MonthPopup::InvalidateItems() { update(RowsRect()); }
 
-void TPopupSelector::paintEvent(QPaintEvent* event)
+void MonthPopup::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setFont(font());
@@ -198,7 +198,7 @@ void TPopupSelector::paintEvent(QPaintEvent* event)
     }
 }
 
-void TPopupSelector::mousePressEvent(QMouseEvent* event)
+void MonthPopup::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -212,7 +212,7 @@ void TPopupSelector::mousePressEvent(QMouseEvent* event)
         QCursor::setPos(QCursor::pos() - QPoint(0, k * itemHeight_));
 }
 
-void TPopupSelector::mouseReleaseEvent(QMouseEvent* event)
+void MonthPopup::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;

@@ -1,5 +1,5 @@
-#include "calendar/dccalendar.h"
-#include "calendar/popupselector.h"
+#include "calendar/calendarwidget.h"
+#include "calendar/monthpopup.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 
@@ -26,9 +26,9 @@ protected:
         form_.move(50, 50);
         box_ = new QLineEdit(&form_);
         box_->setGeometry(20, 20, 120, 24);
-        calendar_ = new TDCCalendar(&form_);
+        calendar_ = new CalendarWidget(&form_);
         calendar_->move(20, 60);
-        calendar_->OnChange = [this](TDCCalendar* sender, const QDateTime& date) {
+        calendar_->OnChange = [this](CalendarWidget* sender, const QDateTime& date) {
             EXPECT_EQ(sender, calendar_);
             changes_.append(date);
         };
@@ -66,7 +66,7 @@ protected:
     ScriptedPrompter prompter_;
     QWidget form_;
     QLineEdit* box_;
-    TDCCalendar* calendar_;
+    CalendarWidget* calendar_;
     QList<QDateTime> changes_;
 };
 
@@ -104,7 +104,7 @@ TEST_F(CalendarWidgetTest, AClickPicksTheDayUnderTheMouse)
     ShowInline();
     calendar_->SetAutoSize(false);
     for (const Case& c : cases) {
-        TCaOptions options = calendar_->Options() & ~TCaOptions(caShowWeekNum);
+        CalendarOptions options = calendar_->Options() & ~CalendarOptions(caShowWeekNum);
         if (c.weekNumbers)
             options |= caShowWeekNum;
         calendar_->SetOptions(options);
@@ -192,7 +192,7 @@ TEST_F(CalendarWidgetTest, TheSelectorPicksARowWithTheMouse)
     calendar_->SetDate(QDate(2024, 3, 31));
     QTest::mouseClick(calendar_, Qt::LeftButton, Qt::NoModifier, TitlePoint());
     ASSERT_TRUE(calendar_->PopupOpen());
-    TPopupSelector* popup = calendar_->Popup();
+    MonthPopup* popup = calendar_->Popup();
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->Date(), QDate(2024, 3, 31));
     // Opening the selector leaves the form active and the calendar focused.
@@ -285,7 +285,7 @@ TEST_F(CalendarWidgetTest, TheScrollBarJogsTheMonths)
     ShowInline();
     calendar_->SetDate(QDate(2024, 3, 15));
     QTest::keyClick(calendar_, Qt::Key_F2);
-    TPopupSelector* popup = calendar_->Popup();
+    MonthPopup* popup = calendar_->Popup();
     QScrollBar* bar = popup->ScrollBar();
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(popup->Date(), QDate(2024, 7, 15));

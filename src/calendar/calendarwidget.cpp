@@ -1,6 +1,6 @@
-#include "calendar/dccalendar.h"
+#include "calendar/calendarwidget.h"
 
-#include "calendar/popupselector.h"
+#include "calendar/monthpopup.h"
 #include "platform/application.h"
 #include "platform/systemclock.h"
 
@@ -24,7 +24,7 @@ namespace {
 // one filter serves the whole program.
 class CalendarMouseHook : public QObject {
 public:
-    explicit CalendarMouseHook(TDCCalendar* calendar) : calendar_(calendar) {}
+    explicit CalendarMouseHook(CalendarWidget* calendar) : calendar_(calendar) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -39,7 +39,7 @@ public:
         // Every widget of a propagation chain sees the event; the first window-level delivery decides.
         if (mouse->button() != Qt::LeftButton || !watched->isWidgetType())
             return false;
-        TDCCalendar* calendar = calendar_;
+        CalendarWidget* calendar = calendar_;
         if (!calendar || !calendar->PopupOpen())
             return false;
         const QPoint point = mouse->globalPosition().toPoint();
@@ -51,13 +51,13 @@ public:
     }
 
 private:
-    QPointer<TDCCalendar> calendar_;
+    QPointer<CalendarWidget> calendar_;
 };
 
 CalendarMouseHook* mouseHook = nullptr;
-QPointer<TDCCalendar> openCalendar;
+QPointer<CalendarWidget> openCalendar;
 
-void InstallMouseHook(TDCCalendar* calendar)
+void InstallMouseHook(CalendarWidget* calendar)
 {
     openCalendar = calendar;
     mouseHook = new CalendarMouseHook(calendar);
@@ -96,7 +96,7 @@ protected:
 
 } // namespace
 
-TDCCalendar::TDCCalendar(QWidget* parent) : QWidget(parent)
+CalendarWidget::CalendarWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -109,33 +109,33 @@ TDCCalendar::TDCCalendar(QWidget* parent) : QWidget(parent)
     model_.hooks.change = [this] { Change(); };
     model_.hooks.movePointer = [this](const QPoint& point) { QCursor::setPos(mapToGlobal(point)); };
     model_.hooks.boundsChanged = [this] { ApplyBounds(); };
-    popup_ = new TPopupSelector(this);
-    popup_->OnCloseUp = [this](TPopupSelector*, bool accept) { ClosePopupSelector(accept); };
+    popup_ = new MonthPopup(this);
+    popup_->OnCloseUp = [this](MonthPopup*, bool accept) { ClosePopupSelector(accept); };
     resize(100, 100);
     ApplyBounds();
 }
 
-TDCCalendar::~TDCCalendar()
+CalendarWidget::~CalendarWidget()
 {
     if (openCalendar == this)
         RemoveMouseHook();
     popup_->OnCloseUp = nullptr;
 }
 
-QDateTime TDCCalendar::Date() const { return QDateTime(model_.Date().date, model_.Date().time); }
+QDateTime CalendarWidget::Date() const { return QDateTime(model_.Date().date, model_.Date().time); }
 
-void TDCCalendar::SetDate(const QDateTime& value) { model_.SetDate({value.date(), value.time()}); }
+void CalendarWidget::SetDate(const QDateTime& value) { model_.SetDate({value.date(), value.time()}); }
 
-void TDCCalendar::SetDateElement(int index, int value) { model_.SetDateElement(index, value); }
+void CalendarWidget::SetDateElement(int index, int value) { model_.SetDateElement(index, value); }
 
-QColor TDCCalendar::GetColor(int index) const
+QColor CalendarWidget::GetColor(int index) const
 {
     if (index < 1 || index > 6)
         return {};
     return colors_[std::size_t(index - 1)];
 }
 
-void TDCCalendar::SetColor(int index, const QColor& color)
+void CalendarWidget::SetColor(int index, const QColor& color)
 {
     if (index < 1 || index > 6 || colors_[std::size_t(index - 1)] == color)
         return;
@@ -165,7 +165,7 @@ void TDCCalendar::SetColor(int index, const QColor& color)
     }
 }
 
-void TDCCalendar::SetBackgroundColor(const QColor& color)
+void CalendarWidget::SetBackgroundColor(const QColor& color)
 {
     if (color == color_)
         return;
@@ -173,7 +173,7 @@ void TDCCalendar::SetBackgroundColor(const QColor& color)
     update();
 }
 
-void TDCCalendar::SetAutoSize(bool on)
+void CalendarWidget::SetAutoSize(bool on)
 {
     if (on == autoSize_)
         return;
@@ -182,7 +182,7 @@ void TDCCalendar::SetAutoSize(bool on)
     updateGeometry();
 }
 
-void TDCCalendar::ShowPopupSelector()
+void CalendarWidget::ShowPopupSelector()
 {
     if (!popup_ || model_.PopupOpen())
         return;
@@ -196,7 +196,7 @@ void TDCCalendar::ShowPopupSelector()
     InstallMouseHook(this);
 }
 
-void TDCCalendar::ClosePopupSelector(bool accept)
+void CalendarWidget::ClosePopupSelector(bool accept)
 {
     if (!popup_ || !model_.PopupOpen())
         return;
@@ -215,20 +215,20 @@ void TDCCalendar::ClosePopupSelector(bool accept)
     model_.SetPopupOpen(false);
 }
 
-QSize TDCCalendar::sizeHint() const
+QSize CalendarWidget::sizeHint() const
 {
     const calendar::CalendarGrid grid = model_.Grid();
     const QPoint size = grid.autoSize();
     return {size.x(), size.y()};
 }
 
-void TDCCalendar::Change()
+void CalendarWidget::Change()
 {
     if (OnChange)
         OnChange(this, Date());
 }
 
-void TDCCalendar::ApplyBounds()
+void CalendarWidget::ApplyBounds()
 {
     if (applyingBounds_)
         return;
@@ -249,13 +249,13 @@ void TDCCalendar::ApplyBounds()
     update();
 }
 
-void TDCCalendar::EndDropDown(bool ok)
+void CalendarWidget::EndDropDown(bool ok)
 {
     if (dropDownForm_)
         dropDownForm_->done(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void TDCCalendar::resizeEvent(QResizeEvent* event)
+void CalendarWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (autoSize_)
@@ -264,7 +264,7 @@ void TDCCalendar::resizeEvent(QResizeEvent* event)
         ApplyBounds();
 }
 
-void TDCCalendar::changeEvent(QEvent* event)
+void CalendarWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
@@ -273,20 +273,20 @@ void TDCCalendar::changeEvent(QEvent* event)
     }
 }
 
-void TDCCalendar::focusInEvent(QFocusEvent* event)
+void CalendarWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     model_.SetFocused(true);
 }
 
-void TDCCalendar::focusOutEvent(QFocusEvent* event)
+void CalendarWidget::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     model_.SetFocused(false);
     ClosePopupSelector(false);
 }
 
-bool TDCCalendar::event(QEvent* event)
+bool CalendarWidget::event(QEvent* event)
 {
     // Tab and Shift+Tab close a dropped-down calendar without a choice, so the focus can go on from its box.
     if (event->type() == QEvent::KeyPress && DropDownMode()) {
@@ -301,7 +301,7 @@ bool TDCCalendar::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TDCCalendar::keyPressEvent(QKeyEvent* event)
+void CalendarWidget::keyPressEvent(QKeyEvent* event)
 {
     calendar::KeyOutcome outcome{true};
     Guarded([&] { outcome = model_.KeyDown(event->key(), event->modifiers()); });
@@ -326,7 +326,7 @@ void TDCCalendar::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-void TDCCalendar::mousePressEvent(QMouseEvent* event)
+void CalendarWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -345,13 +345,13 @@ void TDCCalendar::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void TDCCalendar::mouseMoveEvent(QMouseEvent* event)
+void CalendarWidget::mouseMoveEvent(QMouseEvent* event)
 {
     Guarded([&] { model_.MouseMove(event->position().toPoint()); });
     QWidget::mouseMoveEvent(event);
 }
 
-void TDCCalendar::mouseReleaseEvent(QMouseEvent* event)
+void CalendarWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
@@ -364,8 +364,8 @@ void TDCCalendar::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void TDCCalendar::PaintCell(QPainter& painter, const calendar::CellLook& cell, const QColor& selText,
-                            const QColor& normalText)
+void CalendarWidget::PaintCell(QPainter& painter, const calendar::CellLook& cell, const QColor& selText,
+                               const QColor& normalText)
 {
     const QRect r = cell.rect;
     auto centred = [&](const QColor& back, const QColor& text, bool transparent) {
@@ -404,7 +404,7 @@ void TDCCalendar::PaintCell(QPainter& painter, const calendar::CellLook& cell, c
     }
 }
 
-void TDCCalendar::paintEvent(QPaintEvent* event)
+void CalendarWidget::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect();
     const calendar::CalendarGrid& grid = model_.Grid();
@@ -473,7 +473,7 @@ void TDCCalendar::paintEvent(QPaintEvent* event)
     }
 
     // 5.-7. The cells of the previous month, the next month and the shown month.
-    const TCaOptions options = model_.Options();
+    const CalendarOptions options = model_.Options();
     if (!options.testFlag(caShowPrevMonth) && area.intersects(grid.leadingArea()))
         painter.fillRect(grid.leadingArea(), color_);
     if (!options.testFlag(caShowNextMonth) && area.intersects(grid.trailingArea()))
@@ -501,7 +501,7 @@ void TDCCalendar::paintEvent(QPaintEvent* event)
     painter.fillRect(QRect(QPoint(b, 8 * h + b), QPoint(width() - b - 1, height() - b - 1)), color_);
 }
 
-bool DropDownAt(TDCCalendar& calendar, int x, int y)
+bool DropDownAt(CalendarWidget& calendar, int x, int y)
 {
     if (calendar.DropDownMode())
         return false;
