@@ -10,7 +10,8 @@ manifest="$build/install_manifest.txt"
 
 if [ "${1:-}" = "--uninstall" ]; then
   [ -f "$manifest" ] || { echo "Nothing to remove: $manifest is missing (no install from this clone)." >&2; exit 1; }
-  while IFS= read -r file; do rm -f -- "$file"; done <"$manifest"
+  # The manifest has no line end after its last name.
+  while IFS= read -r file || [ -n "$file" ]; do rm -f -- "$file"; done <"$manifest"
   rmdir --ignore-fail-on-non-empty -- "$prefix/share/doc/kestrum" 2>/dev/null || true
   rm -f -- "$manifest"
   echo "Kestrum was removed from $prefix. Your data in ${XDG_DATA_HOME:-$HOME/.local/share}/kestrum is kept."
