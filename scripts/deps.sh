@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kestrum builds, runs and tests with, when any is missing.
+# Installs the Debian packages Kestrum needs, when any is missing.
+#   deps.sh         building and running: compiler, CMake, Qt, SQLite, OpenSSL, fonts
+#   deps.sh tests   the same, and the test libraries and the real readers and tools the tests hand files to
+#   deps.sh bench   the same as building and running, and Google Benchmark
 set -euo pipefail
-packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev sqlite3
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation libssl-dev)
-# The real readers the export tests hand their files to: xmllint, sqlite3 and PostgreSQL, pdflatex.
-packages+=(libxml2-utils postgresql texlive-latex-base texlive-latex-recommended cm-super-minimal)
-# LibreOffice headless (Calc, Writer, the dBase driver) and Python's xls and dbf readers open the written files.
-packages+=(libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers python3-uno python3-xlrd python3-dbfread)
-# libFuzzer for the clock protocol's fuzz target.
-packages+=(clang libclang-rt-dev)
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libssl-dev
+          fonts-liberation)
+case "${1:-}" in
+  "") ;;
+  tests)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev sqlite3)
+    # The real readers the export tests hand their files to: xmllint, sqlite3 and PostgreSQL, pdflatex.
+    packages+=(libxml2-utils postgresql texlive-latex-base texlive-latex-recommended cm-super-minimal)
+    # LibreOffice headless (Calc, Writer, the dBase driver) and Python's xls and dbf readers open the written files.
+    packages+=(libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers python3-uno python3-xlrd
+               python3-dbfread)
+    # libFuzzer for the clock protocol's fuzz target.
+    packages+=(clang libclang-rt-dev)
+    # The install test checks the launchers and lists the package.
+    packages+=(desktop-file-utils dpkg-dev)
+    ;;
+  bench) packages+=(libbenchmark-dev) ;;
+  *) echo "Usage: deps.sh [tests|bench]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

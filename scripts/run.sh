@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
-# Builds KestrumDesk and starts it; lays out a default installation first when none is registered.
+# Builds Kestrum, installs it into ~/.local and starts the installed KestrumDesk. The first time it lays out the
+# data directory ~/.local/share/kestrum with the installed KestrumSetup.
+#   run.sh --uninstall   removes what the install put into ~/.local; the data directory and its registration stay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DKESTRUM_TESTS=OFF
-cmake --build build/run -j "$(nproc)"
-bin=build/run/bin
-if ! "$bin/KestrumSetup" --installed >/dev/null; then
-  "$bin/KestrumSetup" "${XDG_DATA_HOME:-$HOME/.local/share}/kestrum"
+prefix="$HOME/.local"
+build=build/run
+manifest="$build/install_manifest.txt"
+
+if [ "${1:-}" = "--uninstall" ]; then
+  [ -f "$manifest" ] || { echo "Nothing to remove: $manifest is missing (no install from this clone)." >&2; exit 1; }
+  # The manifest has no line end after its last name.
+  while IFS= read -r file || [ -n "$file" ]; do rm -f -- "$file"; done <"$manifest"
+  rmdir --ignore-fail-on-non-empty -- "$prefix/share/doc/kestrum" 2>/dev/null || true
+  rm -f -- "$manifest"
+  echo "Kestrum was removed from $prefix. Your data in ${XDG_DATA_HOME:-$HOME/.local/share}/kestrum is kept."
+  exit 0
 fi
-exec "$bin/KestrumDesk" "$@"
+
+bash scripts/deps.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRUM_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+cmake --install "$build" --prefix "$prefix"
+setup="$prefix/bin/KestrumSetup"
+if "$setup" --installed >/dev/null; then
+  # An installation laid out earlier may still point at programs in a build tree.
+  "$setup" --link-programs
+else
+  "$setup" "${XDG_DATA_HOME:-$HOME/.local/share}/kestrum"
+fi
+exec "$prefix/bin/KestrumDesk" "$@"

@@ -3,7 +3,7 @@
 # then runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh tests
 jobs=${KESTRUM_JOBS:-$(nproc)}
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
       -DKESTRUM_WERROR=ON -DKESTRUM_SANITIZE=ON -DKESTRUM_TESTS=ON -DKESTRUM_BENCH=ON

@@ -5,6 +5,7 @@
 #include "admin/aboutbox.h"
 #include "admin/activitylogviewer.h"
 #include "admin/backupform.h"
+#include "admin/manualwindow.h"
 #include "admin/optionsform.h"
 #include "admin/outsideprograms.h"
 #include "admin/passcodereport.h"
@@ -22,6 +23,8 @@
 #include "records/removeemployee.h"
 #include "records/saveemployee.h"
 #include "reports/reportform.h"
+
+#include <QCoreApplication>
 
 namespace kestrum {
 
@@ -233,10 +236,7 @@ void SystemActivityLog1Click(TForm1& form)
 
 // ---- Help
 
-void Contents2Click(TForm1& form)
-{
-    Shell::instance().Open(form.AppDir + QStringLiteral("/Documents/KestrumDeskManual.pdf"));
-}
+void Contents2Click(TForm1& form) { ShowManual(&form, QCoreApplication::applicationDirPath()); }
 
 void SetupNetwork1Click(TForm1& form) { OpenNetworkSetup(form, false); }
 

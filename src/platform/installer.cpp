@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace kestrum::installer {
 
 namespace {
@@ -35,6 +37,35 @@ void makeDir(const QString& path)
 {
     if (!QDir().mkpath(path))
         throw KestrumError(QStringLiteral("Cannot create the directory %1.").arg(path));
+}
+
+QString LauncherText(const QString& programDir, const QString& installDir)
+{
+    const QDir programs(programDir);
+    // An installed program finds its icon in the prefix; elsewhere the icon theme is asked for it by name.
+    const QString iconFile =
+        programs.absoluteFilePath(QStringLiteral("../share/icons/hicolor/scalable/apps/kestrum.svg"));
+    const QString icon = QFileInfo::exists(iconFile) ? QDir::cleanPath(iconFile) : QStringLiteral("kestrum");
+    return QStringLiteral("[Desktop Entry]\nType=Application\nName=Kestrum\nComment=Time clock\nExec=%1\nPath=%2\n"
+                          "Icon=%3\nTerminal=false\nCategories=Office;\n")
+        .arg(quoteExecArgument(programs.absoluteFilePath(QStringLiteral("KestrumDesk"))), installDir, icon);
+}
+
+// Employees/KestrumExport and the launcher, pointing at the programs in programDir. The link is replaced in one
+// rename, so the export tool is never missing.
+void linkPrograms(const QString& programDir, const QString& installDir)
+{
+    const QString exportTool = QDir(programDir).absoluteFilePath(QStringLiteral("KestrumExport"));
+    const QString exportLink = installDir + QStringLiteral("/Employees/KestrumExport");
+    const QString newLink = exportLink + QStringLiteral(".new");
+    QFile::remove(newLink);
+    if (!QFile::link(exportTool, newLink) || ::rename(QFile::encodeName(newLink), QFile::encodeName(exportLink)) != 0) {
+        QFile::remove(newLink);
+        throw KestrumError(QStringLiteral("Cannot create %1.").arg(exportLink));
+    }
+    const QString launcher = LauncherPath();
+    makeDir(QFileInfo(launcher).absolutePath());
+    textfile::writeBytes(launcher, LauncherText(programDir, installDir).toUtf8());
 }
 
 } // namespace
@@ -80,6 +111,20 @@ QStringList NewOpt32Lines()
 
 QString LauncherPath() { return dataHome() + QStringLiteral("/applications/kestrum-desk.desktop"); }
 
+QString RegisteredInstallation()
+{
+    const QString dir = Registry().ReadString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"));
+    return !dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) ? dir : QString();
+}
+
+void LinkPrograms(const QString& programDir)
+{
+    const QString dir = RegisteredInstallation();
+    if (dir.isEmpty())
+        throw KestrumError(QStringLiteral("No Kestrum installation is registered."));
+    linkPrograms(programDir, dir);
+}
+
 void Install(const Options& options)
 {
     if (options.installDir.isEmpty())
@@ -88,25 +133,19 @@ void Install(const Options& options)
     const QString employees = dir + QStringLiteral("/Employees");
     if (QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) || QFileInfo::exists(employees))
         throw KestrumError(QStringLiteral("%1 already holds a Kestrum installation; it was left as it is.").arg(dir));
+    const QString registered = RegisteredInstallation();
+    if (!registered.isEmpty() && !options.replaceRegistration)
+        throw KestrumError(QStringLiteral("Kestrum is already installed in %1, and that installation stays "
+                                          "registered; nothing was changed.\nTo register a new installation in "
+                                          "%2 instead, run: KestrumSetup --replace-registration \"%2\"")
+                               .arg(registered, dir));
 
     makeDir(employees);
     makeDir(dir + QStringLiteral("/Archive"));
     for (const TableLayout& table : Tables())
         Table::Create(employees + QLatin1Char('/') + table.fileName, table.fields, table.indexed);
 
-    const QString exportTool = QDir(options.programDir).absoluteFilePath(QStringLiteral("KestrumExport"));
-    const QString exportLink = employees + QStringLiteral("/KestrumExport");
-    if (!QFile::link(exportTool, exportLink))
-        throw KestrumError(QStringLiteral("Cannot create %1.").arg(exportLink));
-
-    const QString desk = QDir(options.programDir).absoluteFilePath(QStringLiteral("KestrumDesk"));
-    const QString launcher = LauncherPath();
-    makeDir(QFileInfo(launcher).absolutePath());
-    textfile::writeBytes(launcher, QStringLiteral("[Desktop Entry]\nType=Application\nName=Kestrum\n"
-                                                  "Comment=Time clock\nExec=\"%1\"\nPath=%2\nTerminal=false\n"
-                                                  "Categories=Office;\n")
-                                       .arg(desk, dir)
-                                       .toUtf8());
+    linkPrograms(options.programDir, dir);
 
     // Written last: a start-up finds a complete installation or none.
     textfile::writeLines(dir + QStringLiteral("/opt32.dll"), NewOpt32Lines(), textfile::Access::OwnerOnly);

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace kestrum {
 
@@ -33,6 +36,20 @@ void Prompter::ShowError(const QString& text) { Show(Icon::Error, applicationTit
 bool Prompter::AskYesNo(const QString& text, const QString& caption)
 {
     return Show(Icon::Question, caption.isEmpty() ? applicationTitle() : caption, text, Buttons::YesNo) == Answer::Yes;
+}
+
+QString DialogStartPath(const QString& given, const QString& lastFolder, const QString& documents, const QString& home)
+{
+    if (QDir::isAbsolutePath(given))
+        return given;
+    QString folder = home;
+    for (const QString& candidate : {lastFolder, documents}) {
+        if (!candidate.isEmpty() && QDir::isAbsolutePath(candidate) && QFileInfo(candidate).isDir()) {
+            folder = candidate;
+            break;
+        }
+    }
+    return given.isEmpty() ? folder : QDir(folder).filePath(given);
 }
 
 // ---- Qt dialogs
@@ -89,16 +106,32 @@ std::optional<QString> QtPrompter::InputText(const QString& caption, const QStri
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
+QString QtPrompter::startPath(const QString& given, const QString& filter) const
+{
+    return DialogStartPath(given, lastFolders_.value(filter),
+                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath());
+}
+
+std::optional<QString> QtPrompter::rememberFolder(const QString& name, const QString& filter)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    lastFolders_.insert(filter, QFileInfo(name).absolutePath());
+    return name;
+}
+
 std::optional<QString> QtPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
 {
-    const QString name = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, directory, filter);
-    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    return rememberFolder(
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startPath(directory, filter), filter),
+        filter);
 }
 
 std::optional<QString> QtPrompter::SaveFileName(const QString& caption, const QString& fileName, const QString& filter)
 {
-    const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, fileName, filter);
-    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    return rememberFolder(
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath(fileName, filter), filter),
+        filter);
 }
 
 std::optional<QColor> QtPrompter::ChooseColor(const QColor& initial)

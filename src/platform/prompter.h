@@ -3,6 +3,7 @@
 #include "platform/fontspec.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -46,7 +47,13 @@ public:
     static QString applicationTitle();
 };
 
-// Shows real dialogs, always as plain text.
+// Where a file dialog starts. An absolute path is kept. Otherwise the given name, if any, is put into the first
+// folder that exists of: the last folder used for this kind of file, the documents folder, the home folder;
+// never the process's working directory.
+QString DialogStartPath(const QString& given, const QString& lastFolder, const QString& documents, const QString& home);
+
+// Shows real dialogs, always as plain text. File dialogs start as DialogStartPath says, each kind of file
+// (its filter) remembering the folder last chosen while the program runs.
 class QtPrompter : public Prompter {
 public:
     Answer Show(Icon icon, const QString& caption, const QString& text, Buttons buttons,
@@ -59,6 +66,12 @@ public:
                                         const QString& filter) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
     std::optional<FontSpec> ChooseFont(const FontSpec& initial) override;
+
+private:
+    QString startPath(const QString& given, const QString& filter) const;
+    std::optional<QString> rememberFolder(const QString& name, const QString& filter);
+
+    QHash<QString, QString> lastFolders_; // by filter
 };
 
 // Records every prompt and answers from a script, for tests. An unscripted message box is answered

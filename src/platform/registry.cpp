@@ -14,7 +14,8 @@ QString configHome()
     return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
 }
 
-// A desktop-entry Exec argument in double quotes, with the characters the format reserves escaped.
+} // namespace
+
 QString quoteExecArgument(const QString& argument)
 {
     QString quoted = argument;
@@ -25,8 +26,6 @@ QString quoteExecArgument(const QString& argument)
     quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
-
-} // namespace
 
 QString Registry::filePath()
 {

@@ -4,6 +4,9 @@
 
 namespace kestrum {
 
+// A desktop-entry Exec argument in double quotes, with the characters the format reserves escaped.
+QString quoteExecArgument(const QString& argument);
+
 // The machine registry as Kestrum uses it: an IniFile whose section names are key paths
 // ("software\KestrumDesk"), matched without regard to case and to leading or trailing backslashes.
 // The file is KESTRUM_REGISTRY, else ~/.config/kestrum/registry.ini. Every change is saved at once.

@@ -138,13 +138,11 @@ TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
 TEST_F(MenuGate, TheItemsWithoutAFormOfTheirOwnNeverAsk)
 {
     start();
-    form.AppDir = QStringLiteral("/opt/kestrum");
-    trigger("Contents2");
+    trigger("Contents2"); // the manual opens inside the program
     trigger("OrlanexHomePage1");
-    ASSERT_EQ(shell.calls.size(), 2);
+    ASSERT_EQ(shell.calls.size(), 1);
     EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
-    EXPECT_EQ(shell.calls[0].target, QStringLiteral("/opt/kestrum/Documents/KestrumDeskManual.pdf"));
-    EXPECT_TRUE(shell.calls[1].target.contains(QLatin1String("?from="))) << shell.calls[1].target;
+    EXPECT_TRUE(shell.calls[0].target.contains(QLatin1String("?from="))) << shell.calls[0].target;
     EXPECT_EQ(prompter.messages(), QStringList());
 }
 

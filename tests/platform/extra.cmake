@@ -1,0 +1,2 @@
+# The KestrumSetup tests run the real program.
+add_dependencies(test_platform KestrumSetup)
