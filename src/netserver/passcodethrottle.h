@@ -14,7 +14,7 @@ QString ClientGroup(const QHostAddress& peer);
 
 // Slows down guessing of passcodes. Each address group may miss MaxMisses times within a minute; then its passcode
 // requests are refused without a look-up for the next minute. All groups together may miss GlobalMaxMisses times
-// within a minute; above that, a group that missed within the last hour is refused without a look-up too, so
+// within a minute; above that, a group that missed within the last day is refused without a look-up too, so
 // guessing from many addresses gets about GlobalMaxMisses look-ups a minute: all 10,000 passcodes take hours. A
 // group that has not missed is always looked up. Times are milliseconds on a clock that setting the time does not
 // move.
@@ -23,7 +23,7 @@ public:
     static constexpr int MaxMisses = 5;
     static constexpr qint64 WindowMs = 60'000;
     static constexpr int GlobalMaxMisses = 30;
-    static constexpr qint64 SuspectMs = 3'600'000;
+    static constexpr qint64 SuspectMs = 24 * 3'600'000;
     // Groups remembered at most; past that, a new group counts as one that missed.
     static constexpr qsizetype MaxGroups = 4096;
 

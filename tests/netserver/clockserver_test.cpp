@@ -240,6 +240,70 @@ TEST_F(ClockServerTcp, ReportsOfOthersDoNotHoldUpAPunch)
         EXPECT_EQ(client->received, clients[0]->received.left(reportSize).repeated(asksEach));
 }
 
+// Guessing from 250 addresses: each gets its first look-up, then the budget of all addresses together is spent
+// and their passcode requests get the no-match reply without one, even for a passcode that exists; an address
+// that never missed punches at once.
+TEST_F(ClockServerTcp, GuessingFromManyAddressesIsSlowedDown)
+{
+    constexpr int guessers = 250;
+    add(QStringLiteral("Ann Lee"), QStringLiteral("1234"));
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < guessers; ++i)
+        clients.push_back(connectClient(kestrum::testing::LoopbackAddress(i)));
+    for (const char* guess : {"PASSCODE0000&ZQ", "PASSCODE1234&ZQ"}) {
+        for (auto& client : clients)
+            client->send(guess);
+        for (auto& client : clients)
+            ASSERT_EQ(client->takeLine(), wire({"58:05am#"})) << guess;
+    }
+    auto terminal = connectClient(kestrum::testing::LoopbackAddress(guessers));
+    terminal->send("PASSCODE1234&ZQ");
+    EXPECT_EQ(terminal->takeLine(), wire({"18:05am#Ann Lee"}));
+
+    clock.advanceSeconds(60); // the budget is there again
+    clients[0]->send("PASSCODE1234&ZQ");
+    EXPECT_EQ(clients[0]->takeLine(), wire({"28:06am#Ann Lee"}));
+}
+
+TEST_F(ClockServerTcp, ConnectionsAreBoundedPerAddressAndInAll)
+{
+    QTcpServer bounded;
+    ASSERT_TRUE(bounded.listen(QHostAddress::LocalHost, 0));
+    ClockServer server(bounded, state, [](const QString&) { return QString(); }, nullptr,
+                       ClientLimits{.perAddress = 3, .total = 5});
+    // Clients that never read; each is either greeted or closed.
+    const auto connect = [&](int address) {
+        auto client = std::make_unique<TestClient>(bounded.serverPort(), kestrum::testing::LoopbackAddress(address));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !client->received.isEmpty() || !client->connected(); },
+                                    TestClient::WaitMs));
+        return client;
+    };
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int address : {0, 0, 0, 0, 1, 1, 2})
+        clients.push_back(connect(address));
+    std::vector<bool> greeted;
+    for (const auto& client : clients)
+        greeted.push_back(client->received == greeting);
+    EXPECT_EQ(greeted, (std::vector<bool>{true, true, true, false, true, true, false}));
+
+    clients[0].reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connect(2)->received == greeting; }, TestClient::WaitMs))
+        << "room again once a client has gone";
+}
+
+TEST_F(ClockServerTcp, AnIdleConnectionIsClosed)
+{
+    auto idle = connectClient();
+    auto busy = connectClient();
+    clock.advanceSeconds(ClientLimits().idleMs / 1000 - 1);
+    busy->send("GETVERSION&ZQ");
+    EXPECT_EQ(busy->takeLine(), wire({"KDSK"}));
+    clock.advanceSeconds(1);
+    EXPECT_TRUE(idle->waitForDisconnect());
+    busy->send("GETVERSION&ZQ");
+    EXPECT_EQ(busy->takeLine(), wire({"KDSK"}));
+}
+
 TEST_F(ClockServerTcp, AHundredClientsPunchingAtOnce)
 {
     constexpr int clients = 100;
