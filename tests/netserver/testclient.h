@@ -11,14 +11,6 @@
 
 namespace kestrum::testing {
 
-// A port nobody listens on right now.
-inline quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // A client of the clock server on 127.0.0.1, driven from the test's own event loop, so the server in the
 // same thread keeps running while the test waits.
 class TestClient {
