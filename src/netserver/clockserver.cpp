@@ -41,11 +41,11 @@ qint64 monotonicNow() { return SystemClock::instance().monotonicMs(); }
 // committed. Lives as long as its socket.
 class ClientConnection : public QObject, public ReplySink {
 public:
-    // How far one call of Answer goes through the waiting messages.
+    // How far one call of answer() goes through the waiting messages.
     enum class Scope {
-        NoTable,    // up to the first message that reads the table
-        NoReport,   // up to the first report request
-        OneReport,  // up to the second report request
+        NoTable,   // up to the first message that reads the table
+        NoReport,  // up to the first report request
+        OneReport, // up to the second report request
     };
 
     ClientConnection(QTcpSocket* socket, ClockServer& server, QString group)
@@ -342,8 +342,7 @@ void ClockServer::answerReady()
     // What is left is answered in the next round, after the events that came meanwhile; those that waited for a
     // report in vain go first.
     ready.removeAll(nullptr);
-    std::stable_partition(ready.begin(), ready.end(),
-                          [](ClientConnection* c) { return !c->reportedThisRound(); });
+    std::stable_partition(ready.begin(), ready.end(), [](ClientConnection* c) { return !c->reportedThisRound(); });
     for (ClientConnection* connection : ready)
         if (connection->hasWork())
             ServerSocket1ClientRead(connection);

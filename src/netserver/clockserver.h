@@ -79,7 +79,7 @@ private:
     QTimer idleTimer_;
     bool answerPending_ = false;
     bool errorPending_ = false;
-    bool tableUnavailable_ = false; // this round could not start its transaction
+    bool tableUnavailable_ = false;  // this round could not start its transaction
     bool tableFailureShown_ = false; // and that has been reported since the last round that could
 
     friend class ClientConnection;

@@ -1,8 +1,8 @@
 #include "clock/mainformstate.h"
 #include "clock/punch.h"
+#include "helperprocess.h"
 #include "netserver/clockserver.h"
 #include "netserver/messagecutter.h"
-#include "helperprocess.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "tempinstallation.h"
@@ -269,13 +269,13 @@ TEST_F(ClockServerTcp, ConnectionsAreBoundedPerAddressAndInAll)
 {
     QTcpServer bounded;
     ASSERT_TRUE(bounded.listen(QHostAddress::LocalHost, 0));
-    ClockServer server(bounded, state, [](const QString&) { return QString(); }, nullptr,
-                       ClientLimits{.perAddress = 3, .total = 5});
+    ClockServer server(
+        bounded, state, [](const QString&) { return QString(); }, nullptr, ClientLimits{.perAddress = 3, .total = 5});
     // Clients that never read; each is either greeted or closed.
     const auto connect = [&](int address) {
         auto client = std::make_unique<TestClient>(bounded.serverPort(), kestrum::testing::LoopbackAddress(address));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !client->received.isEmpty() || !client->connected(); },
-                                    TestClient::WaitMs));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !client->received.isEmpty() || !client->connected(); }, TestClient::WaitMs));
         return client;
     };
     std::vector<std::unique_ptr<TestClient>> clients;

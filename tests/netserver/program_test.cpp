@@ -130,8 +130,8 @@ TEST(ClockServerProgram, AcceptingResumesAfterRunningOutOfDescriptors)
         ::setrlimit(RLIMIT_NOFILE, &limit);
     })) << "KestrumDesk did not start its server";
 
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(desk.process.processId()), {},
-                   QDir::NoSort, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(desk.process.processId()), {}, QDir::NoSort,
+                   QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     {
         std::vector<std::unique_ptr<TestClient>> idle;
         for (int i = 0; i < clients; ++i) // twenty from each address, under the bound per address

@@ -64,7 +64,10 @@ public:
 
 // A loopback address of its own for the n-th of many clients (127.0.0.10 and on), as terminals on a network
 // each have one.
-inline QHostAddress LoopbackAddress(int n) { return QHostAddress(QHostAddress(QStringLiteral("127.0.0.10")).toIPv4Address() + n); }
+inline QHostAddress LoopbackAddress(int n)
+{
+    return QHostAddress(QHostAddress(QStringLiteral("127.0.0.10")).toIPv4Address() + n);
+}
 
 // Clients that each punch one passcode again and again, each from an address of its own: the first punch after
 // the greeting, each next one as soon as the previous reply has come.

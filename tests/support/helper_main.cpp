@@ -1,6 +1,7 @@
 // A second process for the tests: holds an instance lock, a table open or a table's write lock (as another
-// program using the database file would) until its input closes, or posts a record and then waits to be killed. Built with KESTRUM_HELPER_ADMIN it also restores a backup or
-// runs the archive and stops midway to be killed.
+// program using the database file would) until its input closes, or posts a record and then waits to be
+// killed. Built with KESTRUM_HELPER_ADMIN it also restores a backup or runs the archive and stops midway to be
+// killed.
 #ifdef KESTRUM_HELPER_ADMIN
 #include "admin/backupjobs.h"
 #include "clock/mainformstate.h"
@@ -13,8 +14,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
-#include <sqlite3.h>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 
 namespace {
