@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <sys/socket.h>
 
 namespace kestrum {
@@ -92,6 +93,7 @@ public:
     }
 
     qint64 lastActive() const { return lastActive_; }
+    qint64 unsent() const { return socket_->bytesToWrite(); }
     void abort() { socket_->abort(); }
 
     void startRound()
@@ -265,6 +267,27 @@ void ClockServer::closeIdle()
         connection->abort();
 }
 
+void ClockServer::dropFurthestBehind()
+{
+    qint64 total = 0;
+    QList<std::pair<qint64, ClientConnection*>> behind;
+    for (ClientConnection* connection : std::as_const(connections_)) {
+        if (const qint64 unsent = connection->unsent(); unsent > 0) {
+            total += unsent;
+            behind.append({unsent, connection});
+        }
+    }
+    if (total <= MaxQueuedReplies)
+        return;
+    std::sort(behind.begin(), behind.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [unsent, connection] : behind) {
+        connection->abort();
+        total -= unsent;
+        if (total <= MaxQueuedReplies)
+            break;
+    }
+}
+
 void ClockServer::ServerSocket1ClientRead(ClientConnection* connection)
 {
     if (!ready_.contains(connection))
@@ -338,6 +361,7 @@ void ClockServer::answerReady()
     for (ClientConnection* connection : ready)
         if (connection)
             connection->sendHeld();
+    dropFurthestBehind();
 
     // What is left is answered in the next round, after the events that came meanwhile; those that waited for a
     // report in vain go first.

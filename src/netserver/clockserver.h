@@ -44,6 +44,8 @@ class ClockServer : public QObject {
 public:
     // Reply bytes one connection may leave unread; a client that falls further behind is dropped.
     static constexpr qint64 MaxQueuedReply = 1 << 20;
+    // Unread reply bytes of all connections together; past it, the clients furthest behind are dropped.
+    static constexpr qint64 MaxQueuedReplies = 64 << 20;
 
     ClockServer(QTcpServer& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
                 QObject* parent = nullptr, ClientLimits limits = ClientLimits());
@@ -65,6 +67,7 @@ private:
     void onAcceptError(QAbstractSocket::SocketError error);
     void answerReady();
     void closeIdle();
+    void dropFurthestBehind();
     // Shown once the current event is over, and one at a time: a client must not stack message boxes.
     void reportLater(const std::exception& error);
 
