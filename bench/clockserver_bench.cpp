@@ -27,12 +27,18 @@ QTemporaryDir* workDir;
 QString tablePath() { return workDir->path() + QStringLiteral("/trkddx.db"); }
 QString floorPath() { return workDir->path() + QStringLiteral("/floor.db"); }
 
-// A client as a separate program would be one: its own thread, blocking reads.
+// A client as a separate program would be one: its own thread, blocking reads; the n-th from 127.0.0.(10 + n),
+// as terminals each have an address of their own.
 class BlockingClient {
 public:
-    explicit BlockingClient(quint16 port)
+    BlockingClient(quint16 port, int n)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 9 + n);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+            throw std::runtime_error("cannot bind");
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -88,7 +94,7 @@ void BM_ClockServerPunches(benchmark::State& state)
         for (int c = 0; c < kClients; ++c) {
             clients.emplace_back([&, c, round] {
                 try {
-                    BlockingClient client(port);
+                    BlockingClient client(port, c);
                     for (int k = 0; k < kPunchesEach; ++k) {
                         const int employee = (c + kClients * (round * kPunchesEach + k)) % kEmployees;
                         const std::string reply = client.ask("PASSCODE" + std::to_string(1000 + employee) + "&ZQ");

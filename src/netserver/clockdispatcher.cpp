@@ -13,7 +13,7 @@ ClockDispatcher::ClockDispatcher(RemoteReports& reports, PunchRoutine punch, Err
     : reports_(reports), punch_(std::move(punch)), reportError_(std::move(reportError))
 {}
 
-void ClockDispatcher::Dispatch(const QByteArray& message, const QString& peer, ReplySink& sink)
+void ClockDispatcher::Dispatch(const QByteArray& message, const QString& group, ReplySink& sink)
 {
     try {
         const clockprotocol::Message m = clockprotocol::Parse(message);
@@ -28,12 +28,12 @@ void ClockDispatcher::Dispatch(const QByteArray& message, const QString& peer, R
         }
 
         const qint64 nowMs = SystemClock::instance().monotonicMs();
-        const bool blocked = throttle_.Blocked(peer, nowMs);
+        const bool blocked = throttle_.Blocked(group, nowMs);
         if (blocked || !clockprotocol::IsPasscode(m.passcode)) {
             for (const QByteArray& line : clockprotocol::NoMatchReply(m.request, SystemClock::Now().time()))
                 sink.Write(line);
             if (!blocked)
-                throttle_.RecordMiss(peer, nowMs);
+                throttle_.RecordMiss(group, nowMs);
             return;
         }
         bool found = false;
@@ -56,7 +56,7 @@ void ClockDispatcher::Dispatch(const QByteArray& message, const QString& peer, R
         case Request::None: break;
         }
         if (!found)
-            throttle_.RecordMiss(peer, nowMs);
+            throttle_.RecordMiss(group, nowMs);
     } catch (const std::exception& error) {
         reportError_(error);
     }

@@ -25,9 +25,9 @@ public:
 
     ClockDispatcher(RemoteReports& reports, PunchRoutine punch, ErrorReporter reportError);
 
-    // Handles one message (without its terminator) from the client at `peer`. Never throws: an error is
-    // reported, and the next message is handled as usual.
-    void Dispatch(const QByteArray& message, const QString& peer, ReplySink& sink);
+    // Handles one message (without its terminator) from a client whose address counts in `group`
+    // (ClientGroup). Never throws: an error is reported, and the next message is handled as usual.
+    void Dispatch(const QByteArray& message, const QString& group, ReplySink& sink);
 
 private:
     RemoteReports& reports_;

@@ -45,6 +45,13 @@ Message Parse(const QByteArray& message)
     return m;
 }
 
+bool ReadsTable(Request request) { return request == Request::Punch || IsReport(request); }
+
+bool IsReport(Request request)
+{
+    return request == Request::PayrollDetail || request == Request::VacationSick || request == Request::Schedule;
+}
+
 bool IsPasscode(const QString& passcode)
 {
     return passcode.size() == 4 &&

@@ -24,6 +24,11 @@ struct Message {
 // Tests the message (without its terminator) in the protocol's order; exact and case-sensitive.
 Message Parse(const QByteArray& message);
 
+// The requests that read the employee table (a punch also writes it); the version and the time need none.
+bool ReadsTable(Request request);
+// The report requests: their replies can take long to build.
+bool IsReport(Request request);
+
 // True when the passcode a client sent can name an employee: exactly four digits "0" to "9".
 bool IsPasscode(const QString& passcode);
 

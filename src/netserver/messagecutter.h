@@ -18,6 +18,7 @@ public:
     bool Append(QByteArrayView bytes);
     // The next whole message, without its terminator; nothing while no terminator has arrived.
     std::optional<QByteArray> Next();
+    bool HasMessage() const { return !ends_.empty(); }
 
 private:
     QByteArray buffer_;

@@ -6,6 +6,7 @@
 #include "admin/passwordgate.h"
 #include "clock/deskservices.h"
 #include "clock/mainform.h"
+#include "listenport.h"
 #include "modaldriver.h"
 #include "netserver/deskclockserver.h"
 #include "platform/error.h"
@@ -43,7 +44,7 @@ protected:
     Desk()
     {
         setOpt32Line(2, adminpassword::Hash(adminpassword::Fold(password), 1000));
-        setOpt32Line(11, QString::number(freePort()));
+        setOpt32Line(11, QString::number(kestrum::testing::PortToTry()));
         form.SetStartupPause([](int) {});
         CreateRecordForms(form);
         InstallClockServer(form);
@@ -56,13 +57,6 @@ protected:
         form.show();
         ASSERT_TRUE(form.StartupDone());
         prompter.clear();
-    }
-
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
     }
 
     QString opt32Path() const { return install.path(QStringLiteral("opt32.dll")); }

@@ -2,6 +2,7 @@
 #include "clock/splashform.h"
 #include "clock/statusdot.h"
 #include "filesnapshot.h"
+#include "listenport.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "platform/textfile.h"
@@ -23,20 +24,12 @@ using kestrum::testing::TempInstallation;
 
 namespace {
 
-// A port nobody listens on right now.
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any, 0);
-    return probe.serverPort();
-}
-
 class MainForm : public ::testing::Test {
 protected:
     MainForm()
     {
         setOpt32Line(2, QStringLiteral("SCRAMBLED"));
-        setOpt32Line(11, QString::number(freePort()));
+        setOpt32Line(11, QString::number(kestrum::testing::PortToTry()));
         SplashForm = new TSplashForm;
         SplashForm->show();
         form.SetStartupPause([this](int ms) {

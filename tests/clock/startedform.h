@@ -3,6 +3,7 @@
 #include "clock/mainform.h"
 #include "clock/splashform.h"
 #include "filesnapshot.h"
+#include "listenport.h"
 #include "platform/beeper.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
@@ -38,9 +39,7 @@ protected:
     {
         QStringList lines = *textfile::readLines(install.path(QStringLiteral("opt32.dll")));
         lines[2] = QStringLiteral("SCRAMBLED");
-        QTcpServer probe;
-        probe.listen(QHostAddress::Any, 0);
-        lines[11] = QString::number(probe.serverPort());
+        lines[11] = QString::number(kestrum::testing::PortToTry());
         textfile::writeLines(install.path(QStringLiteral("opt32.dll")), lines);
         form.SetStartupPause([](int) {});
     }

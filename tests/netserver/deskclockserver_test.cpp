@@ -1,6 +1,7 @@
 #include "clock/mainform.h"
 #include "clock/splashform.h"
 #include "clock/statusdot.h"
+#include "listenport.h"
 #include "netserver/deskclockserver.h"
 #include "netserver/setupnetwork.h"
 #include "platform/prompter.h"
@@ -35,7 +36,7 @@ protected:
     {
         QStringList lines = *textfile::readLines(opt32());
         lines[2] = QStringLiteral("SCRAMBLED");
-        lines[11] = QString::number(kestrum::testing::FreePort());
+        lines[11] = QString::number(kestrum::testing::PortToTry());
         lines[13] = QStringLiteral("1");
         textfile::writeLines(opt32(), lines);
         {
@@ -51,6 +52,14 @@ protected:
         SplashForm = new TSplashForm;
         form.show();
         EXPECT_TRUE(form.StartupDone());
+        // The port tried may be another program's: then another is tried.
+        while (!form.ServerSocket1->isListening()) {
+            form.ServerPort = QString::number(kestrum::testing::PortToTry());
+            QStringList options = *textfile::readLines(opt32());
+            options[11] = form.ServerPort;
+            textfile::writeLines(opt32(), options);
+            form.OpenClockServer();
+        }
         prompter.clear();
     }
     ~DeskClockServer() override
@@ -111,10 +120,13 @@ TEST_F(DeskClockServer, ChangePort)
         EXPECT_TRUE(client->connected()) << "nothing changes";
     }
 
-    const QString next = QLatin1Char('0') + QString::number(kestrum::testing::FreePort());
-    prompter.clear();
-    prompter.textNext(next);
-    ChangeServerPort(form);
+    QString next;
+    do { // until a port nobody else holds
+        next = QLatin1Char('0') + QString::number(kestrum::testing::PortToTry());
+        prompter.clear();
+        prompter.textNext(next);
+        ChangeServerPort(form);
+    } while (!form.ServerSocket1->isListening());
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(form.ServerPort, next) << "as typed";
     EXPECT_EQ(portLine(), next);

@@ -3,8 +3,12 @@
 #include "timecard/punchline.h"
 #include "wire.h"
 
+#include <QDir>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
 
 using namespace kestrum;
 using kestrum::testing::TestClient;
@@ -111,6 +115,39 @@ TEST(ClockServerProgram, AClientPunchesAndReadsEveryReport)
     client.send("RSC1234&ZQ");
     EXPECT_EQ(client.take(schedule.size()).toStdString(), schedule.toStdString());
     EXPECT_EQ(client.received, QByteArray());
+}
+
+// The program out of descriptors: 400 clients that never send, more than its limit lets it accept. Once they are
+// gone, it accepts again on its own.
+TEST(ClockServerProgram, AcceptingResumesAfterRunningOutOfDescriptors)
+{
+    constexpr int descriptors = 256;
+    constexpr int clients = 400;
+    kestrum::testing::TempInstallation install;
+    kestrum::testing::DeskProcess desk(install);
+    ASSERT_TRUE(desk.start([] {
+        const rlimit limit{descriptors, descriptors};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    })) << "KestrumDesk did not start its server";
+
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(desk.process.processId()), {}, QDir::NoSort,
+                   QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    {
+        std::vector<std::unique_ptr<TestClient>> idle;
+        for (int i = 0; i < clients; ++i) // twenty from each address, under the bound per address
+            idle.push_back(std::make_unique<TestClient>(desk.port, kestrum::testing::LoopbackAddress(i / 20)));
+        // Every descriptor taken, with connections still waiting: the next accept fails.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fds.count() >= descriptors; }, 60'000))
+            << "the program has " << fds.count() << " descriptors";
+        // Two answers one after the other: the program's event loop has come round to the waiting connections
+        // since, and failed to accept one.
+        ASSERT_EQ(idle[0]->takeLine().left(1), "4");
+        for (int i = 0; i < 2; ++i) {
+            idle[0]->send("GETVERSION&ZQ");
+            ASSERT_EQ(idle[0]->takeLine(), wire({"KDSK"}));
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return desk.greets(); }, 60'000));
 }
 
 } // namespace

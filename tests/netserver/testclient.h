@@ -11,23 +11,18 @@
 
 namespace kestrum::testing {
 
-// A port nobody listens on right now.
-inline quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // A client of the clock server on 127.0.0.1, driven from the test's own event loop, so the server in the
 // same thread keeps running while the test waits.
 class TestClient {
 public:
     static constexpr int WaitMs = 30'000; // the machine may be loaded: generous
 
-    explicit TestClient(quint16 port)
+    // From 127.0.0.1, or from another loopback address (127.0.0.N) when `from` names one.
+    explicit TestClient(quint16 port, const QHostAddress& from = {})
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        if (!from.isNull())
+            socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
         socket.waitForConnected(WaitMs); // the kernel completes it; the server need not run for that
     }
@@ -67,8 +62,15 @@ public:
     QByteArray received;
 };
 
-// Clients that each punch one passcode again and again: the first punch after the greeting, each next one as
-// soon as the previous reply has come.
+// A loopback address of its own for the n-th of many clients (127.0.0.10 and on), as terminals on a network
+// each have one.
+inline QHostAddress LoopbackAddress(int n)
+{
+    return QHostAddress(QHostAddress(QStringLiteral("127.0.0.10")).toIPv4Address() + n);
+}
+
+// Clients that each punch one passcode again and again, each from an address of its own: the first punch after
+// the greeting, each next one as soon as the previous reply has come.
 class PunchStorm {
 public:
     PunchStorm(quint16 port, const QList<QByteArray>& passcodes, int punchesEach) : punchesEach_(punchesEach)
@@ -78,6 +80,7 @@ public:
             Client& c = *client;
             c.ask = "PASSCODE" + passcode + "&ZQ";
             QObject::connect(&c.socket, &QTcpSocket::readyRead, [this, &c] { read(c); });
+            c.socket.bind(LoopbackAddress(int(clients_.size())));
             c.socket.connectToHost(QHostAddress::LocalHost, port);
             clients_.push_back(std::move(client));
         }

@@ -1,6 +1,7 @@
-// A second process for the tests: holds an instance lock or a table open until its input closes,
-// or posts a record and then waits to be killed. Built with KESTRUM_HELPER_ADMIN it also restores a backup or
-// runs the archive and stops midway to be killed.
+// A second process for the tests: holds an instance lock, a table open or a table's write lock (as another
+// program using the database file would) until its input closes, or posts a record and then waits to be
+// killed. Built with KESTRUM_HELPER_ADMIN it also restores a backup or runs the archive and stops midway to be
+// killed.
 #ifdef KESTRUM_HELPER_ADMIN
 #include "admin/backupjobs.h"
 #include "clock/mainformstate.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <cstdio>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 
 namespace {
@@ -47,6 +49,16 @@ int main(int argc, char** argv)
                                                                    : kestrum::Table::OpenMode::Shared);
             report("opened");
             waitForInputToClose();
+            return 0;
+        }
+        if (command == QLatin1String("writelock")) {
+            sqlite3* db = nullptr;
+            const bool locked = sqlite3_open_v2(QFile::encodeName(args.value(2)).constData(), &db,
+                                                SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            report(locked ? "locked" : "busy");
+            waitForInputToClose();
+            sqlite3_close(db);
             return 0;
         }
         if (command == QLatin1String("post")) {
