@@ -12,8 +12,8 @@
 #include "export/xmlexport.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <array>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -163,7 +163,8 @@ private:
     QList<FieldDef> offeredFields() const;
     void prepareWriter(TAllowedExport kind);
     void updateStart();
-    void showCount(int n);
+    bool eventsDue();
+    void showProgress(int n);
 
     Table* dataset_ = nullptr;
     TVFormats defaultFormats_;
@@ -173,7 +174,7 @@ private:
     bool shown_ = false;
     QString saveFilter_;
     QString defaultExt_;
-    QElapsedTimer countShown_;
+    std::optional<qint64> eventsHandledAt_; // monotonic milliseconds
 };
 
 // The export dialog component: point it at an open table and execute it. Each Execute builds the form anew,

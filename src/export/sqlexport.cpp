@@ -92,7 +92,8 @@ QString TVSQLExport::SQLTypeName(const FieldDef& field)
 
 QString TVSQLExport::valueText(const FieldDef& field)
 {
-    const QVariant value = Dataset()->Value(field.name);
+    const int column = ColumnOf(field);
+    const QVariant value = Dataset()->Value(column);
     if (!value.isValid() || value.isNull())
         return NullString;
     QString text;
@@ -113,7 +114,7 @@ QString TVSQLExport::valueText(const FieldDef& field)
     case FieldType::ftDateTime:
         text = FieldAsDateTime(value, field.type).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         break;
-    default: text = Dataset()->FieldByName(field.name); break;
+    default: text = Dataset()->FieldByIndex(column); break;
     }
     GetExportText(field, text);
     if (IsNumericField(field.type) && isNumberText(text))

@@ -210,7 +210,7 @@ bool TVDBFExport::Execute()
             try {
                 if (IsLargeObjectField(field.type))
                     text.clear();
-                else if (isFloatType(field.type) && !data.IsNull(field.name))
+                else if (isFloatType(field.type) && data.Value(exported[k]).isValid())
                     text = QString::asprintf("%15.4f", format::StrToFloat(FieldAsString(field)));
                 else
                     text = FieldAsString(field);

@@ -352,6 +352,7 @@ void Table::Open(OpenMode mode)
 void Table::Close()
 {
     if (db_) {
+        walk_ = nullptr;
         for (sqlite3_stmt* statement : std::as_const(statements_))
             sqlite3_finalize(statement);
         statements_.clear();
@@ -380,6 +381,7 @@ void Table::Close()
     cache_.clear();
     pending_.clear();
     transactionDepth_ = 0;
+    snapshots_ = 0;
     readOnly_ = false;
     state_ = State::Inactive;
     rowId_ = -1;
@@ -454,6 +456,7 @@ void Table::exec(const char* sql) const
 
 void Table::moveTo(qint64 rowId)
 {
+    endWalk();
     rowId_ = rowId;
     eof_ = rowId < 0;
     cache_.clear();
@@ -462,9 +465,52 @@ void Table::moveTo(qint64 rowId)
 // A walk reads every short column of the record it moves to in the same step; memos wait until asked for.
 void Table::moveToRow(const Statement& statement)
 {
-    moveTo(statement.integer(0));
-    for (int i = 0; i < rowFields_.size(); ++i)
-        cache_.insert(rowFields_[i], statement.value(i + 1));
+    endWalk();
+    moveToRow(statement.handle);
+}
+
+// The rowid and every short column of the statement's row, text read without a detour through QVariant.
+void Table::moveToRow(sqlite3_stmt* statement)
+{
+    rowId_ = sqlite3_column_int64(statement, 0);
+    eof_ = false;
+    cache_.clear();
+    for (int i = 0; i < rowFields_.size(); ++i) {
+        const int column = i + 1;
+        QVariant value;
+        if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            if (!bytes)
+                fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+            value = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column));
+        } else {
+            value = columnValue(statement, column);
+        }
+        cache_.insert(rowFields_[i], value);
+    }
+}
+
+void Table::endWalk() const
+{
+    if (walk_)
+        sqlite3_reset(walk_);
+    walk_ = nullptr;
+}
+
+// One step of the walk; at its end the walk is over and the table stands where Next leaves it.
+bool Table::stepWalk()
+{
+    const int rc = sqlite3_step(walk_);
+    if (rc == SQLITE_ROW) {
+        moveToRow(walk_);
+        return true;
+    }
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+    endWalk();
+    if (rc != SQLITE_DONE)
+        fail(why);
+    eof_ = true;
+    return false;
 }
 
 // ---- navigation
@@ -474,6 +520,14 @@ void Table::First()
     requireActive();
     if (state_ != State::Browse)
         Post();
+    endWalk();
+    if (canWalk()) {
+        // Nothing can change the table while the walk lasts, so one statement serves every Next.
+        walk_ = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(rowColumns_, QLatin1String(kDataTable)));
+        if (!stepWalk())
+            moveTo(-1);
+        return;
+    }
     Statement s(*this,
                 QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1").arg(rowColumns_, QLatin1String(kDataTable)));
     if (s.step())
@@ -489,6 +543,10 @@ void Table::Next()
         Post();
     if (eof_)
         return;
+    if (walk_) {
+        stepWalk();
+        return;
+    }
     if (nextStatement_.isEmpty())
         nextStatement_ = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 1")
                              .arg(rowColumns_, QLatin1String(kDataTable));
@@ -621,9 +679,20 @@ QVariant Table::loadColumn(int index) const
     return value;
 }
 
-QVariant Table::Value(const QString& name) const
+QVariant Table::Value(const QString& name) const { return currentValue(requireField(name)); }
+
+QVariant Table::Value(int index) const
 {
-    const int index = requireField(name);
+    requireActive();
+    if (index < 0 || index >= fields_.size())
+        throw TableError(QStringLiteral("Field index %1 out of range").arg(index));
+    return currentValue(index);
+}
+
+QString Table::FieldByIndex(int index) const { return variantText(Value(index)); }
+
+QVariant Table::currentValue(int index) const
+{
     if (state_ == State::Edit || state_ == State::Insert) {
         if (auto it = pending_.find(index); it != pending_.end())
             return it.value();
@@ -881,14 +950,20 @@ void Table::Transaction::Commit()
 Table::ReadSnapshot::ReadSnapshot(Table& table) : table_(table)
 {
     table_.requireActive();
-    if (table_.transactionDepth_ > 0 || !sqlite3_get_autocommit(table_.db_))
+    if (table_.transactionDepth_ > 0)
         return;
-    table_.exec("BEGIN DEFERRED");
-    began_ = true;
+    if (sqlite3_get_autocommit(table_.db_)) {
+        table_.exec("BEGIN DEFERRED");
+        began_ = true;
+    }
+    counted_ = true;
+    ++table_.snapshots_;
 }
 
 Table::ReadSnapshot::~ReadSnapshot()
 {
+    if (counted_ && table_.Active() && --table_.snapshots_ == 0 && !table_.readOnly_)
+        table_.endWalk();
     if (began_ && table_.Active() && !sqlite3_get_autocommit(table_.db_) &&
         sqlite3_exec(table_.db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(table_.db_, "ROLLBACK", nullptr, nullptr, nullptr);

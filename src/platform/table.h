@@ -73,6 +73,9 @@ public:
 
     QString FieldByName(const QString& name) const; // the value as text; empty when null
     QVariant Value(const QString& name) const;      // the stored value; invalid when null
+    // The same by position in Fields(), for readers that go over every field of every record.
+    QString FieldByIndex(int index) const;
+    QVariant Value(int index) const;
     bool IsNull(const QString& name) const;
     void SetFieldByName(const QString& name, const QString& value);
     void SetValue(const QString& name, const QVariant& value); // an invalid QVariant sets null
@@ -107,6 +110,7 @@ public:
 
     // Reads inside one see a single state of the table and take the file's locks once instead of once a
     // statement, so a walk over every record (an export) costs one lock. Posting while one lives fails.
+    // First and Next inside one (and on a read-only open) step one statement through the whole table.
     class ReadSnapshot {
     public:
         explicit ReadSnapshot(Table& table);
@@ -117,6 +121,7 @@ public:
     private:
         Table& table_;
         bool began_ = false;
+        bool counted_ = false;
     };
 
 private:
@@ -127,6 +132,11 @@ private:
     void requireEditing() const;
     void moveTo(qint64 rowId);
     void moveToRow(const Statement& statement);
+    void moveToRow(sqlite3_stmt* statement);
+    bool canWalk() const { return readOnly_ || snapshots_ > 0; }
+    void endWalk() const;
+    bool stepWalk();
+    QVariant currentValue(int index) const;
     QVariant loadColumn(int index) const;
     sqlite3_stmt* prepare(const QString& sql) const;
     void exec(const char* sql) const;
@@ -152,6 +162,9 @@ private:
     bool eof_ = true;
     int transactionDepth_ = 0;
     bool readOnly_ = false;
+    int snapshots_ = 0;
+    // The statement First started, stepped by Next while nothing else moved the table; none between walks.
+    mutable sqlite3_stmt* walk_ = nullptr;
     QStringList madeFiles_; // journal files a read-only open found missing, removed on close when no one needs them
     mutable QHash<int, QVariant> cache_; // columns of the current record read so far
     QHash<int, QVariant> pending_;       // columns set since Edit/Append

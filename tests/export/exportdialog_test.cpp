@@ -4,6 +4,7 @@
 #include "platform/clipboard.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
+#include "platform/systemclock.h"
 #include "platform/textfile.h"
 #include "writersample.h"
 
@@ -300,7 +301,7 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         const char* file;
         QByteArray closing;
         QByteArray lastRow;
-        bool showFile = false; // a stopped export neither reports its count nor opens the file
+        bool showFile = false; // a stopped export is never opened: its count is reported instead
     } cases[] = {
         {aeHTML, "numbers.html", "</HTML>\r\n", ">100</td>"},
         {aeLaTeX, "numbers.tex", "\\end{document}\r\n", "\r\n100\r\n"},
@@ -313,6 +314,8 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 300);
         ScriptedPrompter prompter;
         RecordingShell shell;
+        // Window events are handled when 40 ms have passed: the clock passes them at the records that click.
+        ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         prompter.answerNext(Prompter::Answer::No);
         prompter.answerNext(Prompter::Answer::Yes);
         TVExportDialog dialog;
@@ -322,8 +325,10 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         QStringList seen;
         dialog.OnRecordExported = [&](TVExport&, int recNo) {
             TfrmExport& form = *dialog.Form();
-            if (recNo == 50 || recNo == 100)
+            if (recNo == 50 || recNo == 100) {
                 QMetaObject::invokeMethod(form.btCancel, &QAbstractButton::click, Qt::QueuedConnection);
+                clock.advanceSeconds(1);
+            }
             if (recNo == 100)
                 seen << form.windowTitle() << form.btCancel->text()
                      << QString::number(form.lbRecExported->isVisible() && form.lbRecExported->text().toInt() > 0)
@@ -337,10 +342,8 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
             EXPECT_FALSE(form.lbRecExported->isVisible());
         });
         EXPECT_EQ(seen, (QStringList{"Exporting data...", "Cancel", "1", "0", "0"}));
-        QStringList messages{"Abort export?", "Abort export?"};
-        if (!c.showFile)
-            messages << "100 record(s) are exported!";
-        EXPECT_EQ(prompter.messages(), messages);
+        EXPECT_EQ(prompter.messages(), (QStringList{"Abort export?", "Abort export?",
+                                                    "The export was stopped: 100 record(s) are exported!"}));
         EXPECT_TRUE(shell.calls.isEmpty());
         EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Warning);
         EXPECT_EQ(prompter.records()[0].buttons, Prompter::Buttons::YesNo);
