@@ -96,19 +96,31 @@ bool TVASCIIExport::Execute()
     });
     out_->SetEncoding(ExportType == TASCIIExportType::etDIF ? TVExportStream::Encoding::Windows1252
                                                             : TVExportStream::Encoding::Utf8);
+    recordLimit_ = -1;
     writeHead();
-    if (!out_)
-        return true;
     prepareColumns();
     if (!writeRecords())
         return true;
     if (ExportType == TASCIIExportType::etTxt && !writeText())
         return true;
     writeTrailer();
+    // A stop in the first pass ends here, with exactly the records that pass had read.
+    if (recordLimit_ >= 0)
+        TVExport::Abort();
     out_->Close();
     out_.reset();
-    EndExport();
-    TryShowFile();
+    if (recordLimit_ < 0) {
+        EndExport();
+        TryShowFile();
+    }
+    return true;
+}
+
+bool TVASCIIExport::stoppedInPass(int records)
+{
+    if (!TakeStop())
+        return false;
+    recordLimit_ = records;
     return true;
 }
 
@@ -141,8 +153,8 @@ void TVASCIIExport::writeHead()
         for (data.First(); !data.Eof(); data.Next()) {
             ++count;
             RecordFetched(count);
-            if (stopped())
-                return;
+            if (stoppedInPass(count))
+                break;
         }
         out_->StrWriteln(QStringLiteral("0,%1").arg(count));
         out_->StrWriteln(QStringLiteral("\"\""));
@@ -254,7 +266,7 @@ bool TVASCIIExport::writeRecords()
     int row = ColHeaders() ? 2 : 1;
     int recNo = 0;
     QString line;
-    for (data.First(); !data.Eof(); data.Next(), ++row) {
+    for (data.First(); !data.Eof() && beforeLimit(recNo); data.Next(), ++row) {
         ++recNo;
         line.resize(0);
         int column = 0;
@@ -293,10 +305,13 @@ bool TVASCIIExport::writeRecords()
             line += QStringLiteral("\r\n");
         if (ExportType != TASCIIExportType::etTxt)
             out_->StrWrite(line);
-        if (ExportType == TASCIIExportType::etTxt)
+        if (ExportType == TASCIIExportType::etTxt) {
             RecordFetched(recNo);
-        else
-            RecordExported(recNo);
+            if (stoppedInPass(recNo))
+                break;
+            continue;
+        }
+        RecordExported(recNo);
         if (stopped())
             return false;
     }
@@ -321,7 +336,7 @@ bool TVASCIIExport::writeText()
         out_->NewLine();
     }
     int recNo = 0;
-    for (; !data.Eof(); data.Next()) {
+    for (; !data.Eof() && beforeLimit(recNo); data.Next()) {
         line.resize(0);
         for (int i : exported_) {
             QString text = GetDataStr(fields[i]);

@@ -51,11 +51,15 @@ private:
     QString csvCell(const QString& text, bool quoted) const;
     // Handles a stop after a record: the closing part, the file closed. True when the export ends here.
     bool stopped();
+    // Handles a stop in a counting or measuring pass: the export goes on with the records read so far.
+    bool stoppedInPass(int records);
+    bool beforeLimit(int records) const { return recordLimit_ < 0 || records < recordLimit_; }
 
     std::unique_ptr<TVExportStream> out_;
     QList<int> exported_;
     QList<int> widths_; // one per field of the dataset, during a text export
     bool trailerDue_ = false;
+    int recordLimit_ = -1; // the records a stop in a first pass leaves to write; none without one
 };
 
 } // namespace kestrum
