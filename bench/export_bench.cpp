@@ -62,7 +62,8 @@ void BM_Sqlite3Csv(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     const QString out = workDir->path() + QStringLiteral("/sqlite3.csv");
     for (auto _ : state)
-        if (!runProcess(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), tablePath(rows), QStringLiteral("SELECT * FROM data")},
+        if (!runProcess(QStringLiteral("sqlite3"),
+                        {QStringLiteral("-csv"), tablePath(rows), QStringLiteral("SELECT * FROM data")},
                         QProcessEnvironment::systemEnvironment(), out))
             state.SkipWithError("sqlite3 failed");
 }
@@ -70,10 +71,10 @@ void BM_Sqlite3Csv(benchmark::State& state)
 using kestrum::TAllowedExport;
 
 // Every kind that writes a file; the clipboard kind has none.
-constexpr TAllowedExport kFileKinds[] = {
-    TAllowedExport::aeExcel, TAllowedExport::aeWord,  TAllowedExport::aeRTF,  TAllowedExport::aeHTML,
-    TAllowedExport::aeText,  TAllowedExport::aeXML,   TAllowedExport::aeDBF,  TAllowedExport::aeCSV,
-    TAllowedExport::aeDIFF,  TAllowedExport::aeSylk,  TAllowedExport::aeLaTeX, TAllowedExport::aeSQL};
+constexpr TAllowedExport kFileKinds[] = {TAllowedExport::aeExcel, TAllowedExport::aeWord,  TAllowedExport::aeRTF,
+                                         TAllowedExport::aeHTML,  TAllowedExport::aeText,  TAllowedExport::aeXML,
+                                         TAllowedExport::aeDBF,   TAllowedExport::aeCSV,   TAllowedExport::aeDIFF,
+                                         TAllowedExport::aeSylk,  TAllowedExport::aeLaTeX, TAllowedExport::aeSQL};
 
 int rowsOf(TAllowedExport kind) { return kind == TAllowedExport::aeExcel ? kExcelRows : kRows; }
 

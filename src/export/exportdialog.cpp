@@ -126,9 +126,6 @@ TfrmExport::TfrmExport(QWidget* parent)
         writer->OnBeginExport = [this](TVExport& sender) { ExpBeginExport(sender); };
         writer->OnEndExport = [this](TVExport& sender) { ExpEndExport(sender); };
         writer->OnRecordExported = [this](TVExport& sender, int recNo) { ExpRecordExported(sender, recNo); };
-        writer->OnGetExportText = [this](TVExport& sender, const FieldDef& field, QString& text) {
-            ExpGetExportText(sender, field, text);
-        };
         writer->OnStopExport = [this](TVExport& sender) {
             if (Events.OnStopExport)
                 Events.OnStopExport(sender);
@@ -378,6 +375,12 @@ void TfrmExport::btStartExportClick()
         ~BackToIdle() { form->SetWorkState(TWorkState::wsNone); }
     } backToIdle{this};
     prepareWriter(GetExportType());
+    // Bound only when the program handles it: without a handler a writer can skip handing over every value.
+    writer.OnGetExportText = nullptr;
+    if (Events.OnGetExportText)
+        writer.OnGetExportText = [this](TVExport& sender, const FieldDef& field, QString& text) {
+            ExpGetExportText(sender, field, text);
+        };
     writer.SetDataset(dataset_);
     writer.SetFileName(edFileName->text());
     writer.Execute();

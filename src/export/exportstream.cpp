@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <new>
 
 namespace kestrum {
@@ -41,7 +42,18 @@ void TVExportStream::Write(const QByteArray& bytes)
         writeFailed();
 }
 
-void TVExportStream::StrWrite(const QString& text) { Write(Encode(text)); }
+void TVExportStream::StrWrite(const QString& text)
+{
+    if (encoding_ != Encoding::Utf8)
+        return Write(Encode(text));
+    // Each line of a large export passes here: encoded into one buffer kept from line to line.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    buffer_.resize(encoder.requiredSpace(text.size()));
+    const char* end = encoder.appendToBuffer(buffer_.data(), text);
+    const qint64 size = end - buffer_.constData();
+    if (device_->write(buffer_.constData(), size) != size)
+        writeFailed();
+}
 
 void TVExportStream::StrWriteln(const QString& text) { Write(Encode(text) + "\r\n"); }
 

@@ -49,6 +49,7 @@ private:
     QIODevice* device_;
     QString name_;
     Encoding encoding_ = Encoding::Utf8;
+    QByteArray buffer_;
 };
 
 } // namespace kestrum

@@ -46,6 +46,17 @@ void appendSylkCell(QString& out, int column, int row, const QString& text)
     out += QStringLiteral("\"\r\n");
 }
 
+// The text in double quotes, quotes inside doubled.
+void appendQuoted(QString& out, const QString& text)
+{
+    out += u'"';
+    if (text.contains(u'"'))
+        out += QString(text).replace(u'"', QStringLiteral("\"\""));
+    else
+        out += text;
+    out += u'"';
+}
+
 QString rightAligned(const QString& text, int width)
 {
     return text.size() < width ? QString(width - text.size(), u' ') + text : text;
@@ -59,12 +70,7 @@ QString TVASCIIExport::NormalString(const QString& text) const
         return text;
     QString quoted;
     quoted.reserve(text.size() + 2);
-    quoted += u'"';
-    if (text.contains(u'"'))
-        quoted += QString(text).replace(u'"', QStringLiteral("\"\""));
-    else
-        quoted += text;
-    quoted += u'"';
+    appendQuoted(quoted, text);
     return quoted;
 }
 
@@ -272,8 +278,16 @@ bool TVASCIIExport::writeRecords()
         int column = 0;
         for (int i : exported_) {
             const FieldDef& field = fields[i];
-            const QString text = cellText(field);
             ++column;
+            if (ExportType == TASCIIExportType::etCSV && IsStringField(field.type) && CSVQuoteStrings &&
+                !OnGetExportText) {
+                // The common case quoted straight into the line: the same bytes as NormalString gives.
+                if (column > 1)
+                    line += CSVComma;
+                appendQuoted(line, GetDataStr(field));
+                continue;
+            }
+            const QString text = cellText(field);
             switch (ExportType) {
             case TASCIIExportType::etCSV:
                 if (column > 1)

@@ -104,10 +104,13 @@ QString TVExport::GetDataStr(const FieldDef& field) const
     if (!dataset_)
         throw KestrumError(QStringLiteral("Dataset not assigned!"));
     const int column = ColumnOf(field);
+    const Kind kind = kindOf(field.type);
+    // Every format of a text is the table's own text.
+    if (kind == Kind::Other)
+        return dataset_->FieldByIndex(column);
     const QVariant value = dataset_->Value(column);
     if (!value.isValid() || value.isNull())
         return {};
-    const Kind kind = kindOf(field.type);
 
     // A Boolean field has no format string of its own: a user format naming one is passed over.
     if (kind != Kind::Boolean) {

@@ -292,6 +292,8 @@ void Table::Open(OpenMode mode)
         refuse(QStringLiteral("the file holds no table"));
     const bool writes = mode != OpenMode::SharedReadOnly;
     const QByteArray path = QFile::encodeName(fileName_);
+    // A read-only open serves one thread (the export tool's): its connection takes no lock on every call.
+    const int threading = writes ? 0 : SQLITE_OPEN_NOMUTEX;
     if (writes) {
         // Said now, not at the first punch. SQLite also writes its journal files beside the table.
         if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
@@ -308,8 +310,8 @@ void Table::Open(OpenMode mode)
                 madeFiles_.append(journal);
         }
     }
-    if (sqlite3_open_v2(path.constData(), &db_, writes ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(path.constData(), &db_, (writes ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | threading,
+                        nullptr) != SQLITE_OK)
         refuse(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (writes && sqlite3_db_readonly(db_, "main") == 1)
         refuse(QStringLiteral("the file cannot be written"));
@@ -477,16 +479,14 @@ void Table::moveToRow(sqlite3_stmt* statement)
     cache_.clear();
     for (int i = 0; i < rowFields_.size(); ++i) {
         const int column = i + 1;
-        QVariant value;
         if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
             const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
             if (!bytes)
                 fail(QString::fromUtf8(sqlite3_errmsg(db_)));
-            value = QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column));
+            cache_.insertUtf8(rowFields_[i], QByteArrayView(bytes, sqlite3_column_bytes(statement, column)));
         } else {
-            value = columnValue(statement, column);
+            cache_.insert(rowFields_[i], columnValue(statement, column));
         }
-        cache_.insert(rowFields_[i], value);
     }
 }
 
@@ -661,12 +661,13 @@ bool Table::GotoRecord(qint64 id)
 
 // ---- fields
 
-QVariant Table::loadColumn(int index) const
+const Table::ColumnCache::Entry& Table::loadColumn(int index) const
 {
-    if (auto it = cache_.find(index); it != cache_.end())
-        return it.value();
+    static const ColumnCache::Entry null;
+    if (const ColumnCache::Entry* cached = cache_.find(index))
+        return *cached;
     if (rowId_ < 0)
-        return {};
+        return null;
     Statement s(
         *this,
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(quotedNames_[index], QLatin1String(kDataTable)));
@@ -674,9 +675,8 @@ QVariant Table::loadColumn(int index) const
     // A record that has gone must not read as empty: a card read as empty would be replaced by the next punch.
     if (!s.step())
         fail(QStringLiteral("the current record is no longer in the table"));
-    const QVariant value = s.value(0);
-    cache_.insert(index, value);
-    return value;
+    cache_.insert(index, s.value(0));
+    return *cache_.find(index);
 }
 
 QVariant Table::Value(const QString& name) const { return currentValue(requireField(name)); }
@@ -689,17 +689,28 @@ QVariant Table::Value(int index) const
     return currentValue(index);
 }
 
-QString Table::FieldByIndex(int index) const { return variantText(Value(index)); }
+QString Table::FieldByIndex(int index) const
+{
+    requireActive();
+    if (index < 0 || index >= fields_.size())
+        throw TableError(QStringLiteral("Field index %1 out of range").arg(index));
+    // Texts are most of what a walk reads: taken without a conversion.
+    if (state_ == State::Browse) {
+        const ColumnCache::Entry& entry = loadColumn(index);
+        return entry.isText ? entry.text : variantText(entry.other);
+    }
+    return variantText(currentValue(index));
+}
 
 QVariant Table::currentValue(int index) const
 {
     if (state_ == State::Edit || state_ == State::Insert) {
-        if (auto it = pending_.find(index); it != pending_.end())
+        if (auto it = pending_.constFind(index); it != pending_.cend())
             return it.value();
         if (state_ == State::Insert)
             return {};
     }
-    return loadColumn(index);
+    return loadColumn(index).value();
 }
 
 QString Table::FieldByName(const QString& name) const { return variantText(Value(name)); }

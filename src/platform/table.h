@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringDecoder>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -126,6 +128,62 @@ public:
 
 private:
     struct Statement;
+    // The columns of the current record read so far, by position: a walk fills it for every record. Texts are
+    // kept as strings, so reading them costs no QVariant.
+    class ColumnCache {
+    public:
+        struct Entry {
+            bool loaded = false;
+            bool isText = false;
+            QString text;
+            QVariant other;
+            QVariant value() const { return isText ? QVariant(text) : other; }
+        };
+        void clear()
+        {
+            for (Entry& entry : entries_)
+                entry.loaded = false;
+        }
+        const Entry* find(int index) const
+        {
+            return static_cast<size_t>(index) < entries_.size() && entries_[index].loaded ? &entries_[index] : nullptr;
+        }
+        void insertText(int index, QString text)
+        {
+            Entry& entry = at(index);
+            entry.text = std::move(text);
+            entry.isText = true;
+        }
+        // Decodes into the string the entry already holds: once readers have let go of the last record's
+        // texts, a walk allocates nothing for them.
+        void insertUtf8(int index, QByteArrayView bytes)
+        {
+            Entry& entry = at(index);
+            entry.text.resize(bytes.size());
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QChar* end = decoder.appendToBuffer(entry.text.data(), bytes);
+            entry.text.truncate(end - entry.text.constData());
+            entry.isText = true;
+        }
+        void insert(int index, const QVariant& value)
+        {
+            if (value.typeId() == QMetaType::QString)
+                return insertText(index, value.toString());
+            Entry& entry = at(index);
+            entry.other = value;
+            entry.isText = false;
+        }
+
+    private:
+        Entry& at(int index)
+        {
+            if (static_cast<size_t>(index) >= entries_.size())
+                entries_.resize(index + 1);
+            entries_[index].loaded = true;
+            return entries_[index];
+        }
+        std::vector<Entry> entries_;
+    };
     int requireField(const QString& name) const;
     void requireActive() const;
     void requireWritable() const;
@@ -137,7 +195,7 @@ private:
     void endWalk() const;
     bool stepWalk();
     QVariant currentValue(int index) const;
-    QVariant loadColumn(int index) const;
+    const ColumnCache::Entry& loadColumn(int index) const;
     sqlite3_stmt* prepare(const QString& sql) const;
     void exec(const char* sql) const;
     [[noreturn]] void fail(const QString& what) const;
@@ -166,8 +224,8 @@ private:
     // The statement First started, stepped by Next while nothing else moved the table; none between walks.
     mutable sqlite3_stmt* walk_ = nullptr;
     QStringList madeFiles_; // journal files a read-only open found missing, removed on close when no one needs them
-    mutable QHash<int, QVariant> cache_; // columns of the current record read so far
-    QHash<int, QVariant> pending_;       // columns set since Edit/Append
+    mutable ColumnCache cache_;
+    QHash<int, QVariant> pending_; // columns set since Edit/Append
     mutable QHash<QString, sqlite3_stmt*> statements_;
     std::function<void(Table&)> afterPost_;
     std::vector<QByteArray> bindBuffers_; // the encoded values of the post being written
