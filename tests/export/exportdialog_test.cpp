@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -351,6 +352,115 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         EXPECT_TRUE(written.endsWith(c.closing)) << written.right(80).toStdString();
         EXPECT_TRUE(written.contains(c.lastRow));
         EXPECT_FALSE(written.contains(QByteArray(c.lastRow).replace("100", "101")));
+    }
+}
+
+// Cancel in the middle of a long export, in a measuring pass or while writing: the end message, the counter and
+// the file agree on the records written, and the file ends with its closing part.
+TEST(ExportDialogCancel, TheMessageTheCounterAndTheFileAgree)
+{
+    QTemporaryDir dir;
+    Table numbers;
+    OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 100000);
+    const QRegularExpression number(QStringLiteral("^\\s*[\\d,]+$"));
+    auto rowsOfLines = [&number](const QByteArray& bytes) {
+        QStringList rows;
+        for (const QString& line : QString::fromUtf8(bytes).split(QStringLiteral("\r\n")))
+            if (number.match(line).hasMatch())
+                rows << line.trimmed().remove(u',');
+        return rows;
+    };
+    auto rowsOfCells = [](const QByteArray& bytes) {
+        QStringList rows;
+        const QRegularExpression cell(QStringLiteral(">([\\d,]+)</td>"));
+        for (auto it = cell.globalMatch(QString::fromUtf8(bytes)); it.hasNext();)
+            rows << it.next().captured(1).remove(u',');
+        return rows;
+    };
+    struct Case {
+        TAllowedExport kind;
+        const char* file;
+        bool measuring; // the stop comes in the text's measuring pass
+        std::function<QStringList(const QByteArray&)> rows;
+        QByteArray closing;
+    } cases[] = {
+        {aeText, "numbers.txt", true, rowsOfLines, "\r\n\r\n"},
+        {aeText, "written.txt", false, rowsOfLines, "\r\n\r\n"},
+        {aeCSV, "numbers.csv", false, rowsOfLines, "\r\n40,000\r\n"},
+        {aeHTML, "numbers.html", false, rowsOfCells, "</HTML>\r\n"},
+    };
+    // Numbers are written in the integer format, with thousands separators.
+    const int stopAt = 40000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        prompter.answerNext(Prompter::Answer::Yes);
+        TVExportDialog dialog;
+        dialog.Dataset = &numbers;
+        dialog.ShowFile = true;
+        dialog.FileName = dir.filePath(QLatin1String(c.file));
+        // The click waits for the next moment the dialog handles window events: the clock makes it now.
+        auto cancelAt = [&](int recNo) {
+            if (recNo != stopAt)
+                return;
+            QMetaObject::invokeMethod(dialog.Form()->btCancel, &QAbstractButton::click, Qt::QueuedConnection);
+            clock.advanceSeconds(1);
+        };
+        int exported = 0;
+        dialog.OnRecordExported = [&](TVExport&, int recNo) {
+            exported = recNo;
+            if (!c.measuring)
+                cancelAt(recNo);
+        };
+        QString counter;
+        RunDialog(dialog, [&](TfrmExport& form) {
+            Choose(form, c.kind);
+            const auto fetched = form.ASCIIExp.OnRecordFetched;
+            form.ASCIIExp.OnRecordFetched = [&, fetched](TVExport& sender, int recNo) {
+                if (c.measuring)
+                    cancelAt(recNo);
+                fetched(sender, recNo);
+            };
+            form.btStart->click();
+            counter = form.lbRecExported->text();
+        });
+        EXPECT_EQ(prompter.messages(),
+                  (QStringList{"Abort export?", "The export was stopped: 40000 record(s) are exported!"}));
+        EXPECT_EQ(counter, QStringLiteral("40000"));
+        EXPECT_EQ(exported, stopAt);
+        EXPECT_TRUE(shell.calls.isEmpty()) << "a stopped export is not opened";
+        const QByteArray written = ReadFile(dialog.FileName);
+        QStringList expected;
+        for (int n = 1; n <= stopAt; ++n)
+            expected << QString::number(n);
+        EXPECT_EQ(c.rows(written), expected);
+        EXPECT_TRUE(written.endsWith(c.closing)) << written.right(80).toStdString();
+    }
+}
+
+// With "Open file after export" the count is said only when the desktop could not open the file.
+TEST(ExportDialogOpenFile, TheCountIsSaidWhenTheDesktopCannotOpenTheFile)
+{
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        QTemporaryDir dir;
+        Table numbers;
+        OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 3);
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        shell.result = opens;
+        TVExportDialog dialog;
+        dialog.Dataset = &numbers;
+        dialog.FileName = dir.filePath(QStringLiteral("numbers.csv"));
+        RunDialog(dialog, [&](TfrmExport& form) {
+            Choose(form, aeCSV);
+            form.btStart->click();
+        });
+        ASSERT_EQ(shell.calls.size(), 1);
+        EXPECT_EQ(shell.calls[0].target, dialog.FileName);
+        EXPECT_EQ(prompter.messages(), opens ? QStringList() : QStringList{"3 record(s) are exported!"});
     }
 }
 
