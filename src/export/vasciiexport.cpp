@@ -4,6 +4,7 @@
 #include "export/fieldvalue.h"
 #include "platform/format.h"
 #include "platform/table.h"
+#include "platform/textfile.h"
 
 #include <QScopeGuard>
 
@@ -11,10 +12,12 @@ namespace kestrum {
 
 namespace {
 
+bool holdsLineBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
+
 // DIF and SYLK are read line by line: a line break inside a value would end the record there.
 QString oneLine(QString text)
 {
-    if (text.contains(u'\n') || text.contains(u'\r')) {
+    if (holdsLineBreak(text)) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         text.replace(u'\r', u' ');
         text.replace(u'\n', u' ');
@@ -72,6 +75,14 @@ QString TVASCIIExport::NormalString(const QString& text) const
     quoted.reserve(text.size() + 2);
     appendQuoted(quoted, text);
     return quoted;
+}
+
+QString TVASCIIExport::ReplacementNote() const
+{
+    if (ExportType == TASCIIExportType::etDIF)
+        return ReplacementNoteSaying(
+            "characters the Windows-1252 code page cannot store as \"?\", line breaks as blanks.");
+    return ReplacementNoteSaying("line breaks as blanks.");
 }
 
 bool TVASCIIExport::GetCalcNeeded() const
@@ -307,11 +318,17 @@ bool TVASCIIExport::writeRecords()
                     line += number;
                     line += QStringLiteral("\r\nV\r\n");
                 } else {
+                    if (holdsLineBreak(text) || !textfile::fitsWindows1252(text))
+                        CountReplacedValue();
                     line += QStringLiteral("1,0\r\n");
                     appendDifString(line, text);
                 }
                 break;
-            case TASCIIExportType::etSYLK: appendSylkCell(line, column, row, text); break;
+            case TASCIIExportType::etSYLK:
+                if (holdsLineBreak(text))
+                    CountReplacedValue();
+                appendSylkCell(line, column, row, text);
+                break;
             case TASCIIExportType::etTxt: widths_[i] = std::max(widths_[i], static_cast<int>(text.size())); break;
             }
         }

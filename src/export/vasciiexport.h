@@ -27,6 +27,7 @@ public:
     void Abort() override;
     // CSV with CSVQuoteStrings: the text in double quotes, quotes inside doubled. Unchanged otherwise.
     QString NormalString(const QString& text) const override;
+    QString ReplacementNote() const override;
     // True when some field's width is still unknown, so the text needs a measuring pass.
     bool GetCalcNeeded() const;
 

@@ -217,6 +217,9 @@ bool TVDBFExport::Execute()
             } catch (const ConvertError&) {
                 text.clear();
             }
+            const TDBFFieldDescriptor& descriptor = dbf->Descriptors()[static_cast<size_t>(k)];
+            if (descriptor.Type == 'C' && (text.size() > descriptor.Length || !textfile::fitsWindows1252(text)))
+                CountReplacedValue();
             record += dbf->FieldBytes(static_cast<int>(k), text);
         }
         if (!exported.isEmpty())

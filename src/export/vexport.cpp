@@ -59,6 +59,11 @@ QString ExportEndMessage(const TVExport& writer, int records)
     return text;
 }
 
+QString ReplacementNoteSaying(const char* replacements)
+{
+    return QStringLiteral("%1 value(s) were written with replacements: ") + QLatin1String(replacements);
+}
+
 TVExport::~TVExport() = default;
 
 bool TVExport::Execute()

@@ -25,6 +25,8 @@ class TVExport;
 // What the export dialog says when an export ends: the records written, whether Stop ended the export, and
 // how many values were written with replacements.
 QString ExportEndMessage(const TVExport& writer, int records);
+// A writer's ReplacementNote: "%1 value(s) were written with replacements: " and what replaced what.
+QString ReplacementNoteSaying(const char* replacements);
 
 // The base of every format writer: the settings of one export, their check, the column captions, a field's
 // value as text and the events of an export. A writer overrides Execute, calls the base first, and then

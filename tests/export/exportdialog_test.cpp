@@ -85,16 +85,20 @@ TEST_F(ExportDialog, EveryKindWritesTheReportTable)
         TAllowedExport kind;
         const char* file; // the name the box holds after the kind was chosen
         QByteArray start;
+        const char* replacements = nullptr; // the note on the three values with "ť", which Windows-1252 lacks
     } cases[] = {
-        {aeExcel, "report.xls", QByteArray::fromHex("0900060000001000")},
+        {aeExcel, "report.xls", QByteArray::fromHex("0900060000001000"),
+         "characters the Windows-1252 code page cannot store as \"?\", text over 255 characters cut."},
         {aeWord, "report.doc", "{\\rtf1\\ansi\\deff0\\deftab720\r\n"},
         {aeRTF, "report.rtf", "{\\rtf1\\ansi\\deff0\\deftab720\r\n"},
         {aeHTML, "report.html", "<HTML>\r\n<HEAD>\r\n"},
         {aeText, "report.txt", "                          Name                   SSN"},
         {aeXML, "report.xml", "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n"},
-        {aeDBF, "report.dbf", QByteArray::fromHex("03")},
+        {aeDBF, "report.dbf", QByteArray::fromHex("03"),
+         "characters the Windows-1252 code page cannot store as \"?\", text longer than its field cut."},
         {aeCSV, "report.csv", "Name;SSN;Vacation/Sick;Overtime;Regular;-;Total\r\n\" \";\"\";"},
-        {aeDIFF, "report.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,7\r\n"},
+        {aeDIFF, "report.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,7\r\n",
+         "characters the Windows-1252 code page cannot store as \"?\", line breaks as blanks."},
         {aeSylk, "report.slk", "ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"Name\"\r\n"},
         {aeLaTeX, "report.tex", "\\documentclass[a4paper]{article}\r\n"},
         {aeSQL, "report.sql", "INSERT INTO \"reportDataS\"\r\n  (\"Name\",\"SSN\","},
@@ -108,7 +112,11 @@ TEST_F(ExportDialog, EveryKindWritesTheReportTable)
             ASSERT_EQ(form.edFileName->text(), out(QLatin1String(c.file)));
             ASSERT_TRUE(form.btStart->isEnabled());
             form.btStart->click();
-            EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("10 record(s) are exported!")});
+            QString message = QStringLiteral("10 record(s) are exported!");
+            if (c.replacements)
+                message +=
+                    QStringLiteral("\n3 value(s) were written with replacements: ") + QLatin1String(c.replacements);
+            EXPECT_EQ(prompter.messages(), QStringList{message});
             EXPECT_TRUE(ReadFile(out(QLatin1String(c.file))).startsWith(c.start))
                 << ReadFile(out(QLatin1String(c.file))).left(80).toStdString();
         }
