@@ -44,6 +44,7 @@ public:
 
 private:
     [[noreturn]] void writeFailed() const;
+    void writeEncoded(const QString& text, bool lineEnd);
 
     std::unique_ptr<QIODevice> owned_;
     QIODevice* device_;

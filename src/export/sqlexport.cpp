@@ -13,7 +13,15 @@ namespace {
 
 QString quotedLiteral(const QString& text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    QString literal;
+    literal.reserve(text.size() + 2);
+    literal += QLatin1Char('\'');
+    if (text.contains(QLatin1Char('\'')))
+        literal += QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
+    else
+        literal += text;
+    literal += QLatin1Char('\'');
+    return literal;
 }
 
 bool isNumberText(const QString& text)
