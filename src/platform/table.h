@@ -160,10 +160,17 @@ private:
         {
             Entry& entry = at(index);
             entry.text.resize(bytes.size());
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            const QChar* end = decoder.appendToBuffer(entry.text.data(), bytes);
-            entry.text.truncate(end - entry.text.constData());
             entry.isText = true;
+            QChar* out = entry.text.data();
+            // Most report text is ASCII: widened byte by byte, without a decoder.
+            qsizetype i = 0;
+            for (; i < bytes.size() && static_cast<uchar>(bytes[i]) < 0x80; ++i)
+                out[i] = QLatin1Char(bytes[i]);
+            if (i == bytes.size())
+                return;
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QChar* end = decoder.appendToBuffer(out + i, bytes.sliced(i));
+            entry.text.truncate(end - entry.text.constData());
         }
         void insert(int index, const QVariant& value)
         {
