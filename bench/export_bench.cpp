@@ -1,20 +1,19 @@
-// Rows per second of each export writer on a report table of 100,000 rows, against sqlite3 writing the same rows
-// of the same file as CSV.
+// The whole KestrumExport process, its dialog driven by a script as a user would click it, writing a report
+// table of 1,000,000 rows to each kind, against the whole sqlite3 process writing the same rows as CSV.
 #include "benchcommon.h"
-#include "export/vasciiexport.h"
-#include "export/vdbfexport.h"
-#include "export/vexcelexport.h"
-#include "export/vrtfexport.h"
+#include "export/dialogscript.h"
+#include "export/exportkinds.h"
+#include "platform/textfile.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = 1000000;
 constexpr int kExcelRows = 65000; // a worksheet holds 65,536 rows
 
 QTemporaryDir* workDir = nullptr;
@@ -48,92 +47,94 @@ void fillReportTable(const QString& path, int rows)
     transaction.Commit();
 }
 
+bool runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                const QString& standardOutput)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(standardOutput);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 void BM_Sqlite3Csv(benchmark::State& state)
 {
+    const int rows = static_cast<int>(state.range(0));
     const QString out = workDir->path() + QStringLiteral("/sqlite3.csv");
-    for (auto _ : state) {
-        QProcess sqlite;
-        sqlite.setStandardOutputFile(out);
-        sqlite.start(QStringLiteral("sqlite3"),
-                     {QStringLiteral("-csv"), tablePath(kRows), QStringLiteral("SELECT * FROM data")});
-        if (!sqlite.waitForFinished(-1) || sqlite.exitCode() != 0)
-            state.SkipWithError("sqlite3 failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-enum class Kind { Txt, Csv, Dif, Sylk, Rtf, Xls, Dbf };
-
-std::unique_ptr<kestrum::TVExport> makeWriter(Kind kind)
-{
-    using kestrum::TASCIIExportType;
-    auto ascii = [](TASCIIExportType type) {
-        auto writer = std::make_unique<kestrum::TVASCIIExport>();
-        writer->ExportType = type;
-        writer->TxtOptions.Spacing = 2;
-        return writer;
-    };
-    switch (kind) {
-    case Kind::Txt: return ascii(TASCIIExportType::etTxt);
-    case Kind::Csv: return ascii(TASCIIExportType::etCSV);
-    case Kind::Dif: return ascii(TASCIIExportType::etDIF);
-    case Kind::Sylk: return ascii(TASCIIExportType::etSYLK);
-    case Kind::Rtf: return std::make_unique<kestrum::TVRTFExport>();
-    case Kind::Xls: return std::make_unique<kestrum::TVExcelExport>();
-    case Kind::Dbf: return std::make_unique<kestrum::TVDBFExport>();
-    }
-    return nullptr;
-}
-
-int rowsOf(Kind kind) { return kind == Kind::Xls ? kExcelRows : kRows; }
-
-void BM_Export(benchmark::State& state, Kind kind)
-{
-    kestrum::Table table(tablePath(rowsOf(kind)));
-    table.Open();
-    const std::unique_ptr<kestrum::TVExport> writer = makeWriter(kind);
-    writer->SetDataset(&table);
-    writer->SetFileName(workDir->path() + QStringLiteral("/export.out"));
     for (auto _ : state)
-        writer->Execute();
-    state.SetItemsProcessed(state.iterations() * rowsOf(kind));
+        if (!runProcess(QStringLiteral("sqlite3"),
+                        {QStringLiteral("-csv"), tablePath(rows), QStringLiteral("SELECT * FROM data")},
+                        QProcessEnvironment::systemEnvironment(), out))
+            state.SkipWithError("sqlite3 failed");
 }
 
-BENCHMARK(BM_Sqlite3Csv)->Apply(kestrum::bench::Repeated);
-BENCHMARK_CAPTURE(BM_Export, csv, Kind::Csv)->Apply(kestrum::bench::Repeated);
-BENCHMARK_CAPTURE(BM_Export, txt, Kind::Txt)->Apply(kestrum::bench::Repeated);
-BENCHMARK_CAPTURE(BM_Export, dif, Kind::Dif)->Apply(kestrum::bench::Repeated);
-BENCHMARK_CAPTURE(BM_Export, slk, Kind::Sylk)->Apply(kestrum::bench::Repeated);
-BENCHMARK_CAPTURE(BM_Export, rtf, Kind::Rtf)->Apply(kestrum::bench::Repeated);
-BENCHMARK_CAPTURE(BM_Export, xls, Kind::Xls)->Apply(kestrum::bench::Repeated);
-BENCHMARK_CAPTURE(BM_Export, dbf, Kind::Dbf)->Apply(kestrum::bench::Repeated);
+using kestrum::TAllowedExport;
+
+// Every kind that writes a file; the clipboard kind has none.
+constexpr TAllowedExport kFileKinds[] = {TAllowedExport::aeExcel, TAllowedExport::aeWord,  TAllowedExport::aeRTF,
+                                         TAllowedExport::aeHTML,  TAllowedExport::aeText,  TAllowedExport::aeXML,
+                                         TAllowedExport::aeDBF,   TAllowedExport::aeCSV,   TAllowedExport::aeDIFF,
+                                         TAllowedExport::aeSylk,  TAllowedExport::aeLaTeX, TAllowedExport::aeSQL};
+
+int rowsOf(TAllowedExport kind) { return kind == TAllowedExport::aeExcel ? kExcelRows : kRows; }
+
+std::string benchName(TAllowedExport kind)
+{
+    return std::string("BM_KestrumExport/") + kestrum::KindInfo(kind).extension;
+}
+
+// KestrumExport started as KestrumDesk starts it, its dialog clicked through one export and closed.
+void BM_KestrumExport(benchmark::State& state, TAllowedExport kind)
+{
+    const kestrum::ExportKindInfo& info = kestrum::KindInfo(kind);
+    const QString output = workDir->path() + QStringLiteral("/export.") + QLatin1String(info.extension);
+    const QString script = workDir->path() + QStringLiteral("/script.txt");
+    kestrum::textfile::writeLines(script, {QStringLiteral("set edFileName %1").arg(output),
+                                           QStringLiteral("check cbShowFile 0"),
+                                           QStringLiteral("kind %1").arg(QLatin1String(info.itemText)),
+                                           QStringLiteral("click btStart"), QStringLiteral("click btCancel")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QLatin1String(kestrum::DialogScript::EnvironmentVariable), script);
+    const QString messages = workDir->path() + QStringLiteral("/messages.txt");
+    for (auto _ : state) {
+        QFile::remove(output);
+        if (!runProcess(QStringLiteral(KESTRUM_EXPORT_PROGRAM), {tablePath(rowsOf(kind))}, environment, messages) ||
+            QFileInfo(output).size() == 0)
+            state.SkipWithError("KestrumExport failed");
+    }
+}
+
+void Runs(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // the RTF writer measures captions in a font
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir(QStringLiteral("kestrum-bench-XXXXXX"));
     workDir = &dir;
     fillReportTable(tablePath(kRows), kRows);
     fillReportTable(tablePath(kExcelRows), kExcelRows);
 
+    benchmark::RegisterBenchmark("BM_Sqlite3Csv", BM_Sqlite3Csv)->Arg(kRows)->Arg(kExcelRows)->Apply(Runs);
+    for (TAllowedExport kind : kFileKinds)
+        benchmark::RegisterBenchmark(benchName(kind).c_str(), BM_KestrumExport, kind)->Apply(Runs);
     benchmark::Initialize(&argc, argv);
     kestrum::bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Time per row against sqlite3's; the Excel sheet has fewer rows.
-    const double floor = reporter.time("BM_Sqlite3Csv") / kRows;
-    const std::pair<const char*, Kind> writers[] = {{"csv", Kind::Csv},  {"txt", Kind::Txt}, {"dif", Kind::Dif},
-                                                    {"slk", Kind::Sylk}, {"rtf", Kind::Rtf}, {"xls", Kind::Xls},
-                                                    {"dbf", Kind::Dbf}};
-    for (const auto& [name, kind] : writers) {
-        const double t = reporter.time(std::string("BM_Export/") + name) / rowsOf(kind);
+    for (TAllowedExport kind : kFileKinds) {
+        const double floor = reporter.time("BM_Sqlite3Csv/" + std::to_string(rowsOf(kind)));
+        const double t = reporter.time(benchName(kind));
         if (t <= 0 || floor <= 0)
             continue;
-        const double goal = kind == Kind::Csv ? 1.5 : 5.0;
-        std::printf("%s: %.0f rows/s, %.2f x sqlite3 -csv (%.0f rows/s) (goal: at most %.1f) %s\n", name, 1000.0 / t,
-                    t / floor, 1000.0 / floor, goal, t / floor <= goal ? "met" : "NOT MET");
+        const double goal = kind == TAllowedExport::aeCSV ? 1.5 : 3.0;
+        std::printf("%-5s %7d rows: KestrumExport %.0f ms, sqlite3 -csv %.0f ms: %.2f x (goal: at most %.1f) %s\n",
+                    kestrum::KindInfo(kind).extension, rowsOf(kind), t, floor, t / floor, goal,
+                    t / floor <= goal ? "met" : "NOT MET");
     }
     return 0;
 }

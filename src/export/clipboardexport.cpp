@@ -69,11 +69,22 @@ bool TVClipboardExport::Execute()
         Abort();
         return true;
     };
+    // A stop in the measuring pass leaves exactly the records measured so far to write.
+    int measured = 0;
+    int limit = -1;
     while (!data.Eof()) {
         if (fixed) {
             for (int i : exported)
                 widths_.SetValue(i, std::max(widths_.GetValue(i), static_cast<int>(fieldText(fields[i]).size())));
             RecordFetched(recNo);
+            ++measured;
+            data.Next();
+            ++recNo;
+            if (TakeStop()) {
+                limit = measured;
+                break;
+            }
+            continue;
         } else {
             QStringList values;
             for (int i : exported)
@@ -100,7 +111,7 @@ bool TVClipboardExport::Execute()
         }
         data.First();
         recNo = data.RecNo();
-        while (!data.Eof()) {
+        for (int written = 0; !data.Eof() && (limit < 0 || written < limit); ++written) {
             for (int i : exported)
                 text += padded(i, fieldText(fields[i]));
             text += kLineEnd;
@@ -108,6 +119,10 @@ bool TVClipboardExport::Execute()
             RecordExported(recNo);
             if (nextStops())
                 return true;
+        }
+        if (limit >= 0) {
+            Abort();
+            return true;
         }
     }
 

@@ -6,6 +6,7 @@
 #include "export/exportwidgets.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
+#include "platform/systemclock.h"
 #include "platform/table.h"
 
 #include <QButtonGroup>
@@ -28,8 +29,9 @@ namespace {
 
 const char* const kOptionsFilter = "Configuration files (*.cfg)|*.cfg|All files (*.*)|*.*";
 
-// How often the record counter is repainted during an export; every record would cost more than it writes.
-constexpr int kCountRepaintMs = 40;
+// How often an export stops to repaint the record counter and handle window events (a click on Cancel);
+// doing it after every record would cost more than the writing.
+constexpr qint64 kEventIntervalMs = 40;
 
 // Runs a handler so that its failure is shown and goes no further.
 template <class F> auto guarded(F handler)
@@ -126,9 +128,6 @@ TfrmExport::TfrmExport(QWidget* parent)
         writer->OnBeginExport = [this](TVExport& sender) { ExpBeginExport(sender); };
         writer->OnEndExport = [this](TVExport& sender) { ExpEndExport(sender); };
         writer->OnRecordExported = [this](TVExport& sender, int recNo) { ExpRecordExported(sender, recNo); };
-        writer->OnGetExportText = [this](TVExport& sender, const FieldDef& field, QString& text) {
-            ExpGetExportText(sender, field, text);
-        };
         writer->OnStopExport = [this](TVExport& sender) {
             if (Events.OnStopExport)
                 Events.OnStopExport(sender);
@@ -408,12 +407,20 @@ void TfrmExport::btStartExportClick()
         ~BackToIdle() { form->SetWorkState(TWorkState::wsNone); }
     } backToIdle{this};
     prepareWriter(GetExportType());
+    // Bound only when the program handles it: without a handler a writer can skip handing over every value.
+    writer.OnGetExportText = nullptr;
+    if (Events.OnGetExportText)
+        writer.OnGetExportText = [this](TVExport& sender, const FieldDef& field, QString& text) {
+            ExpGetExportText(sender, field, text);
+        };
     writer.SetDataset(dataset_);
     writer.SetFileName(edFileName->text());
     writer.Execute();
-    if (!writer.ShowFile()) {
-        showCount(recordsExported_);
-        Prompter::instance().ShowMessage(QStringLiteral("%1 record(s) are exported!").arg(recordsExported_));
+    // Said whenever the user would otherwise not know what the file holds: no file opened, a stop, or
+    // values written with replacements.
+    if (!writer.FileShown() || writer.WasStopped() || writer.ReplacedValues() > 0) {
+        lbRecExported->setText(QString::number(recordsExported_));
+        Prompter::instance().ShowMessage(ExportEndMessage(writer, recordsExported_));
     }
 }
 
@@ -458,7 +465,7 @@ void TfrmExport::SetWorkState(TWorkState state)
     SetRecordsExported(0);
     if (running) {
         lbRecExported->setText(QStringLiteral("0"));
-        countShown_.invalidate();
+        eventsHandledAt_.reset();
     }
     lbRecExpCaption->setVisible(running);
     lbRecExported->setVisible(running);
@@ -467,20 +474,26 @@ void TfrmExport::SetWorkState(TWorkState state)
     Pages->setEnabled(!running);
 }
 
-void TfrmExport::showCount(int n)
+bool TfrmExport::eventsDue()
 {
-    if (n <= 0)
-        return;
-    lbRecExported->setText(QString::number(n));
-    countShown_.start();
+    const qint64 now = SystemClock::instance().monotonicMs();
+    if (eventsHandledAt_ && now - *eventsHandledAt_ < kEventIntervalMs)
+        return false;
+    eventsHandledAt_ = now;
+    return true;
 }
 
-void TfrmExport::SetRecordsExported(int n)
+void TfrmExport::showProgress(int n)
 {
-    recordsExported_ = n;
-    if (n > 0 && (!countShown_.isValid() || countShown_.elapsed() >= kCountRepaintMs))
-        showCount(n);
+    if (!eventsDue())
+        return;
+    if (n > 0)
+        lbRecExported->setText(QString::number(n));
+    // Repaints, and lets a click on Cancel reach the writer before its next record.
+    QCoreApplication::processEvents();
 }
+
+void TfrmExport::SetRecordsExported(int n) { recordsExported_ = n; }
 
 void TfrmExport::ExpBeginExport(TVExport& sender)
 {
@@ -507,16 +520,10 @@ void TfrmExport::ExpRecordExported(TVExport& sender, int recNo)
     if (Events.OnRecordExported)
         Events.OnRecordExported(sender, recNo);
     SetRecordsExported(recNo);
-    // Repaints, and lets a click on Cancel reach the writer before its next record.
-    QCoreApplication::processEvents();
+    showProgress(recNo);
 }
 
-void TfrmExport::ExpRecordFetched(int recNo)
-{
-    if (!countShown_.isValid() || countShown_.elapsed() >= kCountRepaintMs)
-        showCount(recNo);
-    QCoreApplication::processEvents();
-}
+void TfrmExport::ExpRecordFetched(int recNo) { showProgress(recNo); }
 
 void TfrmExport::ExpGetExportText(TVExport& sender, const FieldDef& field, QString& text)
 {

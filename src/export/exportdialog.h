@@ -12,9 +12,9 @@
 #include "export/xmlexport.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -165,7 +165,8 @@ private:
     QList<FieldDef> offeredFields() const;
     void prepareWriter(TAllowedExport kind);
     void updateStart();
-    void showCount(int n);
+    bool eventsDue();
+    void showProgress(int n);
     // Puts exactly the wanted pages in the notebook, in their fixed order; the others are taken out, not hidden.
     void showOnlyPages(const std::function<bool(QWidget*)>& wanted);
 
@@ -182,7 +183,7 @@ private:
     bool shown_ = false;
     QString saveFilter_;
     QString defaultExt_;
-    QElapsedTimer countShown_;
+    std::optional<qint64> eventsHandledAt_; // monotonic milliseconds
 };
 
 // The export dialog component: point it at an open table and execute it. Each Execute builds the form anew,

@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <new>
 
 namespace kestrum {
@@ -41,9 +42,28 @@ void TVExportStream::Write(const QByteArray& bytes)
         writeFailed();
 }
 
-void TVExportStream::StrWrite(const QString& text) { Write(Encode(text)); }
+void TVExportStream::StrWrite(const QString& text) { writeEncoded(text, false); }
 
-void TVExportStream::StrWriteln(const QString& text) { Write(Encode(text) + "\r\n"); }
+void TVExportStream::StrWriteln(const QString& text) { writeEncoded(text, true); }
+
+// Each line of a large export passes here: UTF-8 is encoded into one buffer kept from line to line.
+void TVExportStream::writeEncoded(const QString& text, bool lineEnd)
+{
+    if (encoding_ != Encoding::Utf8) {
+        Write(lineEnd ? Encode(text) + "\r\n" : Encode(text));
+        return;
+    }
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    buffer_.resize(encoder.requiredSpace(text.size()) + 2);
+    char* end = encoder.appendToBuffer(buffer_.data(), text);
+    if (lineEnd) {
+        *end++ = '\r';
+        *end++ = '\n';
+    }
+    const qint64 size = end - buffer_.constData();
+    if (device_->write(buffer_.constData(), size) != size)
+        writeFailed();
+}
 
 void TVExportStream::NewLine() { Write(QByteArrayLiteral("\r\n")); }
 

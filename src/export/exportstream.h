@@ -44,11 +44,13 @@ public:
 
 private:
     [[noreturn]] void writeFailed() const;
+    void writeEncoded(const QString& text, bool lineEnd);
 
     std::unique_ptr<QIODevice> owned_;
     QIODevice* device_;
     QString name_;
     Encoding encoding_ = Encoding::Utf8;
+    QByteArray buffer_;
 };
 
 } // namespace kestrum

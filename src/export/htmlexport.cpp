@@ -92,12 +92,13 @@ QString TVHTMLExport::NormalString(const QString& text) const
 {
     QString result;
     result.reserve(text.size());
-    bool lineBreak = false;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // CR LF, a lone CR and a lone LF each break the line once.
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (!lineBreak)
-                result += QLatin1String("<br>");
-            lineBreak = !lineBreak;
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            result += QLatin1String("<br>");
             continue;
         }
         if (c.unicode() > 0xFF || !SpecialChars.test(c.unicode())) {
@@ -233,7 +234,7 @@ void TVHTMLExport::startPage(const QString& pageName, const QStringList& styleSh
                         .arg(TableOptions.CellSpacing));
     if (ColHeaders()) {
         page.StrWriteln(QStringLiteral("  <tr>"));
-        for (int i : ExportedFieldIndexes())
+        for (int i : exported_)
             page.StrWriteln(QStringLiteral("    <td class=\"ThRows\">%1</td>").arg(ColumnCaptions()[i]));
         page.StrWriteln(QStringLiteral("  </tr>"));
     }
@@ -245,7 +246,7 @@ void TVHTMLExport::writeDataRow(bool oddRow)
     const FontSpec& textFont = HTMLOptions.TextFont;
     const TColor rowColor = oddRow ? TableOptions.OddRowBgColor : TableOptions.TableBgColor;
     page_->StrWriteln(QStringLiteral("  <tr>"));
-    for (int i : ExportedFieldIndexes()) {
+    for (int i : exported_) {
         const FieldDef& field = fields[i];
         QString text = GetDataStr(field);
         if (!(field.type == FieldType::ftBoolean && BoolAsCheckBox)) {
@@ -276,12 +277,15 @@ void TVHTMLExport::writeDataRow(bool oddRow)
         if (font.underline != textFont.underline)
             items.append(QStringLiteral("text-decoration: %1").arg(font.underline ? "underline" : "none"));
 
-        QString line = QStringLiteral("    <td class=\"%1\"").arg(oddRow ? "TrOdd" : "TrRows");
+        QString line = oddRow ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\"");
         if (align != THTMLAlign::halNone)
             line += QStringLiteral(" align=") + alignName(align);
         if (!items.isEmpty())
             line += QStringLiteral(" style=\"%1\"").arg(items.join(QStringLiteral("; ")));
-        page_->StrWriteln(line + QLatin1Char('>') + text + QStringLiteral("</td>"));
+        line += QLatin1Char('>');
+        line += text;
+        line += QStringLiteral("</td>");
+        page_->StrWriteln(line);
     }
     page_->StrWriteln(QStringLiteral("  </tr>"));
 }
@@ -332,6 +336,7 @@ bool TVHTMLExport::Execute()
 {
     TVExport::Execute();
     BeginExport();
+    exported_ = ExportedFieldIndexes();
     fillAlignments();
     const QStringList styleSheet = styleSheetLines();
     pageFileNames_.clear();

@@ -59,6 +59,7 @@ private:
     void fillAlignments();
     void startPage(const QString& pageName, const QStringList& styleSheet, bool& styleFileWritten);
     void writeStyle(TVExportStream& page, const QStringList& styleSheet, const QString& pageName) const;
+    QList<int> exported_; // the exported fields of the running export
     void writeDataRow(bool oddRow);
     void writeTrailer();
     void closePage();

@@ -3,6 +3,9 @@
 #include "export/fieldtypename.h"
 #include "platform/table.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kestrum {
 
 namespace {
@@ -12,6 +15,23 @@ const QString kSeparator = QStringLiteral(" & ");
 QString styleName(TDocumentStyle style)
 {
     return style == TDocumentStyle::dsBook ? QStringLiteral("book") : QStringLiteral("article");
+}
+
+// What pdflatex prints with the document's default fonts and the utf8 input encoding: ASCII, Latin-1 and
+// Latin Extended-A but the letters the default font encoding lacks, and the typographic signs of Windows-1252.
+bool printable(char32_t c)
+{
+    static constexpr char32_t kMissingLetters[] = {0xD0,  0xDE,  0xF0,  0xFE,  0x104, 0x105, 0x118, 0x119,
+                                                   0x126, 0x127, 0x12E, 0x12F, 0x138, 0x13F, 0x140, 0x149,
+                                                   0x14A, 0x14B, 0x166, 0x167, 0x172, 0x173, 0x17F};
+    static constexpr char32_t kSigns[] = {0x192,  0x2C6,  0x2DC,  0x2013, 0x2014, 0x2018, 0x2019,
+                                          0x201A, 0x201C, 0x201D, 0x201E, 0x2020, 0x2021, 0x2022,
+                                          0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+    if (c >= 0x20 && c < 0x7F)
+        return true;
+    if (c >= 0xA0 && c <= 0x17F)
+        return std::find(std::begin(kMissingLetters), std::end(kMissingLetters), c) == std::end(kMissingLetters);
+    return std::find(std::begin(kSigns), std::end(kSigns), c) != std::end(kSigns);
 }
 
 // Drops the final " & " of a row.
@@ -61,12 +81,30 @@ TVLaTeXExport::TVLaTeXExport()
 
 TVLaTeXExport::~TVLaTeXExport() = default;
 
-QString TVLaTeXExport::NormalString(const QString& text) const
+QString TVLaTeXExport::NormalString(const QString& text) const { return latexText(text, nullptr); }
+
+// Sets *replaced when a character had to be written in another form.
+QString TVLaTeXExport::latexText(const QString& text, bool* replaced) const
 {
     QString result;
     result.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++i]);
+        if (!printable(code)) {
+            if (replaced)
+                *replaced = true;
+            if (code == '\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            if (code == '\r' || code == '\n' || code == '\t')
+                result += u' ';
+            else
+                result += QStringLiteral("[U+%1]").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+            continue;
+        }
+        switch (code) {
         case '\\': result += QLatin1String("\\textbackslash{}"); break;
         case '^': result += QLatin1String("\\textasciicircum{}"); break;
         case '~': result += QLatin1String("\\textasciitilde{}"); break;
@@ -76,7 +114,7 @@ QString TVLaTeXExport::NormalString(const QString& text) const
         case '|': result += QLatin1String("\\textbar{}"); break;
         case '"': result += QLatin1String("\\texttt{\\char34}"); break;
         default:
-            if (c.unicode() <= 0xFF && SpecialChars.test(c.unicode()))
+            if (code <= 0xFF && SpecialChars.test(code))
                 result += QLatin1Char('\\');
             result += c;
         }
@@ -140,7 +178,10 @@ bool TVLaTeXExport::Execute()
         while (!data.Eof()) {
             QString line;
             for (int i : exported) {
-                QString text = NormalString(GetDataStr(fields[i]));
+                bool replaced = false;
+                QString text = latexText(GetDataStr(fields[i]), &replaced);
+                if (replaced)
+                    CountReplacedValue();
                 GetExportText(fields[i], text);
                 line += text + kSeparator;
             }

@@ -28,14 +28,21 @@ public:
     bool Execute() override;
     // Closes the table and the document of a stopped export.
     void Abort() override;
-    // Escapes what LaTeX would take as a command, and writes <, >, | and " as the characters themselves.
+    // Escapes what LaTeX would take as a command, and writes <, >, | and " as the characters themselves. A
+    // line break or tab becomes a blank, and a character the document's fonts cannot print its code as
+    // [U+041C], so every table compiles and nothing is dropped unseen.
     QString NormalString(const QString& text) const override;
+    QString ReplacementNote() const override
+    {
+        return ReplacementNoteSaying("characters LaTeX cannot print as [U+code], line breaks and tabs as blanks.");
+    }
 
     TLaTeXOptions LaTeXOptions;
     QStringList Preambula; // extra preamble lines, LaTeX 2e only
 
 private:
     void writePreamble();
+    QString latexText(const QString& text, bool* replaced) const;
 
     std::unique_ptr<TLaTeX> out_;
 };

@@ -13,7 +13,15 @@ namespace {
 
 QString quotedLiteral(const QString& text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    QString literal;
+    literal.reserve(text.size() + 2);
+    literal += QLatin1Char('\'');
+    if (text.contains(QLatin1Char('\'')))
+        literal += QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
+    else
+        literal += text;
+    literal += QLatin1Char('\'');
+    return literal;
 }
 
 bool isNumberText(const QString& text)
@@ -92,7 +100,8 @@ QString TVSQLExport::SQLTypeName(const FieldDef& field)
 
 QString TVSQLExport::valueText(const FieldDef& field)
 {
-    const QVariant value = Dataset()->Value(field.name);
+    const int column = ColumnOf(field);
+    const QVariant value = Dataset()->Value(column);
     if (!value.isValid() || value.isNull())
         return NullString;
     QString text;
@@ -113,7 +122,7 @@ QString TVSQLExport::valueText(const FieldDef& field)
     case FieldType::ftDateTime:
         text = FieldAsDateTime(value, field.type).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         break;
-    default: text = Dataset()->FieldByName(field.name); break;
+    default: text = Dataset()->FieldByIndex(column); break;
     }
     GetExportText(field, text);
     if (IsNumericField(field.type) && isNumberText(text))

@@ -4,6 +4,7 @@
 #include "export/fieldvalue.h"
 #include "platform/format.h"
 #include "platform/table.h"
+#include "platform/textfile.h"
 
 #include <QScopeGuard>
 
@@ -11,10 +12,12 @@ namespace kestrum {
 
 namespace {
 
+bool holdsLineBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
+
 // DIF and SYLK are read line by line: a line break inside a value would end the record there.
 QString oneLine(QString text)
 {
-    if (text.contains(u'\n') || text.contains(u'\r')) {
+    if (holdsLineBreak(text)) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         text.replace(u'\r', u' ');
         text.replace(u'\n', u' ');
@@ -46,6 +49,17 @@ void appendSylkCell(QString& out, int column, int row, const QString& text)
     out += QStringLiteral("\"\r\n");
 }
 
+// The text in double quotes, quotes inside doubled.
+void appendQuoted(QString& out, const QString& text)
+{
+    out += u'"';
+    if (text.contains(u'"'))
+        out += QString(text).replace(u'"', QStringLiteral("\"\""));
+    else
+        out += text;
+    out += u'"';
+}
+
 QString rightAligned(const QString& text, int width)
 {
     return text.size() < width ? QString(width - text.size(), u' ') + text : text;
@@ -59,13 +73,16 @@ QString TVASCIIExport::NormalString(const QString& text) const
         return text;
     QString quoted;
     quoted.reserve(text.size() + 2);
-    quoted += u'"';
-    if (text.contains(u'"'))
-        quoted += QString(text).replace(u'"', QStringLiteral("\"\""));
-    else
-        quoted += text;
-    quoted += u'"';
+    appendQuoted(quoted, text);
     return quoted;
+}
+
+QString TVASCIIExport::ReplacementNote() const
+{
+    if (ExportType == TASCIIExportType::etDIF)
+        return ReplacementNoteSaying(
+            "characters the Windows-1252 code page cannot store as \"?\", line breaks as blanks.");
+    return ReplacementNoteSaying("line breaks as blanks.");
 }
 
 bool TVASCIIExport::GetCalcNeeded() const
@@ -96,19 +113,31 @@ bool TVASCIIExport::Execute()
     });
     out_->SetEncoding(ExportType == TASCIIExportType::etDIF ? TVExportStream::Encoding::Windows1252
                                                             : TVExportStream::Encoding::Utf8);
+    recordLimit_ = -1;
     writeHead();
-    if (!out_)
-        return true;
     prepareColumns();
     if (!writeRecords())
         return true;
     if (ExportType == TASCIIExportType::etTxt && !writeText())
         return true;
     writeTrailer();
+    // A stop in the first pass ends here, with exactly the records that pass had read.
+    if (recordLimit_ >= 0)
+        TVExport::Abort();
     out_->Close();
     out_.reset();
-    EndExport();
-    TryShowFile();
+    if (recordLimit_ < 0) {
+        EndExport();
+        TryShowFile();
+    }
+    return true;
+}
+
+bool TVASCIIExport::stoppedInPass(int records)
+{
+    if (!TakeStop())
+        return false;
+    recordLimit_ = records;
     return true;
 }
 
@@ -141,8 +170,8 @@ void TVASCIIExport::writeHead()
         for (data.First(); !data.Eof(); data.Next()) {
             ++count;
             RecordFetched(count);
-            if (stopped())
-                return;
+            if (stoppedInPass(count))
+                break;
         }
         out_->StrWriteln(QStringLiteral("0,%1").arg(count));
         out_->StrWriteln(QStringLiteral("\"\""));
@@ -254,14 +283,22 @@ bool TVASCIIExport::writeRecords()
     int row = ColHeaders() ? 2 : 1;
     int recNo = 0;
     QString line;
-    for (data.First(); !data.Eof(); data.Next(), ++row) {
+    for (data.First(); !data.Eof() && beforeLimit(recNo); data.Next(), ++row) {
         ++recNo;
         line.resize(0);
         int column = 0;
         for (int i : exported_) {
             const FieldDef& field = fields[i];
-            const QString text = cellText(field);
             ++column;
+            if (ExportType == TASCIIExportType::etCSV && IsStringField(field.type) && CSVQuoteStrings &&
+                !OnGetExportText) {
+                // The common case quoted straight into the line: the same bytes as NormalString gives.
+                if (column > 1)
+                    line += CSVComma;
+                appendQuoted(line, GetDataStr(field));
+                continue;
+            }
+            const QString text = cellText(field);
             switch (ExportType) {
             case TASCIIExportType::etCSV:
                 if (column > 1)
@@ -281,11 +318,17 @@ bool TVASCIIExport::writeRecords()
                     line += number;
                     line += QStringLiteral("\r\nV\r\n");
                 } else {
+                    if (holdsLineBreak(text) || !textfile::fitsWindows1252(text))
+                        CountReplacedValue();
                     line += QStringLiteral("1,0\r\n");
                     appendDifString(line, text);
                 }
                 break;
-            case TASCIIExportType::etSYLK: appendSylkCell(line, column, row, text); break;
+            case TASCIIExportType::etSYLK:
+                if (holdsLineBreak(text))
+                    CountReplacedValue();
+                appendSylkCell(line, column, row, text);
+                break;
             case TASCIIExportType::etTxt: widths_[i] = std::max(widths_[i], static_cast<int>(text.size())); break;
             }
         }
@@ -293,10 +336,13 @@ bool TVASCIIExport::writeRecords()
             line += QStringLiteral("\r\n");
         if (ExportType != TASCIIExportType::etTxt)
             out_->StrWrite(line);
-        if (ExportType == TASCIIExportType::etTxt)
+        if (ExportType == TASCIIExportType::etTxt) {
             RecordFetched(recNo);
-        else
-            RecordExported(recNo);
+            if (stoppedInPass(recNo))
+                break;
+            continue;
+        }
+        RecordExported(recNo);
         if (stopped())
             return false;
     }
@@ -321,7 +367,7 @@ bool TVASCIIExport::writeText()
         out_->NewLine();
     }
     int recNo = 0;
-    for (; !data.Eof(); data.Next()) {
+    for (; !data.Eof() && beforeLimit(recNo); data.Next()) {
         line.resize(0);
         for (int i : exported_) {
             QString text = GetDataStr(fields[i]);

@@ -27,6 +27,7 @@ public:
     void Abort() override;
     // CSV with CSVQuoteStrings: the text in double quotes, quotes inside doubled. Unchanged otherwise.
     QString NormalString(const QString& text) const override;
+    QString ReplacementNote() const override;
     // True when some field's width is still unknown, so the text needs a measuring pass.
     bool GetCalcNeeded() const;
 
@@ -51,11 +52,15 @@ private:
     QString csvCell(const QString& text, bool quoted) const;
     // Handles a stop after a record: the closing part, the file closed. True when the export ends here.
     bool stopped();
+    // Handles a stop in a counting or measuring pass: the export goes on with the records read so far.
+    bool stoppedInPass(int records);
+    bool beforeLimit(int records) const { return recordLimit_ < 0 || records < recordLimit_; }
 
     std::unique_ptr<TVExportStream> out_;
     QList<int> exported_;
     QList<int> widths_; // one per field of the dataset, during a text export
     bool trailerDue_ = false;
+    int recordLimit_ = -1; // the records a stop in a first pass leaves to write; none without one
 };
 
 } // namespace kestrum

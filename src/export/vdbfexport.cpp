@@ -210,13 +210,16 @@ bool TVDBFExport::Execute()
             try {
                 if (IsLargeObjectField(field.type))
                     text.clear();
-                else if (isFloatType(field.type) && !data.IsNull(field.name))
+                else if (isFloatType(field.type) && data.Value(exported[k]).isValid())
                     text = QString::asprintf("%15.4f", format::StrToFloat(FieldAsString(field)));
                 else
                     text = FieldAsString(field);
             } catch (const ConvertError&) {
                 text.clear();
             }
+            const TDBFFieldDescriptor& descriptor = dbf->Descriptors()[static_cast<size_t>(k)];
+            if (descriptor.Type == 'C' && (text.size() > descriptor.Length || !textfile::fitsWindows1252(text)))
+                CountReplacedValue();
             record += dbf->FieldBytes(static_cast<int>(k), text);
         }
         if (!exported.isEmpty())

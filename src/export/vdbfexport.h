@@ -53,6 +53,11 @@ private:
 // Writes a table as a dBase III file, each field as its own text, every record at full length.
 class TVDBFExport : public TVExport {
 public:
+    QString ReplacementNote() const override
+    {
+        return ReplacementNoteSaying(
+            "characters the Windows-1252 code page cannot store as \"?\", text longer than its field cut.");
+    }
     bool Execute() override;
 };
 

@@ -403,7 +403,10 @@ bool TVExcelExport::Execute()
             if (field.type == FieldType::ftBoolean && !text.isEmpty())
                 text = text == QLatin1String("True") ? f.BooleanTrue() : f.BooleanFalse();
             else
-                text = std::move(text).trimmed().left(255);
+                text = std::move(text).trimmed();
+            if (text.size() > 255 || !textfile::fitsWindows1252(text))
+                CountReplacedValue();
+            text.truncate(255);
             GetExportText(field, text);
             const auto own = userXf_.constFind(i);
             auto xfOr = [&](int standard) { return own != userXf_.constEnd() ? own.value() : standard; };

@@ -48,6 +48,11 @@ private:
 // the file. A worksheet holds 65,536 rows and 256 columns; a larger table is refused before anything is written.
 class TVExcelExport : public TVExport {
 public:
+    QString ReplacementNote() const override
+    {
+        return ReplacementNoteSaying(
+            "characters the Windows-1252 code page cannot store as \"?\", text over 255 characters cut.");
+    }
     bool Execute() override;
     void Abort() override;
 

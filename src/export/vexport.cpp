@@ -14,9 +14,9 @@ namespace {
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The field's text as the table gives it, from the value already read (the table's own form for a float).
-QString plainText(const Table& table, const FieldDef& field, const QVariant& value)
+QString plainText(const Table& table, int column, const QVariant& value)
 {
-    return value.typeId() == QMetaType::Double ? table.FieldByName(field.name) : value.toString();
+    return value.typeId() == QMetaType::Double ? table.FieldByIndex(column) : value.toString();
 }
 
 enum class Kind { Integer, Float, Currency, DateTime, Boolean, Other };
@@ -49,6 +49,21 @@ std::optional<std::pair<QString, QString>> SplitNameValue(const QString& line)
     return std::make_pair(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
 }
 
+QString ExportEndMessage(const TVExport& writer, int records)
+{
+    QString text = writer.WasStopped() ? QStringLiteral("The export was stopped: %1 record(s) are exported!")
+                                       : QStringLiteral("%1 record(s) are exported!");
+    text = text.arg(records);
+    if (writer.ReplacedValues() > 0)
+        text += QLatin1Char('\n') + writer.ReplacementNote().arg(writer.ReplacedValues());
+    return text;
+}
+
+QString ReplacementNoteSaying(const char* replacements)
+{
+    return QStringLiteral("%1 value(s) were written with replacements: ") + QLatin1String(replacements);
+}
+
 TVExport::~TVExport() = default;
 
 bool TVExport::Execute()
@@ -59,6 +74,9 @@ bool TVExport::Execute()
         throw KestrumError(QStringLiteral("Dataset not assigned!"));
     if (!dataset_->Active())
         throw KestrumError(QStringLiteral("Dataset not active!"));
+    wasStopped_ = false;
+    fileShown_ = false;
+    replacedValues_ = 0;
     columnCaptions_.clear();
     for (const FieldDef& field : dataset_->Fields())
         columnCaptions_.append(captionOf(field));
@@ -78,7 +96,11 @@ QString TVExport::captionOf(const FieldDef& field) const
     return caption;
 }
 
-void TVExport::Abort() { StopExport(); }
+void TVExport::Abort()
+{
+    wasStopped_ = true;
+    StopExport();
+}
 
 QString TVExport::NormalString(const QString& text) const { return text; }
 
@@ -86,10 +108,14 @@ QString TVExport::GetDataStr(const FieldDef& field) const
 {
     if (!dataset_)
         throw KestrumError(QStringLiteral("Dataset not assigned!"));
-    const QVariant value = dataset_->Value(field.name);
+    const int column = ColumnOf(field);
+    const Kind kind = kindOf(field.type);
+    // Every format of a text is the table's own text.
+    if (kind == Kind::Other)
+        return dataset_->FieldByIndex(column);
+    const QVariant value = dataset_->Value(column);
     if (!value.isValid() || value.isNull())
         return {};
-    const Kind kind = kindOf(field.type);
 
     // A Boolean field has no format string of its own: a user format naming one is passed over.
     if (kind != Kind::Boolean) {
@@ -103,7 +129,7 @@ QString TVExport::GetDataStr(const FieldDef& field) const
             case Kind::Float: return format::FormatFloat(userFormat, FieldAsFloat(value));
             case Kind::Currency: return format::FormatCurr(userFormat, FieldAsFloat(value));
             case Kind::DateTime: return format::FormatDateTime(userFormat, FieldAsDateTime(value, field.type));
-            default: return plainText(*dataset_, field, value);
+            default: return plainText(*dataset_, column, value);
             }
         }
     }
@@ -121,14 +147,15 @@ QString TVExport::GetDataStr(const FieldDef& field) const
     }
     case Kind::Other: break;
     }
-    return plainText(*dataset_, field, value);
+    return plainText(*dataset_, column, value);
 }
 
 QString TVExport::FieldAsString(const FieldDef& field) const
 {
     if (!dataset_)
         throw KestrumError(QStringLiteral("Dataset not assigned!"));
-    const QVariant value = dataset_->Value(field.name);
+    const int column = ColumnOf(field);
+    const QVariant value = dataset_->Value(column);
     if (!value.isValid() || value.isNull())
         return {};
     switch (kindOf(field.type)) {
@@ -146,13 +173,13 @@ QString TVExport::FieldAsString(const FieldDef& field) const
     case Kind::Boolean: return FieldAsBoolean(value) ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Other: break;
     }
-    return plainText(*dataset_, field, value);
+    return plainText(*dataset_, column, value);
 }
 
 void TVExport::TryShowFile()
 {
     if (showFile_)
-        Shell::instance().Open(fileName_);
+        fileShown_ = Shell::instance().Open(fileName_);
     if (printFile_)
         Shell::instance().Print(fileName_);
 }
@@ -208,6 +235,19 @@ QList<int> TVExport::ExportedFieldIndexes() const
         if (IsExported(fields[i]))
             indexes.append(i);
     return indexes;
+}
+
+int TVExport::ColumnOf(const FieldDef& field) const
+{
+    // Writers hand over the dataset's own field entries: their place in the list is the column.
+    const QList<FieldDef>& fields = dataset_->Fields();
+    const qsizetype at = &field - fields.constData();
+    if (at >= 0 && at < fields.size() && &fields[at] == &field)
+        return static_cast<int>(at);
+    const int index = dataset_->FieldIndex(field.name);
+    if (index < 0)
+        throw TableError(QStringLiteral("Field '%1' not found").arg(field.name));
+    return index;
 }
 
 bool TVExport::TakeStop()

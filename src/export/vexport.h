@@ -20,6 +20,14 @@ class Table;
 // A NAME=value line, both sides trimmed; nothing for a line without "=".
 std::optional<std::pair<QString, QString>> SplitNameValue(const QString& line);
 
+class TVExport;
+
+// What the export dialog says when an export ends: the records written, whether Stop ended the export, and
+// how many values were written with replacements.
+QString ExportEndMessage(const TVExport& writer, int records);
+// A writer's ReplacementNote: "%1 value(s) were written with replacements: " and what replaced what.
+QString ReplacementNoteSaying(const char* replacements);
+
 // The base of every format writer: the settings of one export, their check, the column captions, a field's
 // value as text and the events of an export. A writer overrides Execute, calls the base first, and then
 // writes through CreateStream: to the output device when one is set, else to a new file named FileName.
@@ -50,6 +58,13 @@ public:
     virtual void SetDataset(Table* dataset) { dataset_ = dataset; }
     // After a completed export: opens the file when ShowFile, then prints it when PrintFile.
     virtual void TryShowFile();
+    // What the last Execute did: whether Stop ended it, whether the desktop opened the file, and how many
+    // values the format could not hold exactly (written in the form ReplacementNote describes).
+    bool WasStopped() const { return wasStopped_; }
+    bool FileShown() const { return fileShown_; }
+    int ReplacedValues() const { return replacedValues_; }
+    // Says, for a count in %1, what was written in place of what the format cannot hold.
+    virtual QString ReplacementNote() const { return {}; }
 
     // By ExportedFields (name or label, any case) when it holds lines, else every visible non-blob field.
     bool IsExported(const FieldDef& field) const;
@@ -117,6 +132,9 @@ protected:
     }
     // The dataset's exported fields as indexes into its field list, in dataset order.
     QList<int> ExportedFieldIndexes() const;
+    // The field's position in the dataset, for reads by column.
+    int ColumnOf(const FieldDef& field) const;
+    void CountReplacedValue() { ++replacedValues_; }
     // True once after Stop: the writer that sees it clears it.
     bool TakeStop();
 
@@ -138,6 +156,9 @@ private:
     bool showFile_ = false;
     bool goToFirstRecord_ = true;
     bool stop_ = false;
+    bool wasStopped_ = false;
+    bool fileShown_ = false;
+    int replacedValues_ = 0;
     QStringList exportedFields_;
     bool colHeaders_ = true;
     bool printFile_ = false;

@@ -56,12 +56,29 @@ void appendCellText(QString& row, const QString& before, const QString& words, c
 
 QString TVRTFExport::NormalString(const QString& text) const
 {
-    const auto special = [](QChar c) { return c == u'\\' || c == u'{' || c == u'}'; };
+    const auto special = [](QChar c) { return c == u'\\' || c == u'{' || c == u'}' || c.unicode() < 0x20; };
     if (std::none_of(text.begin(), text.end(), special))
         return text;
     QString result;
     result.reserve(text.size() + 8);
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A line break in RTF text is only a word break: the value's own breaks become line breaks.
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            result += QStringLiteral("\\line ");
+            continue;
+        }
+        // Other control characters are no text to a reader: a tab as the tab word, the rest as a visible code.
+        if (c == u'\t') {
+            result += QStringLiteral("\\tab ");
+            continue;
+        }
+        if (c.unicode() < 0x20) {
+            result += QStringLiteral("[U+%1]").arg(static_cast<int>(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+            continue;
+        }
         if (special(c))
             result += u'\\';
         result += c;
@@ -167,6 +184,9 @@ void TVRTFExport::appendCell(QString& row, const FieldDef& field)
     const FontSpec& defaultFont = RTFOptions.DefaultFont;
     QString text = GetDataStr(field);
     GetExportText(field, text);
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n'; }))
+        CountReplacedValue();
     text = NormalString(text);
 
     FontSpec font = defaultFont;

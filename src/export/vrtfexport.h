@@ -33,7 +33,10 @@ public:
     bool Execute() override;
     void Abort() override;
     // A backslash before each "\", "{" and "}", so the text stands as literal RTF text.
+    // Escapes RTF's own characters; line breaks and tabs become RTF's words for them, other control characters
+    // [U+0001].
     QString NormalString(const QString& text) const override;
+    QString ReplacementNote() const override { return ReplacementNoteSaying("control characters as [U+code]."); }
 
     TRTFOptions RTFOptions;
     QStringList ColumnsWidth; // FIELDNAME=n lines, n a width in characters

@@ -182,7 +182,10 @@ TVXMLExport::TVXMLExport()
         SpecialChars.set(static_cast<unsigned char>(c));
 }
 
-QString TVXMLExport::NormalString(const QString& text) const
+QString TVXMLExport::NormalString(const QString& text) const { return attributeText(text, nullptr); }
+
+// Sets *replaced when a character no XML document may hold was replaced.
+QString TVXMLExport::attributeText(const QString& text, bool* replaced) const
 {
     QString result;
     result.reserve(text.size());
@@ -198,9 +201,13 @@ QString TVXMLExport::NormalString(const QString& text) const
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             result += c;
             result += text[++i];
-        } else if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) ||
-                   c.isSurrogate() || c.unicode() >= 0xFFFE) {
+        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
+            // Written raw, a parser would read each as a blank in an attribute value.
+            result += QStringLiteral("&#%1;").arg(c.unicode());
+        } else if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() >= 0xFFFE) {
             // No XML document may hold these characters, not even as references.
+            if (replaced)
+                *replaced = true;
             result += QChar(QChar::ReplacementCharacter);
         } else {
             result += c;
@@ -249,7 +256,10 @@ bool TVXMLExport::Execute()
                 const FieldDef& field = fields[exported[n]];
                 QString text = GetDataStr(field);
                 GetExportText(field, text);
-                attributes.append(attribute(names[n], NormalString(text)));
+                bool replaced = false;
+                attributes.append(attribute(names[n], attributeText(text, &replaced)));
+                if (replaced)
+                    CountReplacedValue();
             }
             file.StartEndTagLn(QStringLiteral("ROW"), attributes.join(QLatin1Char(' ')));
             data.Next();

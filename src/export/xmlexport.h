@@ -15,15 +15,22 @@ struct TXMLOptions {
 // The table as an XML data packet: the exported fields described in METADATA and one ROW element per
 // record, its values in attributes. Field names become valid XML names (each character a name cannot hold
 // becomes "_", a name that cannot start so gets a "_" in front, and a name met twice a number after it);
-// names, captions and values are escaped.
+// names, captions and values are escaped; tab, CR and LF in a value are character references.
 class TVXMLExport : public TVExport {
 public:
     TVXMLExport();
 
     bool Execute() override;
     QString NormalString(const QString& text) const override;
+    QString ReplacementNote() const override
+    {
+        return ReplacementNoteSaying("characters no XML document may hold as U+FFFD.");
+    }
 
     TXMLOptions XMLOptions;
+
+private:
+    QString attributeText(const QString& text, bool* replaced) const;
 };
 
 } // namespace kestrum

@@ -299,6 +299,8 @@ void Table::Open(OpenMode mode, const QStringList& requiredFields)
         refuse(why + fileCheck_->RecoveryNote());
     }
     const QByteArray path = QFile::encodeName(fileName_);
+    // A read-only open serves one thread (the export tool's): its connection takes no lock on every call.
+    const int threading = writes ? 0 : SQLITE_OPEN_NOMUTEX;
     if (writes) {
         // Said now, not at the first punch. SQLite also writes its journal files beside the table.
         if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
@@ -316,7 +318,7 @@ void Table::Open(OpenMode mode, const QStringList& requiredFields)
         }
     }
     if (sqlite3_open_v2(path.constData(), &db_,
-                        writes ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW : SQLITE_OPEN_READONLY,
+                        (writes ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW : SQLITE_OPEN_READONLY) | threading,
                         nullptr) != SQLITE_OK)
         refuse(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (writes && sqlite3_db_readonly(db_, "main") == 1)
@@ -367,6 +369,7 @@ void Table::Open(OpenMode mode, const QStringList& requiredFields)
 void Table::Close()
 {
     if (db_) {
+        walk_ = nullptr;
         for (sqlite3_stmt* statement : std::as_const(statements_))
             sqlite3_finalize(statement);
         statements_.clear();
@@ -399,6 +402,7 @@ void Table::Close()
     cache_.clear();
     pending_.clear();
     transactionDepth_ = 0;
+    snapshots_ = 0;
     readOnly_ = false;
     state_ = State::Inactive;
     rowId_ = -1;
@@ -480,6 +484,7 @@ void Table::exec(const char* sql) const
 
 void Table::moveTo(qint64 rowId)
 {
+    endWalk();
     rowId_ = rowId;
     eof_ = rowId < 0;
     cache_.clear();
@@ -488,9 +493,50 @@ void Table::moveTo(qint64 rowId)
 // A walk reads every short column of the record it moves to in the same step; memos wait until asked for.
 void Table::moveToRow(const Statement& statement)
 {
-    moveTo(statement.integer(0));
-    for (int i = 0; i < rowFields_.size(); ++i)
-        cache_.insert(rowFields_[i], statement.value(i + 1));
+    endWalk();
+    moveToRow(statement.handle);
+}
+
+// The rowid and every short column of the statement's row, text read without a detour through QVariant.
+void Table::moveToRow(sqlite3_stmt* statement)
+{
+    rowId_ = sqlite3_column_int64(statement, 0);
+    eof_ = false;
+    cache_.clear();
+    for (int i = 0; i < rowFields_.size(); ++i) {
+        const int column = i + 1;
+        if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            if (!bytes)
+                fail(QString::fromUtf8(sqlite3_errmsg(db_)));
+            cache_.insertUtf8(rowFields_[i], QByteArrayView(bytes, sqlite3_column_bytes(statement, column)));
+        } else {
+            cache_.insert(rowFields_[i], columnValue(statement, column));
+        }
+    }
+}
+
+void Table::endWalk() const
+{
+    if (walk_)
+        sqlite3_reset(walk_);
+    walk_ = nullptr;
+}
+
+// One step of the walk; at its end the walk is over and the table stands where Next leaves it.
+bool Table::stepWalk()
+{
+    const int rc = sqlite3_step(walk_);
+    if (rc == SQLITE_ROW) {
+        moveToRow(walk_);
+        return true;
+    }
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+    endWalk();
+    if (rc != SQLITE_DONE)
+        fail(why);
+    eof_ = true;
+    return false;
 }
 
 // ---- navigation
@@ -500,6 +546,14 @@ void Table::First()
     requireActive();
     if (state_ != State::Browse)
         Post();
+    endWalk();
+    if (canWalk()) {
+        // Nothing can change the table while the walk lasts, so one statement serves every Next.
+        walk_ = prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(rowColumns_, QLatin1String(kDataTable)));
+        if (!stepWalk())
+            moveTo(-1);
+        return;
+    }
     Statement s(*this,
                 QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1").arg(rowColumns_, QLatin1String(kDataTable)));
     if (s.step())
@@ -515,6 +569,10 @@ void Table::Next()
         Post();
     if (eof_)
         return;
+    if (walk_) {
+        stepWalk();
+        return;
+    }
     if (nextStatement_.isEmpty())
         nextStatement_ = QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid LIMIT 1")
                              .arg(rowColumns_, QLatin1String(kDataTable));
@@ -629,12 +687,13 @@ bool Table::GotoRecord(qint64 id)
 
 // ---- fields
 
-QVariant Table::loadColumn(int index) const
+const Table::ColumnCache::Entry& Table::loadColumn(int index) const
 {
-    if (auto it = cache_.find(index); it != cache_.end())
-        return it.value();
+    static const ColumnCache::Entry null;
+    if (const ColumnCache::Entry* cached = cache_.find(index))
+        return *cached;
     if (rowId_ < 0)
-        return {};
+        return null;
     Statement s(
         *this,
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(quotedNames_[index], QLatin1String(kDataTable)));
@@ -642,21 +701,42 @@ QVariant Table::loadColumn(int index) const
     // A record that has gone must not read as empty: a card read as empty would be replaced by the next punch.
     if (!s.step())
         fail(QStringLiteral("the current record is no longer in the table"));
-    const QVariant value = s.value(0);
-    cache_.insert(index, value);
-    return value;
+    cache_.insert(index, s.value(0));
+    return *cache_.find(index);
 }
 
-QVariant Table::Value(const QString& name) const
+QVariant Table::Value(const QString& name) const { return currentValue(requireField(name)); }
+
+QVariant Table::Value(int index) const
 {
-    const int index = requireField(name);
+    requireActive();
+    if (index < 0 || index >= fields_.size())
+        throw TableError(QStringLiteral("Field index %1 out of range").arg(index));
+    return currentValue(index);
+}
+
+QString Table::FieldByIndex(int index) const
+{
+    requireActive();
+    if (index < 0 || index >= fields_.size())
+        throw TableError(QStringLiteral("Field index %1 out of range").arg(index));
+    // Texts are most of what a walk reads: taken without a conversion.
+    if (state_ == State::Browse) {
+        const ColumnCache::Entry& entry = loadColumn(index);
+        return entry.isText ? entry.text : variantText(entry.other);
+    }
+    return variantText(currentValue(index));
+}
+
+QVariant Table::currentValue(int index) const
+{
     if (state_ == State::Edit || state_ == State::Insert) {
-        if (auto it = pending_.find(index); it != pending_.end())
+        if (auto it = pending_.constFind(index); it != pending_.cend())
             return it.value();
         if (state_ == State::Insert)
             return {};
     }
-    return loadColumn(index);
+    return loadColumn(index).value();
 }
 
 QString Table::FieldByName(const QString& name) const { return variantText(Value(name)); }
@@ -907,14 +987,20 @@ void Table::Transaction::Commit()
 Table::ReadSnapshot::ReadSnapshot(Table& table) : table_(table)
 {
     table_.requireActive();
-    if (table_.transactionDepth_ > 0 || !sqlite3_get_autocommit(table_.db_))
+    if (table_.transactionDepth_ > 0)
         return;
-    table_.exec("BEGIN DEFERRED");
-    began_ = true;
+    if (sqlite3_get_autocommit(table_.db_)) {
+        table_.exec("BEGIN DEFERRED");
+        began_ = true;
+    }
+    counted_ = true;
+    ++table_.snapshots_;
 }
 
 Table::ReadSnapshot::~ReadSnapshot()
 {
+    if (counted_ && table_.Active() && --table_.snapshots_ == 0 && !table_.readOnly_)
+        table_.endWalk();
     if (began_ && table_.Active() && !sqlite3_get_autocommit(table_.db_) &&
         sqlite3_exec(table_.db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(table_.db_, "ROLLBACK", nullptr, nullptr, nullptr);

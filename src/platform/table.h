@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringDecoder>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +80,9 @@ public:
 
     QString FieldByName(const QString& name) const; // the value as text; empty when null
     QVariant Value(const QString& name) const;      // the stored value; invalid when null
+    // The same by position in Fields(), for readers that go over every field of every record.
+    QString FieldByIndex(int index) const;
+    QVariant Value(int index) const;
     bool IsNull(const QString& name) const;
     void SetFieldByName(const QString& name, const QString& value);
     void SetValue(const QString& name, const QVariant& value); // an invalid QVariant sets null
@@ -112,6 +117,7 @@ public:
 
     // Reads inside one see a single state of the table and take the file's locks once instead of once a
     // statement, so a walk over every record (an export) costs one lock. Posting while one lives fails.
+    // First and Next inside one (and on a read-only open) step one statement through the whole table.
     class ReadSnapshot {
     public:
         explicit ReadSnapshot(Table& table);
@@ -122,17 +128,86 @@ public:
     private:
         Table& table_;
         bool began_ = false;
+        bool counted_ = false;
     };
 
 private:
     struct Statement;
+    // The columns of the current record read so far, by position: a walk fills it for every record. Texts are
+    // kept as strings, so reading them costs no QVariant.
+    class ColumnCache {
+    public:
+        struct Entry {
+            bool loaded = false;
+            bool isText = false;
+            QString text;
+            QVariant other;
+            QVariant value() const { return isText ? QVariant(text) : other; }
+        };
+        void clear()
+        {
+            for (Entry& entry : entries_)
+                entry.loaded = false;
+        }
+        const Entry* find(int index) const
+        {
+            return static_cast<size_t>(index) < entries_.size() && entries_[index].loaded ? &entries_[index] : nullptr;
+        }
+        void insertText(int index, QString text)
+        {
+            Entry& entry = at(index);
+            entry.text = std::move(text);
+            entry.isText = true;
+        }
+        // Decodes into the string the entry already holds: once readers have let go of the last record's
+        // texts, a walk allocates nothing for them.
+        void insertUtf8(int index, QByteArrayView bytes)
+        {
+            Entry& entry = at(index);
+            entry.text.resize(bytes.size());
+            entry.isText = true;
+            QChar* out = entry.text.data();
+            // Most report text is ASCII: widened byte by byte, without a decoder.
+            qsizetype i = 0;
+            for (; i < bytes.size() && static_cast<uchar>(bytes[i]) < 0x80; ++i)
+                out[i] = QLatin1Char(bytes[i]);
+            if (i == bytes.size())
+                return;
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QChar* end = decoder.appendToBuffer(out + i, bytes.sliced(i));
+            entry.text.truncate(end - entry.text.constData());
+        }
+        void insert(int index, const QVariant& value)
+        {
+            if (value.typeId() == QMetaType::QString)
+                return insertText(index, value.toString());
+            Entry& entry = at(index);
+            entry.other = value;
+            entry.isText = false;
+        }
+
+    private:
+        Entry& at(int index)
+        {
+            if (static_cast<size_t>(index) >= entries_.size())
+                entries_.resize(index + 1);
+            entries_[index].loaded = true;
+            return entries_[index];
+        }
+        std::vector<Entry> entries_;
+    };
     int requireField(const QString& name) const;
     void requireActive() const;
     void requireWritable() const;
     void requireEditing() const;
     void moveTo(qint64 rowId);
     void moveToRow(const Statement& statement);
-    QVariant loadColumn(int index) const;
+    void moveToRow(sqlite3_stmt* statement);
+    bool canWalk() const { return readOnly_ || snapshots_ > 0; }
+    void endWalk() const;
+    bool stepWalk();
+    QVariant currentValue(int index) const;
+    const ColumnCache::Entry& loadColumn(int index) const;
     sqlite3_stmt* prepare(const QString& sql) const;
     void exec(const char* sql) const;
     [[noreturn]] void fail(const QString& what) const;
@@ -158,9 +233,12 @@ private:
     bool eof_ = true;
     int transactionDepth_ = 0;
     bool readOnly_ = false;
+    int snapshots_ = 0;
+    // The statement First started, stepped by Next while nothing else moved the table; none between walks.
+    mutable sqlite3_stmt* walk_ = nullptr;
     QStringList madeFiles_; // journal files a read-only open found missing, removed on close when no one needs them
-    mutable QHash<int, QVariant> cache_; // columns of the current record read so far
-    QHash<int, QVariant> pending_;       // columns set since Edit/Append
+    mutable ColumnCache cache_;
+    QHash<int, QVariant> pending_; // columns set since Edit/Append
     mutable QHash<QString, sqlite3_stmt*> statements_;
     std::function<void(Table&)> afterPost_;
     std::vector<QByteArray> bindBuffers_; // the encoded values of the post being written

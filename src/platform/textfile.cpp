@@ -129,6 +129,15 @@ QByteArray encodeWindows1252(const QString& text)
     return bytes;
 }
 
+bool fitsWindows1252(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF) ||
+               std::find(std::begin(kCp1252High), std::end(kCp1252High), u) != std::end(kCp1252High);
+    });
+}
+
 bool holdsOnlyText(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) {

@@ -17,6 +17,8 @@ QString decode(const QByteArray& bytes);
 // in Windows-1252 and newer ones in UTF-8 reads right throughout.
 QStringList decodeLines(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text);
+// True when encodeWindows1252 keeps every character of the text (writes no "?" in place of one).
+bool fitsWindows1252(QStringView text);
 
 // No control characters but tab, CR and LF: text, not binary data.
 bool holdsOnlyText(QByteArrayView bytes);

@@ -73,7 +73,9 @@ TEST_F(ClipboardExport, AStopLeavesWhatWasPublishedSoFar)
     } cases[] = {
         {"separated", TExportType::etSeparated,
          "Hours\r\ntop\r\n\r\nWeekday,Hours,Day,Paid\r\nMonday,8.50,3/4/2024,True\r\n"},
-        {"fixed, measuring", TExportType::etFixed, "before"},
+        // A stop in the measuring pass publishes the records measured so far.
+        {"fixed, measuring", TExportType::etFixed,
+         "Hours\r\ntop\r\n\r\nWeekday  Hours  Day       Paid  \r\nMonday   8.50   3/4/2024  True  \r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "platform/clipboard.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
+#include "platform/systemclock.h"
 #include "platform/textfile.h"
 #include "textfit.h"
 #include "writersample.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -92,16 +94,20 @@ TEST_F(ExportDialog, EveryKindWritesTheReportTable)
         TAllowedExport kind;
         const char* file; // the name the box holds after the kind was chosen
         QByteArray start;
+        const char* replacements = nullptr; // the note on the three values with "ť", which Windows-1252 lacks
     } cases[] = {
-        {aeExcel, "report.xls", QByteArray::fromHex("0900060000001000")},
+        {aeExcel, "report.xls", QByteArray::fromHex("0900060000001000"),
+         "characters the Windows-1252 code page cannot store as \"?\", text over 255 characters cut."},
         {aeWord, "report.doc", "{\\rtf1\\ansi\\deff0\\deftab720\r\n"},
         {aeRTF, "report.rtf", "{\\rtf1\\ansi\\deff0\\deftab720\r\n"},
         {aeHTML, "report.html", "<HTML>\r\n<HEAD>\r\n"},
         {aeText, "report.txt", "                          Name                   SSN"},
         {aeXML, "report.xml", "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n"},
-        {aeDBF, "report.dbf", QByteArray::fromHex("03")},
+        {aeDBF, "report.dbf", QByteArray::fromHex("03"),
+         "characters the Windows-1252 code page cannot store as \"?\", text longer than its field cut."},
         {aeCSV, "report.csv", "Name;SSN;Vacation/Sick;Overtime;Regular;-;Total\r\n\" \";\"\";"},
-        {aeDIFF, "report.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,7\r\n"},
+        {aeDIFF, "report.dif", "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,7\r\n",
+         "characters the Windows-1252 code page cannot store as \"?\", line breaks as blanks."},
         {aeSylk, "report.slk", "ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"Name\"\r\n"},
         {aeLaTeX, "report.tex", "\\documentclass[a4paper]{article}\r\n"},
         {aeSQL, "report.sql", "INSERT INTO \"reportDataS\"\r\n  (\"Name\",\"SSN\","},
@@ -115,7 +121,11 @@ TEST_F(ExportDialog, EveryKindWritesTheReportTable)
             ASSERT_EQ(form.edFileName->text(), out(QLatin1String(c.file)));
             ASSERT_TRUE(form.btStart->isEnabled());
             form.btStart->click();
-            EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("10 record(s) are exported!")});
+            QString message = QStringLiteral("10 record(s) are exported!");
+            if (c.replacements)
+                message +=
+                    QStringLiteral("\n3 value(s) were written with replacements: ") + QLatin1String(c.replacements);
+            EXPECT_EQ(prompter.messages(), QStringList{message});
             EXPECT_TRUE(ReadFile(out(QLatin1String(c.file))).startsWith(c.start))
                 << ReadFile(out(QLatin1String(c.file))).left(80).toStdString();
         }
@@ -382,7 +392,7 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         const char* file;
         QByteArray closing;
         QByteArray lastRow;
-        bool showFile = false; // a stopped export neither reports its count nor opens the file
+        bool showFile = false; // a stopped export is never opened: its count is reported instead
     } cases[] = {
         {aeHTML, "numbers.html", "</HTML>\r\n", ">100</td>"},
         {aeLaTeX, "numbers.tex", "\\end{document}\r\n", "\r\n100\r\n"},
@@ -395,6 +405,8 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 300);
         ScriptedPrompter prompter;
         RecordingShell shell;
+        // Window events are handled when 40 ms have passed: the clock passes them at the records that click.
+        ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         prompter.answerNext(Prompter::Answer::No);
         prompter.answerNext(Prompter::Answer::Yes);
         TVExportDialog dialog;
@@ -404,8 +416,10 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         QStringList seen;
         dialog.OnRecordExported = [&](TVExport&, int recNo) {
             TfrmExport& form = *dialog.Form();
-            if (recNo == 50 || recNo == 100)
+            if (recNo == 50 || recNo == 100) {
                 QMetaObject::invokeMethod(form.btCancel, &QAbstractButton::click, Qt::QueuedConnection);
+                clock.advanceSeconds(1);
+            }
             if (recNo == 100)
                 seen << form.windowTitle() << form.btCancel->text()
                      << QString::number(form.lbRecExported->isVisible() && form.lbRecExported->text().toInt() > 0)
@@ -419,10 +433,8 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
             EXPECT_FALSE(form.lbRecExported->isVisible());
         });
         EXPECT_EQ(seen, (QStringList{"Exporting data...", "Cancel", "1", "0", "0"}));
-        QStringList messages{"Abort export?", "Abort export?"};
-        if (!c.showFile)
-            messages << "100 record(s) are exported!";
-        EXPECT_EQ(prompter.messages(), messages);
+        EXPECT_EQ(prompter.messages(), (QStringList{"Abort export?", "Abort export?",
+                                                    "The export was stopped: 100 record(s) are exported!"}));
         EXPECT_TRUE(shell.calls.isEmpty());
         EXPECT_EQ(prompter.records()[0].icon, Prompter::Icon::Warning);
         EXPECT_EQ(prompter.records()[0].buttons, Prompter::Buttons::YesNo);
@@ -430,6 +442,115 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         EXPECT_TRUE(written.endsWith(c.closing)) << written.right(80).toStdString();
         EXPECT_TRUE(written.contains(c.lastRow));
         EXPECT_FALSE(written.contains(QByteArray(c.lastRow).replace("100", "101")));
+    }
+}
+
+// Cancel in the middle of a long export, in a measuring pass or while writing: the end message, the counter and
+// the file agree on the records written, and the file ends with its closing part.
+TEST(ExportDialogCancel, TheMessageTheCounterAndTheFileAgree)
+{
+    QTemporaryDir dir;
+    Table numbers;
+    OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 100000);
+    const QRegularExpression number(QStringLiteral("^\\s*[\\d,]+$"));
+    auto rowsOfLines = [&number](const QByteArray& bytes) {
+        QStringList rows;
+        for (const QString& line : QString::fromUtf8(bytes).split(QStringLiteral("\r\n")))
+            if (number.match(line).hasMatch())
+                rows << line.trimmed().remove(u',');
+        return rows;
+    };
+    auto rowsOfCells = [](const QByteArray& bytes) {
+        QStringList rows;
+        const QRegularExpression cell(QStringLiteral(">([\\d,]+)</td>"));
+        for (auto it = cell.globalMatch(QString::fromUtf8(bytes)); it.hasNext();)
+            rows << it.next().captured(1).remove(u',');
+        return rows;
+    };
+    struct Case {
+        TAllowedExport kind;
+        const char* file;
+        bool measuring; // the stop comes in the text's measuring pass
+        std::function<QStringList(const QByteArray&)> rows;
+        QByteArray closing;
+    } cases[] = {
+        {aeText, "numbers.txt", true, rowsOfLines, "\r\n\r\n"},
+        {aeText, "written.txt", false, rowsOfLines, "\r\n\r\n"},
+        {aeCSV, "numbers.csv", false, rowsOfLines, "\r\n40,000\r\n"},
+        {aeHTML, "numbers.html", false, rowsOfCells, "</HTML>\r\n"},
+    };
+    // Numbers are written in the integer format, with thousands separators.
+    const int stopAt = 40000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        prompter.answerNext(Prompter::Answer::Yes);
+        TVExportDialog dialog;
+        dialog.Dataset = &numbers;
+        dialog.ShowFile = true;
+        dialog.FileName = dir.filePath(QLatin1String(c.file));
+        // The click waits for the next moment the dialog handles window events: the clock makes it now.
+        auto cancelAt = [&](int recNo) {
+            if (recNo != stopAt)
+                return;
+            QMetaObject::invokeMethod(dialog.Form()->btCancel, &QAbstractButton::click, Qt::QueuedConnection);
+            clock.advanceSeconds(1);
+        };
+        int exported = 0;
+        dialog.OnRecordExported = [&](TVExport&, int recNo) {
+            exported = recNo;
+            if (!c.measuring)
+                cancelAt(recNo);
+        };
+        QString counter;
+        RunDialog(dialog, [&](TfrmExport& form) {
+            Choose(form, c.kind);
+            const auto fetched = form.ASCIIExp.OnRecordFetched;
+            form.ASCIIExp.OnRecordFetched = [&, fetched](TVExport& sender, int recNo) {
+                if (c.measuring)
+                    cancelAt(recNo);
+                fetched(sender, recNo);
+            };
+            form.btStart->click();
+            counter = form.lbRecExported->text();
+        });
+        EXPECT_EQ(prompter.messages(),
+                  (QStringList{"Abort export?", "The export was stopped: 40000 record(s) are exported!"}));
+        EXPECT_EQ(counter, QStringLiteral("40000"));
+        EXPECT_EQ(exported, stopAt);
+        EXPECT_TRUE(shell.calls.isEmpty()) << "a stopped export is not opened";
+        const QByteArray written = ReadFile(dialog.FileName);
+        QStringList expected;
+        for (int n = 1; n <= stopAt; ++n)
+            expected << QString::number(n);
+        EXPECT_EQ(c.rows(written), expected);
+        EXPECT_TRUE(written.endsWith(c.closing)) << written.right(80).toStdString();
+    }
+}
+
+// With "Open file after export" the count is said only when the desktop could not open the file.
+TEST(ExportDialogOpenFile, TheCountIsSaidWhenTheDesktopCannotOpenTheFile)
+{
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens);
+        QTemporaryDir dir;
+        Table numbers;
+        OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 3);
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        shell.result = opens;
+        TVExportDialog dialog;
+        dialog.Dataset = &numbers;
+        dialog.FileName = dir.filePath(QStringLiteral("numbers.csv"));
+        RunDialog(dialog, [&](TfrmExport& form) {
+            Choose(form, aeCSV);
+            form.btStart->click();
+        });
+        ASSERT_EQ(shell.calls.size(), 1);
+        EXPECT_EQ(shell.calls[0].target, dialog.FileName);
+        EXPECT_EQ(prompter.messages(), opens ? QStringList() : QStringList{"3 record(s) are exported!"});
     }
 }
 

@@ -93,7 +93,8 @@ TEST(HTMLNormalString, EscapesAndTurnsEachLineBreakIntoOneBr)
     const std::pair<const char*, const char*> cases[] = {
         {"a<b & \"c\"", "a&lt;b &amp; &quot;c&quot;"},
         {"x\r\ny", "x<br>y"},
-        {"x\ny\nz", "x<br>yz"},
+        {"x\ny\nz", "x<br>y<br>z"},
+        {"x\r\r\ny", "x<br><br>y"},
         {"Zoë > 1", "Zoë &gt; 1"},
         {"", ""},
     };

@@ -52,7 +52,10 @@ TEST(LaTeXNormalString, EscapesWhatLaTeXWouldReadAsCommands)
         {"50% # $5", "50\\% \\# \\$5"},
         {"~x^2", "\\textasciitilde{}x\\textasciicircum{}2"},
         {"a<b>c|d\"e", "a\\textless{}b\\textgreater{}c\\textbar{}d\\texttt{\\char34}e"},
-        {"Zoë\r\nØ", "Zoë\r\nØ"},
+        {"Zoë\r\nØ\tŁódź–€", "Zoë Ø Łódź–€"},
+        // What the fonts cannot print is written as its code.
+        {"Москва 東京 😀 \x01 Ħ", "[U+041C][U+043E][U+0441][U+043A][U+0432][U+0430] [U+6771][U+4EAC] [U+1F600] [U+0001] "
+                                 "[U+0126]"},
         {"", ""},
     };
     const TVLaTeXExport writer;

@@ -155,11 +155,14 @@ TEST(TVASCIIExport, AStopEndsTheFileAfterTheRecordItCameIn)
         bool onFetch; // stop in a counting or measuring pass
         QByteArray expected;
     } cases[] = {
-        {TASCIIExportType::etTxt, true, Lines({"Head"})},
+        // A stop in the measuring or counting pass leaves the records that pass read.
+        {TASCIIExportType::etTxt, true, Lines({"Head", " Name", "", "    A", "    B", "", "Foot"})},
         {TASCIIExportType::etTxt, false, Lines({"Head", " Name", "", "    A", "    B", "", "Foot"})},
         {TASCIIExportType::etCSV, false, Lines({"Name", "\"A\"", "\"B\""})},
         {TASCIIExportType::etDIF, true,
-         Lines({"TABLE", "0,1", "\"\"", "VECTORS", "0,1", "\"\"", "TUPLES", "-1,0", "EOD"})},
+         Lines({"TABLE", "0,1",   "\"\"", "VECTORS", "0,1", "\"\"",  "TUPLES",   "0,2",  "\"\"",
+                "DATA",  "0,0",   "\"\"", "-1,0",    "BOT", "1,0",   "\"Name\"", "-1,0", "BOT",
+                "1,0",   "\"A\"", "-1,0", "BOT",     "1,0", "\"B\"", "-1,0",     "EOD"})},
         {TASCIIExportType::etSYLK, false,
          Lines({"ID;PVASCIIEXPORT", "C;X1;Y1;K\"Name\"", "C;X1;Y2;K\"A\"", "C;X1;Y3;K\"B\"", "E"})},
     };

@@ -83,11 +83,13 @@ void OpenNumbers(Table& table, const QString& file, int count)
     Table::Create(file, {{QStringLiteral("N"), FieldType::ftInteger, 0, {}, true}});
     table.SetFileName(file);
     table.Open();
+    Table::Transaction transaction(table);
     for (int n = 1; n <= count; ++n) {
         table.Append();
         table.SetValue(QStringLiteral("N"), n);
         table.Post();
     }
+    transaction.Commit();
 }
 
 QByteArray ReadFile(const QString& path)

@@ -76,7 +76,7 @@ TEST_F(XMLExport, FieldNamesBecomeValidDistinctXMLNamesAndCaptionsAreEscaped)
     const QString metadata = text.left(text.indexOf(QStringLiteral("<ROWDATA>")));
     const qsizetype rowStart = text.indexOf(QStringLiteral("<ROW "));
     const QString row = text.mid(rowStart, text.indexOf(QStringLiteral("/>"), rowStart) + 2 - rowStart);
-    EXPECT_EQ(row, QStringLiteral("<ROW Vacation_Sick=\"\" _-=\"x\r\ny\uFFFD\" Scheduled_Time=\"\" _2nd=\"\" "
+    EXPECT_EQ(row, QStringLiteral("<ROW Vacation_Sick=\"\" _-=\"x&#13;&#10;y\uFFFD\" Scheduled_Time=\"\" _2nd=\"\" "
                                   "a_b=\"\" Vacation_Sick_2=\"\" Zoë=\"\"/>"));
     EXPECT_TRUE(
         metadata.contains(QStringLiteral("<FIELD FieldName=\"Vacation_Sick\" DisplayLabel=\"Vacation/Sick\" ")));

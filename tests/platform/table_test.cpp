@@ -228,6 +228,63 @@ TEST(TableSnapshot, AWalkSeesOneStateAndCannotPost)
     EXPECT_EQ(reader.RecordCount(), 2);
 }
 
+// Inside a snapshot and on a read-only open, First and Next step one statement; anything else that moves the
+// table ends that walk, and Next goes on from wherever the table then stands.
+TEST(TableSnapshot, AWalkInOneStatementGoesOnFromWhereverTheTableWasMoved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/report.DB");
+    Table::Create(path, {{QStringLiteral("Name"), FieldType::ftString, 8, {}, true},
+                         {QStringLiteral("Notes"), FieldType::ftMemo, 0, {}, true}});
+    {
+        Table writer(path);
+        writer.Open();
+        for (const char* name : {"A", "B", "C", "D"}) {
+            writer.Append();
+            writer.SetFieldByName(QStringLiteral("Name"), QLatin1String(name));
+            if (*name != 'B')
+                writer.SetFieldByName(QStringLiteral("Notes"), QLatin1String(name) + QStringLiteral("!"));
+            writer.Post();
+        }
+    }
+    auto walk = [](Table& table) {
+        QStringList seen;
+        for (table.First(); !table.Eof(); table.Next()) {
+            seen << table.FieldByIndex(0) + table.Value(1).toString() + (table.Value(1).isValid() ? "" : "-");
+            if (seen.size() == 1) {
+                EXPECT_TRUE(table.Locate(QStringLiteral("Name"), QStringLiteral("C")));
+                seen << table.FieldByName(QStringLiteral("Name"));
+            }
+        }
+        EXPECT_EQ(table.RecNo(), 4);
+        return seen;
+    };
+    const QStringList expected{"AA!", "C", "DD!"};
+    Table readOnly(path);
+    readOnly.Open(Table::OpenMode::SharedReadOnly);
+    EXPECT_EQ(walk(readOnly), expected);
+    readOnly.Close();
+    Table shared(path);
+    shared.Open();
+    {
+        const Table::ReadSnapshot snapshot(shared);
+        EXPECT_EQ(walk(shared), expected);
+        shared.First();
+        shared.Next();
+        EXPECT_EQ(shared.FieldByIndex(0) + shared.FieldByIndex(1), QStringLiteral("B"));
+    }
+    // After the snapshot the walk is over: a post between two steps is seen by the next one.
+    shared.First();
+    shared.Append();
+    shared.SetFieldByName(QStringLiteral("Name"), QStringLiteral("E"));
+    shared.Post();
+    EXPECT_THROW(shared.Value(2), TableError);
+    QStringList names;
+    for (shared.First(); !shared.Eof(); shared.Next())
+        names << shared.FieldByIndex(0);
+    EXPECT_EQ(names, (QStringList{"A", "B", "C", "D", "E"}));
+}
+
 TEST(TableIndexes, PrefixReadsAndLookUpsGiveTheSameRecordsWithAnIndex)
 {
     QTemporaryDir dir;

@@ -82,6 +82,15 @@ TEST_F(TableFaults, AFailedReadIsAnErrorNeverAWrongAnswer)
                  names << t.FieldByName(QStringLiteral("Name"));
              return digest(names.join(QLatin1Char('|')));
          }},
+        {"walk in one statement",
+         [](Table& t) {
+             const Table::ReadSnapshot snapshot(t);
+             const int name = t.FieldIndex(QStringLiteral("Name"));
+             QStringList names;
+             for (t.First(); !t.Eof(); t.Next())
+                 names << t.FieldByIndex(name);
+             return digest(names.join(QLatin1Char('|')));
+         }},
         {"count", [](Table& t) { return QString::number(t.RecordCount()); }},
         {"record by id",
          [](Table& t) {
