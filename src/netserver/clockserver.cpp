@@ -30,6 +30,8 @@ constexpr qint64 readBufferBytes = 64 * 1024;
 constexpr int messagesPerRound = 64;
 // Once a round has spent this long on reports, the connections still asking for one wait for the next round.
 constexpr qint64 reportBudgetMs = 50;
+// How long a round waits for a table another process holds before it tries again in a later round.
+constexpr int lockWaitMs = 100;
 // After the listener could not accept (no descriptor left), it tries again this much later.
 constexpr int acceptRetryMs = 250;
 constexpr int idleCheckMs = 1000;
@@ -319,7 +321,8 @@ void ClockServer::answerReady()
         std::any_of(ready.begin(), ready.end(), [](ClientConnection* c) { return c->waitsForTable(); });
     if (needsTable && table_.Active()) {
         try {
-            batch.emplace(table_);
+            // A table another process holds must not freeze the clock: the round is tried again soon.
+            batch.emplace(table_, lockWaitMs);
             tableFailureShown_ = false;
         } catch (const std::exception& error) {
             // No reply may leave before its punch is stored, so this round's table requests are refused. A

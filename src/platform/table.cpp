@@ -26,6 +26,8 @@ namespace kestrum {
 namespace {
 
 constexpr const char* kDataTable = "data";
+// How long a call waits for another process's lock on the file before it fails.
+constexpr int busyTimeoutMs = 5000;
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -327,7 +329,8 @@ void Table::Open(OpenMode mode, const QStringList& requiredFields)
     try {
         // No memory-mapped reads: an I/O error on a mapped file is a signal that ends the program, not an error
         // to report. Nothing here writes to the file.
-        exec("PRAGMA busy_timeout=5000; PRAGMA cache_size=-32768; PRAGMA mmap_size=0;");
+        exec("PRAGMA cache_size=-32768; PRAGMA mmap_size=0;");
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
         {
             Statement info(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
             while (info.step()) {
@@ -951,6 +954,20 @@ Table::Transaction::Transaction(Table& table) : table_(table)
     table_.requireWritable();
     if (table_.transactionDepth_ > 0)
         throw TableError(QStringLiteral("A transaction is already running on %1").arg(table_.fileName_));
+    table_.exec("BEGIN IMMEDIATE");
+    table_.transactionDepth_ = 1;
+}
+
+Table::Transaction::Transaction(Table& table, int maxWaitMs) : table_(table)
+{
+    table_.requireWritable();
+    if (table_.transactionDepth_ > 0)
+        throw TableError(QStringLiteral("A transaction is already running on %1").arg(table_.fileName_));
+    sqlite3_busy_timeout(table_.db_, maxWaitMs);
+    struct RestoreWait {
+        sqlite3* db;
+        ~RestoreWait() { sqlite3_busy_timeout(db, busyTimeoutMs); }
+    } restore{table_.db_};
     table_.exec("BEGIN IMMEDIATE");
     table_.transactionDepth_ = 1;
 }

@@ -107,6 +107,9 @@ public:
     class Transaction {
     public:
         explicit Transaction(Table& table);
+        // Waits at most maxWaitMs for another process's lock instead of the table's usual seconds, for callers on
+        // the GUI thread that can try again later.
+        Transaction(Table& table, int maxWaitMs);
         ~Transaction();
         void Commit();
 
