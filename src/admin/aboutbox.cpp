@@ -14,75 +14,76 @@
 
 namespace kestrum {
 
-TAboutBox* AboutBox = nullptr;
+AboutBox* aboutBox = nullptr;
 
-TAboutBox::TAboutBox(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
+AboutBox::AboutBox(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
 {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(300, 230);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(8, 8, 284, 90);
-    Image1->setPixmap(DrawPicture(Picture::Product, Image1->size()));
-    Image1->installEventFilter(this);
-    ProductName = named(new QLabel(QStringLiteral("Kestrum Desk 1.") + abouttexts::BuildTag, this), "ProductName");
-    ProductName->setGeometry(8, 106, 284, 20);
-    QFont bold = ProductName->font();
+    picture = named(new QLabel(this), "picture");
+    picture->setGeometry(8, 8, 284, 90);
+    picture->setPixmap(DrawPicture(Picture::Product, picture->size()));
+    picture->installEventFilter(this);
+    productNameLabel =
+        named(new QLabel(QStringLiteral("Kestrum Desk 1.") + abouttexts::BuildTag, this), "productNameLabel");
+    productNameLabel->setGeometry(8, 106, 284, 20);
+    QFont bold = productNameLabel->font();
     bold.setBold(true);
-    ProductName->setFont(bold);
-    Label3 = named(new QLabel(siteaddress::Site, this), "Label3");
-    Label3->setGeometry(8, 134, 284, 18);
-    Label5 = named(new QLabel(siteaddress::SupportMail, this), "Label5");
-    Label5->setGeometry(8, 158, 284, 18);
-    for (QLabel* label : {Label3, Label5}) {
+    productNameLabel->setFont(bold);
+    siteLink = named(new QLabel(siteaddress::Site, this), "siteLink");
+    siteLink->setGeometry(8, 134, 284, 18);
+    supportMailLink = named(new QLabel(siteaddress::SupportMail, this), "supportMailLink");
+    supportMailLink->setGeometry(8, 158, 284, 18);
+    for (QLabel* label : {siteLink, supportMailLink}) {
         StyleAsLink(label, Qt::blue);
         label->installEventFilter(this);
     }
-    OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
-    OKButton->setGeometry(112, 194, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    okButton = named(new QPushButton(QStringLiteral("OK"), this), "okButton");
+    okButton->setGeometry(112, 194, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &AboutBox::onOkClicked);
 }
 
-void TAboutBox::Image1DblClick()
+void AboutBox::onPictureDoubleClicked()
 {
     Prompter::instance().ShowMessage(QStringLiteral("Kestrum Desk\nMake ") + abouttexts::BuildNumber);
 }
 
-void TAboutBox::Label3MouseDown() { SetTextColour(Label3, Qt::red); }
+void AboutBox::onSiteLinkPressed() { SetTextColour(siteLink, Qt::red); }
 
-void TAboutBox::Label5MouseDown() { SetTextColour(Label5, Qt::red); }
+void AboutBox::onSupportMailLinkPressed() { SetTextColour(supportMailLink, Qt::red); }
 
-void TAboutBox::Label3Click()
+void AboutBox::onSiteLinkClicked()
 {
     OpenOutside(main_, siteaddress::Site);
-    SetTextColour(Label3, Qt::blue);
+    SetTextColour(siteLink, Qt::blue);
 }
 
-void TAboutBox::Label5Click()
+void AboutBox::onSupportMailLinkClicked()
 {
     OpenOutside(main_, QStringLiteral("mailto:") + siteaddress::SupportMail);
-    SetTextColour(Label5, Qt::blue);
+    SetTextColour(supportMailLink, Qt::blue);
 }
 
-void TAboutBox::OKButtonClick() { accept(); }
+void AboutBox::onOkClicked() { accept(); }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
+bool AboutBox::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool onLabel = watched == Label3 || watched == Label5;
-    if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
-        Image1DblClick();
+    const bool onLabel = watched == siteLink || watched == supportMailLink;
+    if (watched == picture && event->type() == QEvent::MouseButtonDblClick) {
+        onPictureDoubleClicked();
     } else if (onLabel && event->type() == QEvent::MouseButtonPress) {
-        watched == Label3 ? Label3MouseDown() : Label5MouseDown();
+        watched == siteLink ? onSiteLinkPressed() : onSupportMailLinkPressed();
     } else if (onLabel && event->type() == QEvent::MouseButtonRelease) {
         // A click ends over the link; a release elsewhere leaves it red.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = static_cast<QLabel*>(watched);
         if (label->rect().contains(mouse->position().toPoint()))
-            watched == Label3 ? Label3Click() : Label5Click();
+            watched == siteLink ? onSiteLinkClicked() : onSupportMailLinkClicked();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -15,23 +15,23 @@ inline const QString BuildNumber = QStringLiteral("1");
 } // namespace abouttexts
 
 // "About": the product's picture, name and version, and the maker's web site and support address as links.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(MainFormState& main, QWidget* parent = nullptr);
+    explicit AboutBox(MainFormState& main, QWidget* parent = nullptr);
 
-    void Image1DblClick();
-    void Label3MouseDown();
-    void Label5MouseDown();
-    void Label3Click();
-    void Label5Click();
-    void OKButtonClick();
+    void onPictureDoubleClicked();
+    void onSiteLinkPressed();
+    void onSupportMailLinkPressed();
+    void onSiteLinkClicked();
+    void onSupportMailLinkClicked();
+    void onOkClicked();
 
-    QLabel* Image1;
-    QLabel* ProductName;
-    QLabel* Label3;
-    QLabel* Label5;
-    QPushButton* OKButton;
+    QLabel* picture;
+    QLabel* productNameLabel;
+    QLabel* siteLink;
+    QLabel* supportMailLink;
+    QPushButton* okButton;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +40,6 @@ private:
     MainFormState& main_;
 };
 
-extern TAboutBox* AboutBox;
+extern AboutBox* aboutBox;
 
 } // namespace kestrum

@@ -65,58 +65,62 @@ public:
     explicit AdminDesk(TForm1& form) : QObject(&form), form_(form)
     {
         setObjectName(QStringLiteral("Administration"));
-        prompt_ = std::make_unique<TForm9>();
-        firstRun_ = std::make_unique<TForm12>(form);
-        gettingStarted_ = std::make_unique<TForm6>(form);
-        about_ = std::make_unique<TAboutBox>(form);
-        options_ = std::make_unique<TForm8>(form, form);
-        backup_ = std::make_unique<TForm15>(form);
-        Form9 = prompt_.get();
-        Form12 = firstRun_.get();
-        Form6 = gettingStarted_.get();
-        AboutBox = about_.get();
-        Form8 = options_.get();
-        Form15 = backup_.get();
+        prompt_ = std::make_unique<PasswordPrompt>();
+        firstRun_ = std::make_unique<FirstRunForm>(form);
+        gettingStarted_ = std::make_unique<GettingStartedForm>(form);
+        about_ = std::make_unique<AboutBox>(form);
+        options_ = std::make_unique<AdminOptionsForm>(form, form);
+        backup_ = std::make_unique<BackupForm>(form);
+        passwordPrompt = prompt_.get();
+        firstRunForm = firstRun_.get();
+        gettingStartedForm = gettingStarted_.get();
+        aboutBox = about_.get();
+        adminOptionsForm = options_.get();
+        backupForm = backup_.get();
         cover_ = new DesktopCover(this);
 
-        QMenu* file = menu("File", {{"Import2", "Import", Import2Click},
-                                    {"SaveEmployee2", "Save Employee", SaveEmployee2Click},
-                                    {"N3", "-", nullptr},
-                                    {"Backup1", "Backup", Backup1Click},
-                                    {"Restore1", "Restore", Restore1Click},
-                                    {"N1", "-", nullptr},
-                                    {"Exit2", "Exit", Exit2Click}});
-        QMenu* edit = menu("Edit", {{"AddEmployee2", "Add Employee", AddEmployee2Click},
-                                    {"EditEmployee2", "Edit Employee", EditEmployee2Click},
-                                    {"RemoveEmployee1", "Remove Employee", RemoveEmployee1Click},
-                                    {"N4", "-", nullptr},
-                                    {"EntryMethod2", "Entry Method", EntryMethod2Click},
-                                    {"AdministrativeOptions1", "Administrative Options", AdministrativeOptions1Click}});
+        QMenu* file = menu("File", {{"importAction", "Import", onImportClicked},
+                                    {"saveEmployeeAction", "Save Employee", onSaveEmployeeClicked},
+                                    {"beforeBackupSeparator", "-", nullptr},
+                                    {"backupAction", "Backup", onBackupClicked},
+                                    {"restoreAction", "Restore", onRestoreClicked},
+                                    {"beforeExitSeparator", "-", nullptr},
+                                    {"exitAction", "Exit", onExitClicked}});
+        QMenu* edit = menu("Edit", {{"addEmployeeAction", "Add Employee", onAddEmployeeClicked},
+                                    {"editEmployeeAction", "Edit Employee", onEditEmployeeClicked},
+                                    {"removeEmployeeAction", "Remove Employee", onRemoveEmployeeClicked},
+                                    {"beforeEntryMethodSeparator", "-", nullptr},
+                                    {"entryMethodAction", "Entry Method", onEntryMethodClicked},
+                                    {"adminOptionsAction", "Administrative Options", onAdminOptionsClicked}});
         edit->addAction(form.ChangePort1);
-        connect(form.ChangePort1, &QAction::triggered, this, [this] { Guarded([&] { ChangePort1Click(form_); }); });
-        QMenu* report = menu("Report", {{"PayrollReport1", "Detailed Payroll Report", PayrollReport1Click},
-                                        {"SummaryPayrollReport1", "Summary Payroll Report", SummaryPayrollReport1Click},
-                                        {"N7", "-", nullptr},
-                                        {"TardyReport1", "Absence Report", TardyReport1Click},
-                                        {"OvertimeReport1", "Overtime Report", OvertimeReport1Click},
-                                        {"PasscodeReport1", "Passcode Report", PasscodeReport1Click},
-                                        {"SystemActivityLog1", "System Activity Log", SystemActivityLog1Click},
-                                        {"VacationSickReport1", "Vacation/Sick Report", VacationSickReport1Click}});
-        QMenu* help = menu("Help", {{"Contents2", "Kestrum Desk Help", Contents2Click}});
+        connect(form.ChangePort1, &QAction::triggered, this, [this] { Guarded([&] { onChangePortClicked(form_); }); });
+        QMenu* report =
+            menu("Report", {{"payrollReportAction", "Detailed Payroll Report", onPayrollReportClicked},
+                            {"summaryPayrollReportAction", "Summary Payroll Report", onSummaryPayrollReportClicked},
+                            {"beforeAbsenceReportSeparator", "-", nullptr},
+                            {"absenceReportAction", "Absence Report", onAbsenceReportClicked},
+                            {"overtimeReportAction", "Overtime Report", onOvertimeReportClicked},
+                            {"passcodeReportAction", "Passcode Report", onPasscodeReportClicked},
+                            {"activityLogAction", "System Activity Log", onActivityLogClicked},
+                            {"vacationSickReportAction", "Vacation/Sick Report", onVacationSickReportClicked}});
+        QMenu* help = menu("Help", {{"helpContentsAction", "Kestrum Desk Help", onHelpContentsClicked}});
         help->addAction(form.SetupNetwork1);
-        connect(form.SetupNetwork1, &QAction::triggered, this, [this] { Guarded([&] { SetupNetwork1Click(form_); }); });
-        addItems(help, {{"N2", "-", nullptr},
-                        {"OrlanexHomePage1", "Kestrum Home Page", OrlanexHomePage1Click},
-                        {"N5", "-", nullptr},
-                        {"About2", "About", About2Click}});
+        connect(form.SetupNetwork1, &QAction::triggered, this,
+                [this] { Guarded([&] { onSetupNetworkClicked(form_); }); });
+        addItems(help, {{"beforeHomePageSeparator", "-", nullptr},
+                        {"homePageAction", "Kestrum Home Page", onHomePageClicked},
+                        {"beforeAboutSeparator", "-", nullptr},
+                        {"aboutAction", "About", onAboutClicked}});
 
-        dropDown("Image2", {6, 15, 42, 17}, file);
-        dropDown("Image3", {49, 15, 43, 17}, edit);
-        dropDown("Image4", {94, 15, 57, 17}, report);
-        dropDown("Image5", {153, 15, 43, 17}, help);
-        spot("Image6", MenuSpot::Look::Close, QStringLiteral("Close"), {304, 4, 17, 18}, Image6Click);
-        spot("Image7", MenuSpot::Look::Minimise, QStringLiteral("Minimize"), {265, 3, 17, 18}, Image7Click);
-        spot("Image8", MenuSpot::Look::Link, QStringLiteral("Kestrum Home Page"), {7, 252, 104, 15}, Image8Click);
+        dropDown("fileMenuSpot", {6, 15, 42, 17}, file);
+        dropDown("editMenuSpot", {49, 15, 43, 17}, edit);
+        dropDown("reportMenuSpot", {94, 15, 57, 17}, report);
+        dropDown("helpMenuSpot", {153, 15, 43, 17}, help);
+        spot("closeSpot", MenuSpot::Look::Close, QStringLiteral("Close"), {304, 4, 17, 18}, onCloseSpotClicked);
+        spot("minimizeSpot", MenuSpot::Look::Minimise, QStringLiteral("Minimize"), {265, 3, 17, 18},
+             onMinimizeSpotClicked);
+        spot("homePageLink", MenuSpot::Look::Link, QStringLiteral("Kestrum Home Page"), {7, 252, 104, 15},
+             onHomePageLinkClicked);
 
         clockCaption_ = form.Label1;
         clockCaption_->installEventFilter(this);
@@ -126,7 +130,7 @@ public:
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
         services.finishInterruptedJobs = [this] { backup::FinishInterrupted(form_); };
         services.showArchiveForm = [this](const QString& mode) { return ShowBackupWindow(form_, mode); };
-        services.showGettingStarted = [this] { Form6->show(); };
+        services.showGettingStarted = [this] { gettingStartedForm->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
         // Every way into the options form asks for the password, the employee editor's Time Edit button too.
         recordsServices().showTimeEdit = [this](const QString& name, qint64 recordId) {
@@ -153,12 +157,12 @@ public:
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
         recordsServices().showTimeEdit = nullptr;
-        Form9 = nullptr;
-        Form12 = nullptr;
-        Form6 = nullptr;
-        AboutBox = nullptr;
-        Form8 = nullptr;
-        Form15 = nullptr;
+        passwordPrompt = nullptr;
+        firstRunForm = nullptr;
+        gettingStartedForm = nullptr;
+        aboutBox = nullptr;
+        adminOptionsForm = nullptr;
+        backupForm = nullptr;
     }
 
 protected:
@@ -166,7 +170,7 @@ protected:
     {
         // The caption is compared by its own pointer: the filter also sees events while the window is destroyed.
         if (watched == clockCaption_ && event->type() == QEvent::MouseButtonDblClick)
-            Guarded([&] { Label1DblClick(form_); });
+            Guarded([&] { onClockCaptionDoubleClicked(form_); });
         return QObject::eventFilter(watched, event);
     }
 
@@ -233,12 +237,12 @@ private:
 
     TForm1& form_;
     QObject* clockCaption_ = nullptr;
-    std::unique_ptr<TForm9> prompt_;
-    std::unique_ptr<TForm12> firstRun_;
-    std::unique_ptr<TForm6> gettingStarted_;
-    std::unique_ptr<TAboutBox> about_;
-    std::unique_ptr<TForm8> options_;
-    std::unique_ptr<TForm15> backup_;
+    std::unique_ptr<PasswordPrompt> prompt_;
+    std::unique_ptr<FirstRunForm> firstRun_;
+    std::unique_ptr<GettingStartedForm> gettingStarted_;
+    std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<AdminOptionsForm> options_;
+    std::unique_ptr<BackupForm> backup_;
     DesktopCover* cover_;
     QTimer exitAgain_;
 };

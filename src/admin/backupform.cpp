@@ -18,7 +18,7 @@
 
 namespace kestrum {
 
-TForm15* Form15 = nullptr;
+BackupForm* backupForm = nullptr;
 
 namespace backupmessages {
 
@@ -51,51 +51,51 @@ const QString BackupFilter = QStringLiteral("Backup (*.bck)");
 
 } // namespace
 
-TForm15::TForm15(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
+BackupForm::BackupForm(MainFormState& main, QWidget* parent) : QDialog(parent), main_(main)
 {
-    setObjectName(QStringLiteral("Form15"));
+    setObjectName(QStringLiteral("backupForm"));
     setWindowTitle(QStringLiteral("Auto-Archive"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(427, 121);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Label1 = named(new QLabel(backupmessages::ArchiveText, this), "Label1");
-    Label1->setGeometry(8, 8, 411, 40);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    QFont bold = Label1->font();
+    messageLabel = named(new QLabel(backupmessages::ArchiveText, this), "messageLabel");
+    messageLabel->setGeometry(8, 8, 411, 40);
+    messageLabel->setAlignment(Qt::AlignCenter);
+    messageLabel->setWordWrap(true);
+    QFont bold = messageLabel->font();
     bold.setBold(true);
-    Label1->setFont(bold);
-    ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
-    ProgressBar1->setGeometry(8, 56, 411, 16);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    Button1 = named(new QPushButton(QStringLiteral("Start"), this), "Button1");
-    Button1->setGeometry(256, 86, 75, 25);
-    Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
-    Button2->setGeometry(344, 86, 75, 25);
-    for (QPushButton* button : {Button1, Button2})
+    messageLabel->setFont(bold);
+    progressBar = named(new QProgressBar(this), "progressBar");
+    progressBar->setGeometry(8, 56, 411, 16);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
+    startButton = named(new QPushButton(QStringLiteral("Start"), this), "startButton");
+    startButton->setGeometry(256, 86, 75, 25);
+    cancelButton = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    cancelButton->setGeometry(344, 86, 75, 25);
+    for (QPushButton* button : {startButton, cancelButton})
         button->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(startButton, &QPushButton::clicked, this, [this] { Guarded([&] { onStartClicked(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
 }
 
-TForm15::Outcome TForm15::Execute()
+BackupForm::Outcome BackupForm::Execute()
 {
     outcome_ = Outcome::None;
     exec();
     return outcome_;
 }
 
-void TForm15::showEvent(QShowEvent* event)
+void BackupForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CentreOnScreen(this);
-    FormShow();
+    onShow();
 }
 
-void TForm15::FormShow()
+void BackupForm::onShow()
 {
     struct Texts {
         const char* mode;
@@ -107,13 +107,13 @@ void TForm15::FormShow()
                            {"RESTORE", backupmessages::RestoreText, backupmessages::RestoreCaption}};
     for (const Texts& texts : modes) {
         if (main_.ArchiveMode == QLatin1String(texts.mode)) {
-            Label1->setText(texts.text);
+            messageLabel->setText(texts.text);
             setWindowTitle(texts.caption);
         }
     }
 }
 
-void TForm15::Button1Click()
+void BackupForm::onStartClicked()
 {
     RunDate = timecard::PunchDate(SystemClock::Now().date());
     if (main_.ArchiveMode == QLatin1String("AUTO"))
@@ -124,28 +124,28 @@ void TForm15::Button1Click()
         runRestore();
 }
 
-void TForm15::Button2Click()
+void BackupForm::onCancelClicked()
 {
     outcome_ = Outcome::Cancelled;
     reject();
 }
 
-void TForm15::showProgress(int done, int total)
+void BackupForm::showProgress(int done, int total)
 {
-    ProgressBar1->setMaximum(total);
-    ProgressBar1->setValue(done);
+    progressBar->setMaximum(total);
+    progressBar->setValue(done);
 }
 
-void TForm15::finish(const QString& message)
+void BackupForm::finish(const QString& message)
 {
-    ProgressBar1->setValue(0);
+    progressBar->setValue(0);
     Prompter::instance().ShowMessage(message);
     outcome_ = Outcome::Finished;
     accept();
 }
 
 // The records are read after the file is chosen, so a punch made while the dialog was open is in the backup.
-void TForm15::runBackup()
+void BackupForm::runBackup()
 {
     Prompter& prompter = Prompter::instance();
     std::optional<QString> path =
@@ -165,29 +165,29 @@ void TForm15::runBackup()
     try {
         backupfile::Stage(*path, backupfile::Bytes(backup::Collect(main_, progress))).Commit();
     } catch (...) {
-        ProgressBar1->setValue(0);
+        progressBar->setValue(0);
         throw;
     }
     finish(backupmessages::Completed);
 }
 
-void TForm15::runArchive()
+void BackupForm::runArchive()
 {
     try {
         backup::Archive(main_, main_.ArchiveFromDate, [this](int done, int total) { showProgress(done, total); });
     } catch (const backup::InvalidEntry& error) {
-        ProgressBar1->setValue(0);
+        progressBar->setValue(0);
         Prompter::instance().ShowMessage(error.message());
         return;
     } catch (const KestrumError& error) {
-        ProgressBar1->setValue(0);
+        progressBar->setValue(0);
         Prompter::instance().ShowMessage(backupmessages::ArchiveFailed(error.message()));
         return;
     }
     finish(backupmessages::Completed);
 }
 
-void TForm15::runRestore()
+void BackupForm::runRestore()
 {
     Prompter& prompter = Prompter::instance();
     const std::optional<QString> path = prompter.OpenFileName(QStringLiteral("Open"), QString(), BackupFilter);
@@ -207,11 +207,11 @@ void TForm15::runRestore()
     try {
         backup::Restore(main_, *parsed.contents, [this](int done, int total) { showProgress(done, total); });
     } catch (const backup::RestoreIncomplete& error) {
-        ProgressBar1->setValue(0);
+        progressBar->setValue(0);
         prompter.ShowMessage(error.message());
         return;
     } catch (const KestrumError& error) {
-        ProgressBar1->setValue(0);
+        progressBar->setValue(0);
         prompter.ShowMessage(backupmessages::RestoreFailed(error.message()));
         return;
     }
@@ -221,7 +221,7 @@ void TForm15::runRestore()
 bool ShowBackupWindow(MainFormState& main, const QString& mode)
 {
     main.ArchiveMode = mode;
-    return Form15 && Form15->Execute() != TForm15::Outcome::None;
+    return backupForm->Execute() != BackupForm::Outcome::None;
 }
 
 } // namespace kestrum

@@ -33,25 +33,25 @@ QString ReplaceFile(const QString& fileName);
 // "Auto-Archive": one window for the manual backup ("BACKUP"), the restore ("RESTORE") and the automatic
 // archive ("AUTO"), chosen by the main form's ArchiveMode. Start runs the job and closes the window when it is
 // done; a job that fails says so and leaves the window open.
-class TForm15 : public QDialog {
+class BackupForm : public QDialog {
     Q_OBJECT
 public:
     enum class Outcome { None, Finished, Cancelled };
 
-    explicit TForm15(MainFormState& main, QWidget* parent = nullptr);
+    explicit BackupForm(MainFormState& main, QWidget* parent = nullptr);
 
     // Shows the window modally in the mode ArchiveMode holds and tells how it ended: a finished job, Cancel, or
     // neither (the close box, a cancelled file dialog).
     Outcome Execute();
 
-    void FormShow();
-    void Button1Click(); // Start
-    void Button2Click(); // Cancel
+    void onShow();
+    void onStartClicked();  // Start
+    void onCancelClicked(); // Cancel
 
-    QLabel* Label1;
-    QProgressBar* ProgressBar1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLabel* messageLabel;
+    QProgressBar* progressBar;
+    QPushButton* startButton;
+    QPushButton* cancelButton;
     // Today as MMDDYYYY, taken when Start is pressed.
     QString RunDate;
 
@@ -69,9 +69,9 @@ private:
     Outcome outcome_ = Outcome::None;
 };
 
-extern TForm15* Form15;
+extern BackupForm* backupForm;
 
-// Sets ArchiveMode and shows Form15 modally. True when the job finished or the user pressed Cancel.
+// Sets ArchiveMode and shows the backup window modally. True when the job finished or the user pressed Cancel.
 bool ShowBackupWindow(MainFormState& main, const QString& mode);
 
 } // namespace kestrum

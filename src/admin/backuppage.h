@@ -14,11 +14,11 @@ class BackupPage : public OptionsPage {
 public:
     BackupPage(MainFormState& main, QWidget* parent);
 
-    void Button9Click();  // Backup
-    void Button10Click(); // Restore
+    void onBackupClicked();  // Backup
+    void onRestoreClicked(); // Restore
 
-    QPushButton* Button9;
-    QPushButton* Button10;
+    QPushButton* backupButton;
+    QPushButton* restoreButton;
 
 private:
     MainFormState& main_;

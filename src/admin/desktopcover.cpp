@@ -16,12 +16,6 @@ DesktopCover::~DesktopCover()
         delete cover.data();
 }
 
-void DesktopCover::SetShortcutKeysDisabled(bool disabled)
-{
-    // Nothing on Linux says "a screen saver is running"; the state is only remembered, as the system would.
-    shortcutKeysWereDisabled_ = disabled;
-}
-
 void DesktopCover::SetDesktopShown(bool shown)
 {
     desktopShown_ = shown;
@@ -119,7 +113,6 @@ bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
 
 void SetDesktopLock(DesktopCover& cover, bool lock)
 {
-    cover.SetShortcutKeysDisabled(lock);
     cover.SetDesktopShown(!lock);
     cover.SetTaskBarShown(!lock);
 }

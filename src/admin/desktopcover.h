@@ -7,17 +7,16 @@
 
 namespace kestrum {
 
-// Stands in for the three system calls of the desktop lock: the shortcut-key state, the desktop window and
-// the task bar. Linux has no counterpart of the first, so only its previous state is kept. The other two are
-// one full-screen cover window per screen, hiding the desktop and its panels while the program's own windows
-// stay above it and usable. The covers belong to this process, so they can never outlive it.
+// Stands in for the desktop lock's system calls on the desktop window and the task bar: one full-screen cover
+// window per screen, hiding the desktop and its panels while the program's own windows stay above it and usable.
+// Linux has no counterpart of the lock's third call, the shortcut-key state, so nothing stands in for it. The
+// covers belong to this process, so they can never outlive it.
 class DesktopCover : public QObject {
     Q_OBJECT
 public:
     explicit DesktopCover(QObject* parent = nullptr);
     ~DesktopCover() override;
 
-    void SetShortcutKeysDisabled(bool disabled);
     void SetDesktopShown(bool shown);
     void SetTaskBarShown(bool shown);
 
@@ -31,7 +30,6 @@ private:
     void update();
     void raiseOwnWindows(const QWidget* newest = nullptr);
 
-    bool shortcutKeysWereDisabled_ = false;
     bool desktopShown_ = true;
     bool taskBarShown_ = true;
     QList<QPointer<QWidget>> covers_;

@@ -16,7 +16,7 @@
 
 namespace kestrum {
 
-TForm12* Form12 = nullptr;
+FirstRunForm* firstRunForm = nullptr;
 
 std::optional<FirstRunProblem> CheckFirstPassword(const QString& password, const QString& retyped)
 {
@@ -32,66 +32,67 @@ std::optional<FirstRunProblem> CheckFirstPassword(const QString& password, const
     return std::nullopt;
 }
 
-TForm12::TForm12(MainFormState& state, QWidget* parent) : QDialog(parent), state_(state)
+FirstRunForm::FirstRunForm(MainFormState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
-    setObjectName(QStringLiteral("Form12"));
+    setObjectName(QStringLiteral("firstRunForm"));
     setWindowTitle(QStringLiteral("Welcome..."));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     resize(380, 190);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(8, 8, 90, 174);
-    Image1->setPixmap(DrawPicture(Picture::Welcome, Image1->size()));
-    Label1 = named(new QLabel(QStringLiteral("You must choose an administrator password that consist of 3-10 "
-                                             "alphanumeric characters."),
-                              this),
-                   "Label1");
-    Label1->setGeometry(110, 8, 260, 48);
-    Label1->setWordWrap(true);
+    picture = named(new QLabel(this), "picture");
+    picture->setGeometry(8, 8, 90, 174);
+    picture->setPixmap(DrawPicture(Picture::Welcome, picture->size()));
+    instructionsLabel =
+        named(new QLabel(QStringLiteral("You must choose an administrator password that consist of 3-10 "
+                                        "alphanumeric characters."),
+                         this),
+              "instructionsLabel");
+    instructionsLabel->setGeometry(110, 8, 260, 48);
+    instructionsLabel->setWordWrap(true);
     auto* passwordLabel = new QLabel(QStringLiteral("Password"), this);
     passwordLabel->setGeometry(110, 62, 100, 16);
-    Edit1 = named(new QLineEdit(this), "Edit1");
-    Edit1->setGeometry(110, 80, 180, 22);
-    Edit1->setEchoMode(QLineEdit::Password);
-    UseStarEcho(Edit1);
-    Label2 = named(new QLabel(QStringLiteral("Re-type"), this), "Label2");
-    Label2->setGeometry(110, 108, 100, 16);
-    Edit2 = named(new QLineEdit(this), "Edit2");
-    Edit2->setGeometry(110, 126, 180, 22);
-    Edit2->setEchoMode(QLineEdit::Password);
-    UseStarEcho(Edit2);
-    Edit2->installEventFilter(this);
-    Button1 = named(new QPushButton(QStringLiteral("Next"), this), "Button1");
-    Button1->setGeometry(295, 156, 75, 25);
+    passwordEdit = named(new QLineEdit(this), "passwordEdit");
+    passwordEdit->setGeometry(110, 80, 180, 22);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    UseStarEcho(passwordEdit);
+    retypeLabel = named(new QLabel(QStringLiteral("Re-type"), this), "retypeLabel");
+    retypeLabel->setGeometry(110, 108, 100, 16);
+    retypeEdit = named(new QLineEdit(this), "retypeEdit");
+    retypeEdit->setGeometry(110, 126, 180, 22);
+    retypeEdit->setEchoMode(QLineEdit::Password);
+    UseStarEcho(retypeEdit);
+    retypeEdit->installEventFilter(this);
+    nextButton = named(new QPushButton(QStringLiteral("Next"), this), "nextButton");
+    nextButton->setGeometry(295, 156, 75, 25);
     // Enter in the first box does nothing; in the second it is Next.
-    Button1->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
+    nextButton->setAutoDefault(false);
+    connect(nextButton, &QPushButton::clicked, this, [this] { Guarded([&] { onNextClicked(); }); });
 }
 
-void TForm12::showEvent(QShowEvent* event)
+void FirstRunForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    onShow();
 }
 
-void TForm12::FormShow() { Edit1->setFocus(); }
+void FirstRunForm::onShow() { passwordEdit->setFocus(); }
 
-void TForm12::Button1Click()
+void FirstRunForm::onNextClicked()
 {
-    if (const auto problem = CheckFirstPassword(Edit1->text(), Edit2->text())) {
+    if (const auto problem = CheckFirstPassword(passwordEdit->text(), retypeEdit->text())) {
         Prompter::instance().ShowMessage(problem->message);
-        (problem->retypeBox ? Edit2 : Edit1)->setFocus();
+        (problem->retypeBox ? retypeEdit : passwordEdit)->setFocus();
         return;
     }
-    state_.PasswordResult = ScramblePassword(Edit1->text());
-    Edit1->clear();
-    Edit2->clear();
+    state_.PasswordResult = ScramblePassword(passwordEdit->text());
+    passwordEdit->clear();
+    retypeEdit->clear();
     accept();
 }
 
-void TForm12::keyPressEvent(QKeyEvent* event)
+void FirstRunForm::keyPressEvent(QKeyEvent* event)
 {
     // There is no way round choosing the password: Escape leaves the form as it is.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -101,16 +102,16 @@ void TForm12::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TForm12::Edit2KeyDown(int key)
+void FirstRunForm::onRetypeKeyDown(int key)
 {
     if (key == keypad::VK_RETURN)
-        Button1Click();
+        onNextClicked();
 }
 
-bool TForm12::eventFilter(QObject* watched, QEvent* event)
+bool FirstRunForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit2 && EnterPressed(event)) {
-        Guarded([&] { Edit2KeyDown(keypad::VK_RETURN); });
+    if (watched == retypeEdit && EnterPressed(event)) {
+        Guarded([&] { onRetypeKeyDown(keypad::VK_RETURN); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -119,8 +120,7 @@ bool TForm12::eventFilter(QObject* watched, QEvent* event)
 void ShowFirstRunForm(MainFormState& state)
 {
     state.PasswordResult.clear();
-    if (Form12)
-        Form12->exec();
+    firstRunForm->exec();
 }
 
 } // namespace kestrum

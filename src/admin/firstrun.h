@@ -28,21 +28,21 @@ std::optional<FirstRunProblem> CheckFirstPassword(const QString& password, const
 
 // "Welcome...": the administrator chooses the first password. Next leaves its stored form in PasswordResult;
 // any other way out leaves PasswordResult empty.
-class TForm12 : public QDialog {
+class FirstRunForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm12(MainFormState& state, QWidget* parent = nullptr);
+    explicit FirstRunForm(MainFormState& state, QWidget* parent = nullptr);
 
-    void FormShow();
-    void Button1Click();
-    void Edit2KeyDown(int key);
+    void onShow();
+    void onNextClicked();
+    void onRetypeKeyDown(int key);
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
+    QLabel* picture;
+    QLabel* instructionsLabel;
+    QLineEdit* passwordEdit;
+    QLabel* retypeLabel;
+    QLineEdit* retypeEdit;
+    QPushButton* nextButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,7 +53,7 @@ private:
     MainFormState& state_;
 };
 
-extern TForm12* Form12;
+extern FirstRunForm* firstRunForm;
 
 // The start-up's first run: clears PasswordResult and shows the form modally.
 void ShowFirstRunForm(MainFormState& state);

@@ -76,52 +76,53 @@ QString AutostartCommand()
 GeneralPage::GeneralPage(MainFormState& main, QWidget* parent) : OptionsPage(parent), main_(main)
 {
     QGroupBox* system = panel(QStringLiteral("System"), this, {8, 8, 196, 96});
-    Label14 = named(caption(QStringLiteral("Time:"), system, {10, 22, 40, 16}), "Label14");
-    Label15 = named(caption({}, system, {56, 22, 130, 16}), "Label15");
-    Label16 = named(caption(QStringLiteral("Date:"), system, {10, 44, 40, 16}), "Label16");
-    Label17 = named(caption({}, system, {56, 44, 130, 16}), "Label17");
-    Button6 = named(new QPushButton(QStringLiteral("Edit"), system), "Button6");
-    Button6->setGeometry(110, 64, 75, 24);
+    timeCaption = named(caption(QStringLiteral("Time:"), system, {10, 22, 40, 16}), "timeCaption");
+    timeLabel = named(caption({}, system, {56, 22, 130, 16}), "timeLabel");
+    dateCaption = named(caption(QStringLiteral("Date:"), system, {10, 44, 40, 16}), "dateCaption");
+    dateLabel = named(caption({}, system, {56, 44, 130, 16}), "dateLabel");
+    editDateTimeButton = named(new QPushButton(QStringLiteral("Edit"), system), "editDateTimeButton");
+    editDateTimeButton->setGeometry(110, 64, 75, 24);
 
     QGroupBox* information = panel(QStringLiteral("General Information"), this, {8, 112, 196, 76});
-    Label39 = named(caption({}, information, {10, 22, 180, 16}), "Label39");
-    Label47 = named(caption({}, information, {10, 46, 180, 16}), "Label47");
+    archiveDaysLabel = named(caption({}, information, {10, 22, 180, 16}), "archiveDaysLabel");
+    employeeCountLabel = named(caption({}, information, {10, 46, 180, 16}), "employeeCountLabel");
 
     QGroupBox* options = panel(QStringLiteral("Options"), this, {212, 8, 200, 300});
     caption(QStringLiteral("Start with the desktop session"), options, {10, 20, 185, 16});
-    CheckBox17 = named(new QCheckBox(QStringLiteral("Yes"), options), "CheckBox17");
-    CheckBox17->setGeometry(20, 40, 60, 18);
-    CheckBox18 = named(new QCheckBox(QStringLiteral("No"), options), "CheckBox18");
-    CheckBox18->setGeometry(90, 40, 60, 18);
+    autostartYesBox = named(new QCheckBox(QStringLiteral("Yes"), options), "autostartYesBox");
+    autostartYesBox->setGeometry(20, 40, 60, 18);
+    autostartNoBox = named(new QCheckBox(QStringLiteral("No"), options), "autostartNoBox");
+    autostartNoBox->setGeometry(90, 40, 60, 18);
     caption(QStringLiteral("employee hours"), options, {10, 70, 185, 16});
-    ComboBox3 = named(new QComboBox(options), "ComboBox3");
-    ComboBox3->setEditable(true);
-    ComboBox3->addItems({QStringLiteral("Round Down"), QStringLiteral("Round Down/Up"), QStringLiteral("Round Up")});
-    ComboBox3->setGeometry(10, 90, 180, 22);
-    RadioButton1 = named(new QRadioButton(QStringLiteral("None"), options), "RadioButton1");
-    RadioButton1->setGeometry(20, 118, 80, 18);
-    RadioButton5 = named(new QRadioButton(QStringLiteral("5 mins"), options), "RadioButton5");
-    RadioButton5->setGeometry(20, 140, 80, 18);
-    RadioButton2 = named(new QRadioButton(QStringLiteral("10 mins"), options), "RadioButton2");
-    RadioButton2->setGeometry(20, 162, 80, 18);
-    RadioButton3 = named(new QRadioButton(QStringLiteral("15 mins"), options), "RadioButton3");
-    RadioButton3->setGeometry(105, 118, 80, 18);
-    RadioButton4 = named(new QRadioButton(QStringLiteral("30 mins"), options), "RadioButton4");
-    RadioButton4->setGeometry(105, 140, 80, 18);
+    roundingDirectionBox = named(new QComboBox(options), "roundingDirectionBox");
+    roundingDirectionBox->setEditable(true);
+    roundingDirectionBox->addItems(
+        {QStringLiteral("Round Down"), QStringLiteral("Round Down/Up"), QStringLiteral("Round Up")});
+    roundingDirectionBox->setGeometry(10, 90, 180, 22);
+    roundNoneRadio = named(new QRadioButton(QStringLiteral("None"), options), "roundNoneRadio");
+    roundNoneRadio->setGeometry(20, 118, 80, 18);
+    round5Radio = named(new QRadioButton(QStringLiteral("5 mins"), options), "round5Radio");
+    round5Radio->setGeometry(20, 140, 80, 18);
+    round10Radio = named(new QRadioButton(QStringLiteral("10 mins"), options), "round10Radio");
+    round10Radio->setGeometry(20, 162, 80, 18);
+    round15Radio = named(new QRadioButton(QStringLiteral("15 mins"), options), "round15Radio");
+    round15Radio->setGeometry(105, 118, 80, 18);
+    round30Radio = named(new QRadioButton(QStringLiteral("30 mins"), options), "round30Radio");
+    round30Radio->setGeometry(105, 140, 80, 18);
     caption(QStringLiteral("Overtime threshold"), options, {10, 196, 185, 16});
-    CheckBox19 = named(new QCheckBox(QStringLiteral("> 8 hrs /day"), options), "CheckBox19");
-    CheckBox19->setGeometry(20, 216, 160, 18);
-    CheckBox20 = named(new QCheckBox(QStringLiteral("> 40 hrs /week"), options), "CheckBox20");
-    CheckBox20->setGeometry(20, 238, 160, 18);
+    dailyOvertimeBox = named(new QCheckBox(QStringLiteral("> 8 hrs /day"), options), "dailyOvertimeBox");
+    dailyOvertimeBox->setGeometry(20, 216, 160, 18);
+    weeklyOvertimeBox = named(new QCheckBox(QStringLiteral("> 40 hrs /week"), options), "weeklyOvertimeBox");
+    weeklyOvertimeBox->setGeometry(20, 238, 160, 18);
 
     QGroupBox* company = panel(QStringLiteral("Company Information"), this, {420, 8, 200, 300});
     const std::array<std::pair<const char*, QLineEdit**>, 6> boxes{{
-        {"Edit5", &Edit5},
-        {"Edit6", &Edit6},
-        {"Edit7", &Edit7},
-        {"Edit9", &Edit9},
-        {"Edit8", &Edit8},
-        {"Edit10", &Edit10},
+        {"companyNameEdit", &companyNameEdit},
+        {"addressEdit", &addressEdit},
+        {"address2Edit", &address2Edit},
+        {"cityEdit", &cityEdit},
+        {"stateEdit", &stateEdit},
+        {"zipEdit", &zipEdit},
     }};
     const std::array<const char*, 6> labels{"Name", "Address", "", "City", "State", "Zip"};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -132,146 +133,148 @@ GeneralPage::GeneralPage(MainFormState& main, QWidget* parent) : OptionsPage(par
         *boxes[i].second = edit;
     }
     caption(QStringLiteral("Departments"), company, {10, 170, 120, 16});
-    ListBox3 = named(new QListWidget(company), "ListBox3");
-    ListBox3->setGeometry(10, 188, 120, 74);
-    Button7 = named(new QPushButton(QStringLiteral("Delete"), company), "Button7");
-    Button7->setGeometry(136, 188, 56, 24);
-    Edit1 = named(new QLineEdit(company), "Edit1");
-    Edit1->setGeometry(10, 268, 120, 21);
-    Button5 = named(new QPushButton(QStringLiteral("Add"), company), "Button5");
-    Button5->setGeometry(136, 266, 56, 24);
+    departmentList = named(new QListWidget(company), "departmentList");
+    departmentList->setGeometry(10, 188, 120, 74);
+    deleteDepartmentButton = named(new QPushButton(QStringLiteral("Delete"), company), "deleteDepartmentButton");
+    deleteDepartmentButton->setGeometry(136, 188, 56, 24);
+    newDepartmentEdit = named(new QLineEdit(company), "newDepartmentEdit");
+    newDepartmentEdit->setGeometry(10, 268, 120, 21);
+    addDepartmentButton = named(new QPushButton(QStringLiteral("Add"), company), "addDepartmentButton");
+    addDepartmentButton->setGeometry(136, 266, 56, 24);
 
-    Button8 = named(new QPushButton(QStringLiteral("Apply"), this), "Button8");
-    Button8->setGeometry(545, 316, 75, 25);
-    Button8->setEnabled(false);
+    applyButton = named(new QPushButton(QStringLiteral("Apply"), this), "applyButton");
+    applyButton->setGeometry(545, 316, 75, 25);
+    applyButton->setEnabled(false);
 
-    CheckBox17->setChecked(true);
-    CheckBox20->setChecked(true);
-    RadioButton1->setChecked(true);
+    autostartYesBox->setChecked(true);
+    weeklyOvertimeBox->setChecked(true);
+    roundNoneRadio->setChecked(true);
 
     // A state set from code fires the same handlers as a user's click, as the design's boxes did.
-    for (QLineEdit* edit : {Edit5, Edit6, Edit7, Edit9, Edit8, Edit10})
-        connect(edit, &QLineEdit::textChanged, this, [this] { SettingChange(); });
-    for (QRadioButton* button : {RadioButton1, RadioButton5, RadioButton2, RadioButton3, RadioButton4})
-        connect(button, &QRadioButton::clicked, this, [this] { SettingChange(); });
-    connect(ComboBox3, &QComboBox::currentTextChanged, this, [this] { SettingChange(); });
-    connect(CheckBox17, &QCheckBox::toggled, this, [this] { CheckBox17Click(); });
-    connect(CheckBox18, &QCheckBox::toggled, this, [this] { CheckBox18Click(); });
-    connect(CheckBox19, &QCheckBox::toggled, this, [this] { CheckBox19Click(); });
-    connect(CheckBox20, &QCheckBox::toggled, this, [this] { CheckBox20Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Guarded([&] { Button5Click(); }); });
-    connect(Button7, &QPushButton::clicked, this, [this] { Guarded([&] { Button7Click(); }); });
-    connect(Button8, &QPushButton::clicked, this, [this] { Guarded([&] { Button8Click(); }); });
+    for (QLineEdit* edit : {companyNameEdit, addressEdit, address2Edit, cityEdit, stateEdit, zipEdit})
+        connect(edit, &QLineEdit::textChanged, this, [this] { onSettingChanged(); });
+    for (QRadioButton* button : {roundNoneRadio, round5Radio, round10Radio, round15Radio, round30Radio})
+        connect(button, &QRadioButton::clicked, this, [this] { onSettingChanged(); });
+    connect(roundingDirectionBox, &QComboBox::currentTextChanged, this, [this] { onSettingChanged(); });
+    connect(autostartYesBox, &QCheckBox::toggled, this, [this] { onAutostartYesClicked(); });
+    connect(autostartNoBox, &QCheckBox::toggled, this, [this] { onAutostartNoClicked(); });
+    connect(dailyOvertimeBox, &QCheckBox::toggled, this, [this] { onDailyOvertimeClicked(); });
+    connect(weeklyOvertimeBox, &QCheckBox::toggled, this, [this] { onWeeklyOvertimeClicked(); });
+    connect(addDepartmentButton, &QPushButton::clicked, this, [this] { Guarded([&] { onAddDepartmentClicked(); }); });
+    connect(deleteDepartmentButton, &QPushButton::clicked, this,
+            [this] { Guarded([&] { onDeleteDepartmentClicked(); }); });
+    connect(applyButton, &QPushButton::clicked, this, [this] { Guarded([&] { onApplyClicked(); }); });
 }
 
-void GeneralPage::FormShow()
+void GeneralPage::onShow()
 {
-    Label47->setText(QStringLiteral("Total Employees : ") + QString::number(main_.Table1.RecordCount()));
-    Label39->setText(QString::number(-qint64(main_.ArchiveDaysLeft)) + QStringLiteral(" Days until auto-archive"));
+    employeeCountLabel->setText(QStringLiteral("Total Employees : ") + QString::number(main_.Table1.RecordCount()));
+    archiveDaysLabel->setText(QString::number(-qint64(main_.ArchiveDaysLeft)) +
+                              QStringLiteral(" Days until auto-archive"));
 
     const QStringList departments = ReadLinesOrFail(main_.DepartmentsPath);
-    Memo1 = ReadLinesOrFail(main_.CompanyInfoPath);
-    ListBox3->clear();
-    ListBox3->addItems(departments);
-    const companyfile::Details company = companyfile::Read(Memo1);
-    Edit5->setText(company.name);
-    Edit6->setText(company.address);
-    Edit7->setText(company.address2);
-    Edit9->setText(company.city);
-    Edit8->setText(company.state);
-    Edit10->setText(company.zip);
+    companyLines = ReadLinesOrFail(main_.CompanyInfoPath);
+    departmentList->clear();
+    departmentList->addItems(departments);
+    const companyfile::Details company = companyfile::Read(companyLines);
+    companyNameEdit->setText(company.name);
+    addressEdit->setText(company.address);
+    address2Edit->setText(company.address2);
+    cityEdit->setText(company.city);
+    stateEdit->setText(company.state);
+    zipEdit->setText(company.zip);
 
-    (main_.StartWithWindows ? CheckBox17 : CheckBox18)->setChecked(true);
-    (main_.OvertimeBasis == QLatin1String("40") ? CheckBox20 : CheckBox19)->setChecked(true);
+    (main_.StartWithWindows ? autostartYesBox : autostartNoBox)->setChecked(true);
+    (main_.OvertimeBasis == QLatin1String("40") ? weeklyOvertimeBox : dailyOvertimeBox)->setChecked(true);
 
     // Another step than these leaves the buttons as they were.
     const int minutes = main_.RoundingMinutes;
     if (minutes <= 0)
-        RadioButton1->setChecked(true);
+        roundNoneRadio->setChecked(true);
     else if (minutes == 5)
-        RadioButton5->setChecked(true);
+        round5Radio->setChecked(true);
     else if (minutes == 10)
-        RadioButton2->setChecked(true);
+        round10Radio->setChecked(true);
     else if (minutes == 15)
-        RadioButton3->setChecked(true);
+        round15Radio->setChecked(true);
     else if (minutes == 30)
-        RadioButton4->setChecked(true);
+        round30Radio->setChecked(true);
 
     if (main_.RoundingMode == QLatin1String("0"))
-        ComboBox3->setCurrentText(QStringLiteral("Round Down"));
+        roundingDirectionBox->setCurrentText(QStringLiteral("Round Down"));
     else if (main_.RoundingMode == QLatin1String("1"))
-        ComboBox3->setCurrentText(QStringLiteral("Round Down/Up"));
+        roundingDirectionBox->setCurrentText(QStringLiteral("Round Down/Up"));
     else if (main_.RoundingMode == QLatin1String("2"))
-        ComboBox3->setCurrentText(QStringLiteral("Round Up"));
+        roundingDirectionBox->setCurrentText(QStringLiteral("Round Up"));
 
     // Filling the boxes fired the change handlers.
-    Button8->setEnabled(false);
+    applyButton->setEnabled(false);
 }
 
-void GeneralPage::SettingChange() { Button8->setEnabled(true); }
+void GeneralPage::onSettingChanged() { applyButton->setEnabled(true); }
 
 // A click on either box of a pair turns the choice over.
 void GeneralPage::pairClick(QCheckBox* clicked, QCheckBox* partner)
 {
-    Button8->setEnabled(true);
+    applyButton->setEnabled(true);
     partner->setChecked(!clicked->isChecked());
 }
 
-void GeneralPage::CheckBox17Click() { pairClick(CheckBox17, CheckBox18); }
-void GeneralPage::CheckBox18Click() { pairClick(CheckBox18, CheckBox17); }
-void GeneralPage::CheckBox19Click() { pairClick(CheckBox19, CheckBox20); }
-void GeneralPage::CheckBox20Click() { pairClick(CheckBox20, CheckBox19); }
+void GeneralPage::onAutostartYesClicked() { pairClick(autostartYesBox, autostartNoBox); }
+void GeneralPage::onAutostartNoClicked() { pairClick(autostartNoBox, autostartYesBox); }
+void GeneralPage::onDailyOvertimeClicked() { pairClick(dailyOvertimeBox, weeklyOvertimeBox); }
+void GeneralPage::onWeeklyOvertimeClicked() { pairClick(weeklyOvertimeBox, dailyOvertimeBox); }
 
-void GeneralPage::Button5Click()
+void GeneralPage::onAddDepartmentClicked()
 {
-    if (Edit1->text().isEmpty()) {
+    if (newDepartmentEdit->text().isEmpty()) {
         Prompter::instance().ShowMessage(generalmessages::NoDepartment);
-        Edit1->setFocus();
+        newDepartmentEdit->setFocus();
         return;
     }
-    ListBox3->addItem(Edit1->text());
-    Button8->setEnabled(true);
-    Edit1->clear();
+    departmentList->addItem(newDepartmentEdit->text());
+    applyButton->setEnabled(true);
+    newDepartmentEdit->clear();
 }
 
-void GeneralPage::Button7Click()
+void GeneralPage::onDeleteDepartmentClicked()
 {
-    const QList<QListWidgetItem*> selected = ListBox3->selectedItems();
+    const QList<QListWidgetItem*> selected = departmentList->selectedItems();
     if (selected.isEmpty()) {
         Prompter::instance().ShowMessage(generalmessages::NoneSelected);
         return;
     }
     delete selected.first();
-    Button8->setEnabled(true);
+    applyButton->setEnabled(true);
 }
 
 // Each file is written before the members that mirror it change, so what is in force is what the next start
 // reads back. A failure leaves Apply enabled. Lines that did not change keep their bytes, as in the option files.
-void GeneralPage::Button8Click()
+void GeneralPage::onApplyClicked()
 {
     QStringList departments;
-    for (int i = 0; i < ListBox3->count(); ++i)
-        departments << ListBox3->item(i)->text();
+    for (int i = 0; i < departmentList->count(); ++i)
+        departments << departmentList->item(i)->text();
     textfile::rewriteLines(main_.DepartmentsPath, departments);
 
-    companyfile::Put(Memo1,
-                     {Edit5->text(), Edit6->text(), Edit7->text(), Edit9->text(), Edit8->text(), Edit10->text()});
-    textfile::rewriteLines(main_.CompanyInfoPath, Memo1);
-    main_.CompanyName = Edit5->text();
+    companyfile::Put(companyLines, {companyNameEdit->text(), addressEdit->text(), address2Edit->text(),
+                                    cityEdit->text(), stateEdit->text(), zipEdit->text()});
+    textfile::rewriteLines(main_.CompanyInfoPath, companyLines);
+    main_.CompanyName = companyNameEdit->text();
 
-    ApplyStartWithDesktop(main_, CheckBox17->isChecked());
+    ApplyStartWithDesktop(main_, autostartYesBox->isChecked());
 
     std::optional<int> minutes;
     const std::array<std::pair<QRadioButton*, int>, 5> steps{
-        {{RadioButton1, 0}, {RadioButton5, 5}, {RadioButton2, 10}, {RadioButton3, 15}, {RadioButton4, 30}}};
+        {{roundNoneRadio, 0}, {round5Radio, 5}, {round10Radio, 10}, {round15Radio, 15}, {round30Radio, 30}}};
     for (const auto& [button, step] : steps) {
         if (button->isChecked()) {
             minutes = step;
             break;
         }
     }
-    const QString mode = RoundingModeOf(ComboBox3->currentText());
-    const QString overtime = CheckBox19->isChecked() ? QStringLiteral("8") : QStringLiteral("40");
+    const QString mode = RoundingModeOf(roundingDirectionBox->currentText());
+    const QString overtime = dailyOvertimeBox->isChecked() ? QStringLiteral("8") : QStringLiteral("40");
     QList<std::pair<QString, QString>> keys;
     if (minutes)
         keys.append({QStringLiteral("hrrnd"), QString::number(*minutes)});
@@ -283,7 +286,7 @@ void GeneralPage::Button8Click()
     main_.RoundingMode = mode;
     main_.OvertimeBasis = overtime;
 
-    Button8->setEnabled(false);
+    applyButton->setEnabled(false);
 }
 
 } // namespace kestrum

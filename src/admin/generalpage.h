@@ -24,52 +24,51 @@ class GeneralPage : public OptionsPage {
 public:
     GeneralPage(MainFormState& main, QWidget* parent);
 
-    void FormShow() override;
+    void onShow() override;
 
-    // Any change of a company box, a rounding button or the rounding direction (the design's Edit5Change to
-    // Edit10Change, RadioButton1Click to RadioButton5Click and ComboBox3Change).
-    void SettingChange();
-    void CheckBox17Click();
-    void CheckBox18Click();
-    void CheckBox19Click();
-    void CheckBox20Click();
-    void Button5Click(); // Add department
-    void Button7Click(); // Delete department
-    void Button8Click(); // Apply
+    // Any change of a company box, a rounding button or the rounding direction.
+    void onSettingChanged();
+    void onAutostartYesClicked();
+    void onAutostartNoClicked();
+    void onDailyOvertimeClicked();
+    void onWeeklyOvertimeClicked();
+    void onAddDepartmentClicked();    // Add department
+    void onDeleteDepartmentClicked(); // Delete department
+    void onApplyClicked();            // Apply
 
     // "System"
-    QLabel* Label14;
-    QLabel* Label15; // the time
-    QLabel* Label16;
-    QLabel* Label17; // the date
-    QPushButton* Button6;
+    QLabel* timeCaption;
+    QLabel* timeLabel; // the time
+    QLabel* dateCaption;
+    QLabel* dateLabel; // the date
+    QPushButton* editDateTimeButton;
     // "General Information"
-    QLabel* Label39; // days until the automatic archive
-    QLabel* Label47; // employee count
+    QLabel* archiveDaysLabel;   // days until the automatic archive
+    QLabel* employeeCountLabel; // employee count
     // "Options"
-    QCheckBox* CheckBox17;      // start with the desktop session: Yes
-    QCheckBox* CheckBox18;      // No
-    QComboBox* ComboBox3;       // rounding direction
-    QRadioButton* RadioButton1; // None
-    QRadioButton* RadioButton5; // 5 mins
-    QRadioButton* RadioButton2; // 10 mins
-    QRadioButton* RadioButton3; // 15 mins
-    QRadioButton* RadioButton4; // 30 mins
-    QCheckBox* CheckBox19;      // overtime over 8 hours a day
-    QCheckBox* CheckBox20;      // over 40 hours a week
+    QCheckBox* autostartYesBox;      // start with the desktop session: Yes
+    QCheckBox* autostartNoBox;       // No
+    QComboBox* roundingDirectionBox; // rounding direction
+    QRadioButton* roundNoneRadio;    // None
+    QRadioButton* round5Radio;       // 5 mins
+    QRadioButton* round10Radio;      // 10 mins
+    QRadioButton* round15Radio;      // 15 mins
+    QRadioButton* round30Radio;      // 30 mins
+    QCheckBox* dailyOvertimeBox;     // overtime over 8 hours a day
+    QCheckBox* weeklyOvertimeBox;    // over 40 hours a week
     // "Company Information"
-    QLineEdit* Edit5;      // name
-    QLineEdit* Edit6;      // address
-    QLineEdit* Edit7;      // second address line
-    QLineEdit* Edit9;      // city
-    QLineEdit* Edit8;      // state
-    QLineEdit* Edit10;     // zip
-    QListWidget* ListBox3; // departments
-    QLineEdit* Edit1;      // department to add
-    QPushButton* Button5;
-    QPushButton* Button7;
-    QPushButton* Button8; // Apply
-    QStringList Memo1;    // compinf.dll as loaded, with the changes of this showing's Applies
+    QLineEdit* companyNameEdit;   // name
+    QLineEdit* addressEdit;       // address
+    QLineEdit* address2Edit;      // second address line
+    QLineEdit* cityEdit;          // city
+    QLineEdit* stateEdit;         // state
+    QLineEdit* zipEdit;           // zip
+    QListWidget* departmentList;  // departments
+    QLineEdit* newDepartmentEdit; // department to add
+    QPushButton* addDepartmentButton;
+    QPushButton* deleteDepartmentButton;
+    QPushButton* applyButton; // Apply
+    QStringList companyLines; // compinf.dll as loaded, with the changes of this showing's Applies
 
 private:
     void pairClick(QCheckBox* clicked, QCheckBox* partner);

@@ -14,25 +14,25 @@ class TForm1;
 
 // "Getting Started...": three shortcuts to the first set-up steps, shown without waiting at the end of the
 // start-up, and whether to show it again. It stays on top until a shortcut is used.
-class TForm6 : public QWidget {
+class GettingStartedForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm6(TForm1& form, QWidget* parent = nullptr);
+    explicit GettingStartedForm(TForm1& form, QWidget* parent = nullptr);
 
-    void Button1Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    void onDoneClicked();
+    void onOptionsStepClicked();
+    void onEmployeeStepClicked();
+    void onNetworkStepClicked();
 
-    QLabel* Image1;
-    QFrame* Panel1;
-    QLabel* Label1;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
-    QToolButton* SpeedButton3;
-    QLabel* Label2;
-    QCheckBox* CheckBox1;
-    QPushButton* Button1;
+    QLabel* picture;
+    QFrame* stepsPanel;
+    QLabel* headingLabel;
+    QToolButton* optionsStepButton;
+    QToolButton* employeeStepButton;
+    QToolButton* networkStepButton;
+    QLabel* closingTextLabel;
+    QCheckBox* showAtStartupBox;
+    QPushButton* doneButton;
 
 private:
     void dropStayOnTop();
@@ -40,6 +40,6 @@ private:
     TForm1& form_;
 };
 
-extern TForm6* Form6;
+extern GettingStartedForm* gettingStartedForm;
 
 } // namespace kestrum

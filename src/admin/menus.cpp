@@ -1,5 +1,5 @@
 // The administrator's menus. Each handler keeps its password gate here and opens its form through an Open...
-// function. A form the program has not made (only tests leave one out) is announced by a plain message.
+// function.
 #include "admin/menus.h"
 
 #include "admin/aboutbox.h"
@@ -19,7 +19,6 @@
 #include "records/employeeeditor.h"
 #include "records/importemployee.h"
 #include "records/recordforms.h"
-#include "records/recordsservices.h"
 #include "records/removeemployee.h"
 #include "records/saveemployee.h"
 #include "reports/reportform.h"
@@ -28,42 +27,21 @@
 
 namespace kestrum {
 
-void FormNotAvailable(const QString& function) { Prompter::instance().ShowMessage(NotAvailableYetMessage(function)); }
-
-namespace {
-
-void ShowModal(QDialog* form, const QString& function)
-{
-    if (form)
-        form->exec();
-    else
-        FormNotAvailable(function);
-}
-
-} // namespace
-
 // ---- The forms
 
-void OpenImportForm(TForm1&) { ShowModal(importEmployeeForm, QStringLiteral("Import")); }
+void OpenImportForm(TForm1&) { importEmployeeForm->exec(); }
 
-void OpenSaveEmployeeForm(TForm1&) { ShowModal(saveEmployeeForm, QStringLiteral("Save Employee")); }
+void OpenSaveEmployeeForm(TForm1&) { saveEmployeeForm->exec(); }
 
-void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode)
-{
-    if (Form15)
-        ShowBackupWindow(main, archiveMode);
-    else
-        FormNotAvailable(archiveMode == QLatin1String("RESTORE") ? QStringLiteral("Restore")
-                                                                 : QStringLiteral("Backup"));
-}
+void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode) { ShowBackupWindow(main, archiveMode); }
 
 void OpenEmployeeEditor(TForm1& form, bool editMode)
 {
     form.EmployeeEditMode = editMode;
-    ShowModal(employeeForm, editMode ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"));
+    employeeForm->exec();
 }
 
-void OpenRemoveEmployeeForm(TForm1&) { ShowModal(removeEmployeeForm, QStringLiteral("Remove Employee")); }
+void OpenRemoveEmployeeForm(TForm1&) { removeEmployeeForm->exec(); }
 
 void OpenEntryMethodForm(TForm1& form)
 {
@@ -73,23 +51,15 @@ void OpenEntryMethodForm(TForm1& form)
 
 void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
 {
-    if (!Form8) {
-        FormNotAvailable(QStringLiteral("Administrative Options"));
-        return;
-    }
     form.DateTimeRequest = dateTimeRequest;
-    Form8->Execute();
+    adminOptionsForm->Execute();
 }
 
 void OpenTimeEdit(TForm1&, const QString& employeeName, qint64 recordId)
 {
-    if (!Form8) {
-        FormNotAvailable(QStringLiteral("Administrative Options"));
-        return;
-    }
-    Form8->TimeEditEmployee = employeeName;
-    Form8->TimeEditRecord = recordId;
-    Form8->Execute();
+    adminOptionsForm->TimeEditEmployee = employeeName;
+    adminOptionsForm->TimeEditRecord = recordId;
+    adminOptionsForm->Execute();
 }
 
 void OpenChangePort(TForm1& form) { ChangeServerPort(form); }
@@ -100,36 +70,36 @@ void OpenNetworkSetup(TForm1&, bool modal) { ShowNetworkSetup(modal); }
 
 // ---- File
 
-void Import2Click(TForm1& form)
+void onImportClicked(TForm1& form)
 {
     if (AskAdminPasswordIf(form, form.ProtectImport))
         OpenImportForm(form);
 }
 
 // Saving an employee, backup and restore carry off or replace the data: always behind the password.
-void SaveEmployee2Click(TForm1& form)
+void onSaveEmployeeClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         OpenSaveEmployeeForm(form);
 }
 
-void Backup1Click(TForm1& form)
+void onBackupClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         OpenBackupRestoreForm(form, QStringLiteral("BACKUP"));
 }
 
-void Restore1Click(TForm1& form)
+void onRestoreClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         OpenBackupRestoreForm(form, QStringLiteral("RESTORE"));
 }
 
-void Exit2Click(TForm1& form) { form.close(); }
+void onExitClicked(TForm1& form) { form.close(); }
 
 // ---- Edit
 
-void AddEmployee2Click(TForm1& form)
+void onAddEmployeeClicked(TForm1& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectAddEmployee))
         return;
@@ -137,7 +107,7 @@ void AddEmployee2Click(TForm1& form)
     form.RefreshClockedInList();
 }
 
-void EditEmployee2Click(TForm1& form)
+void onEditEmployeeClicked(TForm1& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectEditEmployee))
         return;
@@ -145,7 +115,7 @@ void EditEmployee2Click(TForm1& form)
     form.RefreshClockedInList();
 }
 
-void RemoveEmployee1Click(TForm1& form)
+void onRemoveEmployeeClicked(TForm1& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectRemoveEmployee))
         return;
@@ -154,19 +124,19 @@ void RemoveEmployee1Click(TForm1& form)
 }
 
 // The entry method and the port decide where punches come from: always behind the password.
-void EntryMethod2Click(TForm1& form)
+void onEntryMethodClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         OpenEntryMethodForm(form);
 }
 
-void AdministrativeOptions1Click(TForm1& form)
+void onAdminOptionsClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         OpenAdministrativeOptions(form, false);
 }
 
-void ChangePort1Click(TForm1& form)
+void onChangePortClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         OpenChangePort(form);
@@ -185,45 +155,45 @@ bool PassReportGate(TForm1& form)
 
 } // namespace
 
-void PayrollReport1Click(TForm1& form)
+void onPayrollReportClicked(TForm1& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("PAYROLL"));
 }
 
-void SummaryPayrollReport1Click(TForm1& form)
+void onSummaryPayrollReportClicked(TForm1& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("SPAYROLL"));
 }
 
-void TardyReport1Click(TForm1& form)
+void onAbsenceReportClicked(TForm1& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("TARDY"));
 }
 
-void OvertimeReport1Click(TForm1& form)
+void onOvertimeReportClicked(TForm1& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("OVERTIME"));
 }
 
-void VacationSickReport1Click(TForm1& form)
+void onVacationSickReportClicked(TForm1& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("VACSICK"));
 }
 
 // Every passcode in one file: always behind the password.
-void PasscodeReport1Click(TForm1& form)
+void onPasscodeReportClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         Shell::instance().Open(WritePasscodeReport(form));
 }
 
 // Anyone may read the log, in the program's own window; emptying it asks for the password.
-void SystemActivityLog1Click(TForm1& form)
+void onActivityLogClicked(TForm1& form)
 {
     const bool clear =
         Prompter::instance().Show(Prompter::Icon::None, activitylogtexts::Caption, activitylogtexts::Question,
@@ -236,27 +206,23 @@ void SystemActivityLog1Click(TForm1& form)
 
 // ---- Help
 
-void Contents2Click(TForm1& form) { ShowManual(&form, QCoreApplication::applicationDirPath()); }
+void onHelpContentsClicked(TForm1& form) { ShowManual(&form, QCoreApplication::applicationDirPath()); }
 
-void SetupNetwork1Click(TForm1& form) { OpenNetworkSetup(form, false); }
+void onSetupNetworkClicked(TForm1& form) { OpenNetworkSetup(form, false); }
 
-void OrlanexHomePage1Click(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
+void onHomePageClicked(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
 
-void About2Click(TForm1&)
-{
-    if (AboutBox)
-        AboutBox->exec();
-}
+void onAboutClicked(TForm1&) { aboutBox->exec(); }
 
 // ---- Image buttons and the clock caption
 
-void Image6Click(TForm1& form) { Exit2Click(form); }
+void onCloseSpotClicked(TForm1& form) { onExitClicked(form); }
 
-void Image7Click(TForm1& form) { form.showMinimized(); }
+void onMinimizeSpotClicked(TForm1& form) { form.showMinimized(); }
 
-void Image8Click(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
+void onHomePageLinkClicked(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
 
-void Label1DblClick(TForm1& form)
+void onClockCaptionDoubleClicked(TForm1& form)
 {
     if (AskAdminPassword(form))
         OpenAdministrativeOptions(form, true);

@@ -11,39 +11,39 @@ struct MainFormState;
 // and then opens its form through one of the Open... functions below.
 
 // File
-void Import2Click(TForm1& form);
-void SaveEmployee2Click(TForm1& form);
-void Backup1Click(TForm1& form);
-void Restore1Click(TForm1& form);
-void Exit2Click(TForm1& form);
+void onImportClicked(TForm1& form);
+void onSaveEmployeeClicked(TForm1& form);
+void onBackupClicked(TForm1& form);
+void onRestoreClicked(TForm1& form);
+void onExitClicked(TForm1& form);
 // Edit
-void AddEmployee2Click(TForm1& form);
-void EditEmployee2Click(TForm1& form);
-void RemoveEmployee1Click(TForm1& form);
-void EntryMethod2Click(TForm1& form);
-void AdministrativeOptions1Click(TForm1& form);
-void ChangePort1Click(TForm1& form);
+void onAddEmployeeClicked(TForm1& form);
+void onEditEmployeeClicked(TForm1& form);
+void onRemoveEmployeeClicked(TForm1& form);
+void onEntryMethodClicked(TForm1& form);
+void onAdminOptionsClicked(TForm1& form);
+void onChangePortClicked(TForm1& form);
 // Report
-void PayrollReport1Click(TForm1& form);
-void SummaryPayrollReport1Click(TForm1& form);
-void TardyReport1Click(TForm1& form);
-void OvertimeReport1Click(TForm1& form);
-void PasscodeReport1Click(TForm1& form);
-void SystemActivityLog1Click(TForm1& form);
-void VacationSickReport1Click(TForm1& form);
+void onPayrollReportClicked(TForm1& form);
+void onSummaryPayrollReportClicked(TForm1& form);
+void onAbsenceReportClicked(TForm1& form);
+void onOvertimeReportClicked(TForm1& form);
+void onPasscodeReportClicked(TForm1& form);
+void onActivityLogClicked(TForm1& form);
+void onVacationSickReportClicked(TForm1& form);
 // Help
-void Contents2Click(TForm1& form);
-void SetupNetwork1Click(TForm1& form);
-void OrlanexHomePage1Click(TForm1& form);
-void About2Click(TForm1& form);
+void onHelpContentsClicked(TForm1& form);
+void onSetupNetworkClicked(TForm1& form);
+void onHomePageClicked(TForm1& form);
+void onAboutClicked(TForm1& form);
 // Image buttons and the clock caption
-void Image6Click(TForm1& form);
-void Image7Click(TForm1& form);
-void Image8Click(TForm1& form);
-void Label1DblClick(TForm1& form);
+void onCloseSpotClicked(TForm1& form);
+void onMinimizeSpotClicked(TForm1& form);
+void onHomePageLinkClicked(TForm1& form);
+void onClockCaptionDoubleClicked(TForm1& form);
 
 // The forms the administrator reaches, each opened modally unless said otherwise. They ask for no password:
-// their callers run the gate. A form the program has not made is announced by FormNotAvailable.
+// their callers run the gate.
 void OpenImportForm(TForm1& form);
 void OpenSaveEmployeeForm(TForm1& form);
 void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode);
@@ -57,7 +57,5 @@ void OpenTimeEdit(TForm1& form, const QString& employeeName, qint64 recordId);
 void OpenChangePort(TForm1& form);
 void OpenReportDialog(TForm1& form, const QString& reportType);
 void OpenNetworkSetup(TForm1& form, bool modal);
-
-void FormNotAvailable(const QString& function);
 
 } // namespace kestrum

@@ -19,58 +19,60 @@
 
 namespace kestrum {
 
-TForm8* Form8 = nullptr;
+AdminOptionsForm* adminOptionsForm = nullptr;
 
-TForm8::TForm8(MainFormState& main, StartupHost& window, QWidget* parent) : QDialog(parent), main_(main)
+AdminOptionsForm::AdminOptionsForm(MainFormState& main, StartupHost& window, QWidget* parent)
+    : QDialog(parent), main_(main)
 {
-    setObjectName(QStringLiteral("Form8"));
+    setObjectName(QStringLiteral("adminOptionsForm"));
     setWindowTitle(QStringLiteral("Administrative Options..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(636, 411);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    TabbedNotebook1 = named(new QTabWidget(this), "TabbedNotebook1");
-    TabbedNotebook1->setGeometry(0, 0, 636, 374);
-    General = named(new GeneralPage(main, TabbedNotebook1), "General");
-    Security = named(new SecurityPage(main, window, TabbedNotebook1), "Security");
-    Password = named(new PasswordPage(main, TabbedNotebook1), "Password");
-    TimeEdit = named(new TimeEditPage(main, TabbedNotebook1), "TimeEdit");
-    Backup = named(new BackupPage(main, TabbedNotebook1), "Backup");
-    TabbedNotebook1->addTab(General, QStringLiteral("General"));
-    TabbedNotebook1->addTab(Security, QStringLiteral("Security"));
-    TabbedNotebook1->addTab(Password, QStringLiteral("Password"));
-    TabbedNotebook1->addTab(TimeEdit, QStringLiteral("Time Edit"));
-    TabbedNotebook1->addTab(Backup, QStringLiteral("Backup"));
+    pages = named(new QTabWidget(this), "pages");
+    pages->setGeometry(0, 0, 636, 374);
+    General = named(new GeneralPage(main, pages), "General");
+    Security = named(new SecurityPage(main, window, pages), "Security");
+    Password = named(new PasswordPage(main, pages), "Password");
+    TimeEdit = named(new TimeEditPage(main, pages), "TimeEdit");
+    Backup = named(new BackupPage(main, pages), "Backup");
+    pages->addTab(General, QStringLiteral("General"));
+    pages->addTab(Security, QStringLiteral("Security"));
+    pages->addTab(Password, QStringLiteral("Password"));
+    pages->addTab(TimeEdit, QStringLiteral("Time Edit"));
+    pages->addTab(Backup, QStringLiteral("Backup"));
 
-    Button4 = named(new QPushButton(QStringLiteral("Exit"), this), "Button4");
-    Button4->setGeometry(466, 380, 75, 25);
-    Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
-    Button2->setGeometry(551, 380, 75, 25);
+    exitButton = named(new QPushButton(QStringLiteral("Exit"), this), "exitButton");
+    exitButton->setGeometry(466, 380, 75, 25);
+    cancelButton = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    cancelButton->setGeometry(551, 380, 75, 25);
     // Enter in a box must not press a button of its own accord.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(750);
-    Timer1->start();
+    clockTimer = new QTimer(this);
+    clockTimer->setInterval(750);
+    clockTimer->start();
 
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([&] { Timer1Timer(); }); });
-    connect(General->Button6, &QPushButton::clicked, this, [this] { Guarded([&] { Button6Click(); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Guarded([&] { Button4Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(clockTimer, &QTimer::timeout, this, [this] { Guarded([&] { onClockTick(); }); });
+    connect(General->editDateTimeButton, &QPushButton::clicked, this,
+            [this] { Guarded([&] { onEditDateTimeClicked(); }); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { Guarded([&] { onExitClicked(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
 }
 
-TForm8::~TForm8()
+AdminOptionsForm::~AdminOptionsForm()
 {
-    if (Form8 == this)
-        Form8 = nullptr;
+    if (adminOptionsForm == this)
+        adminOptionsForm = nullptr;
 }
 
-void TForm8::Execute()
+void AdminOptionsForm::Execute()
 {
     try {
-        FormShow();
+        onShow();
     } catch (...) {
         // Nothing is left pending for a later showing.
         main_.DateTimeRequest = false;
@@ -81,19 +83,19 @@ void TForm8::Execute()
     exec();
 }
 
-void TForm8::FormShow()
+void AdminOptionsForm::onShow()
 {
     LockLifted = false;
     SelectPage(QStringLiteral("General"));
-    Timer1Timer();
-    General->FormShow();
-    Security->FormShow();
-    Password->FormShow();
+    onClockTick();
+    General->onShow();
+    Security->onShow();
+    Password->onShow();
     TimeEdit->onShow();
-    Backup->FormShow();
+    Backup->onShow();
 
     if (main_.DateTimeRequest) {
-        Button6Click();
+        onEditDateTimeClicked();
         main_.DateTimeRequest = false;
     }
     if (!TimeEditEmployee.isEmpty()) {
@@ -104,15 +106,15 @@ void TForm8::FormShow()
     }
 }
 
-void TForm8::Timer1Timer()
+void AdminOptionsForm::onClockTick()
 {
     const QDateTime now = SystemClock::Now();
-    General->Label15->setText(punchline::FormatTime12(now.toString(QStringLiteral("HHmm"))));
-    General->Label17->setText(now.toString(QStringLiteral("MM/dd/yyyy")));
+    General->timeLabel->setText(punchline::FormatTime12(now.toString(QStringLiteral("HHmm"))));
+    General->dateLabel->setText(now.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
 // The clock lock would set the administrator's change back; it is lifted until the form closes.
-void TForm8::Button6Click()
+void AdminOptionsForm::onEditDateTimeClicked()
 {
     if (main_.LockSystemTime == QLatin1String("1")) {
         LockLifted = true;
@@ -122,32 +124,32 @@ void TForm8::Button6Click()
         Prompter::instance().ShowMessage(optionsmessages::NoDateTimeSettings);
 }
 
-void TForm8::FormClose()
+void AdminOptionsForm::onClose()
 {
     if (LockLifted)
         main_.LockSystemTime = QStringLiteral("1");
 }
 
 // Every way out (Exit, Cancel, the close box, Escape) ends here.
-void TForm8::done(int result)
+void AdminOptionsForm::done(int result)
 {
-    FormClose();
+    onClose();
     QDialog::done(result);
 }
 
-void TForm8::Button4Click()
+void AdminOptionsForm::onExitClicked()
 {
-    if (Password->Button3->isEnabled()) {
+    if (Password->applyButton->isEnabled()) {
         Prompter::instance().ShowMessage(optionsmessages::ApplyPassword);
         SelectPage(QStringLiteral("Password"));
         return;
     }
-    if (Security->Button1->isEnabled()) {
+    if (Security->applyButton->isEnabled()) {
         Prompter::instance().ShowMessage(optionsmessages::ApplySecurity);
         SelectPage(QStringLiteral("Security"));
         return;
     }
-    if (General->Button8->isEnabled()) {
+    if (General->applyButton->isEnabled()) {
         Prompter::instance().ShowMessage(optionsmessages::ApplyGeneral);
         SelectPage(QStringLiteral("General"));
         return;
@@ -155,16 +157,16 @@ void TForm8::Button4Click()
     accept();
 }
 
-void TForm8::Button2Click() { reject(); }
+void AdminOptionsForm::onCancelClicked() { reject(); }
 
-void TForm8::SelectPage(const QString& caption)
+void AdminOptionsForm::SelectPage(const QString& caption)
 {
-    for (int i = 0; i < TabbedNotebook1->count(); ++i) {
-        if (TabbedNotebook1->tabText(i) == caption)
-            TabbedNotebook1->setCurrentIndex(i);
+    for (int i = 0; i < pages->count(); ++i) {
+        if (pages->tabText(i) == caption)
+            pages->setCurrentIndex(i);
     }
 }
 
-QString TForm8::CurrentPage() const { return TabbedNotebook1->tabText(TabbedNotebook1->currentIndex()); }
+QString AdminOptionsForm::CurrentPage() const { return pages->tabText(pages->currentIndex()); }
 
 } // namespace kestrum

@@ -20,23 +20,23 @@ class OptionsPage;
 // The administrative options form "Administrative Options...": a notebook of five pages with Exit and Cancel
 // under it. Made once at start-up; every showing reads the main form's members and the option files again.
 // It asks for no password: every way in runs the administrator gate first.
-class TForm8 : public QDialog {
+class AdminOptionsForm : public QDialog {
     Q_OBJECT
 public:
     // `window` is the main window, which puts the desktop lock and the passcode mask in force.
-    TForm8(MainFormState& main, StartupHost& window, QWidget* parent = nullptr);
-    ~TForm8() override;
+    AdminOptionsForm(MainFormState& main, StartupHost& window, QWidget* parent = nullptr);
+    ~AdminOptionsForm() override;
 
     // Fills every page and shows the form modally; returns when it closes. A page that cannot be filled (an
     // option file gone) throws before anything is shown.
     void Execute();
 
-    void FormShow();
-    void FormClose();
-    void Timer1Timer();
-    void Button6Click(); // open the system date and time settings
-    void Button4Click(); // Exit
-    void Button2Click(); // Cancel
+    void onShow();
+    void onClose();
+    void onClockTick();
+    void onEditDateTimeClicked(); // open the system date and time settings
+    void onExitClicked();         // Exit
+    void onCancelClicked();       // Cancel
 
     void SelectPage(const QString& caption);
     QString CurrentPage() const;
@@ -47,15 +47,15 @@ public:
     QString TimeEditEmployee;
     qint64 TimeEditRecord = -1;
 
-    QTabWidget* TabbedNotebook1;
+    QTabWidget* pages;
     GeneralPage* General;
     SecurityPage* Security;
     PasswordPage* Password;
     TimeEditPage* TimeEdit;
     OptionsPage* Backup;
-    QPushButton* Button4; // Exit
-    QPushButton* Button2; // Cancel
-    QTimer* Timer1;
+    QPushButton* exitButton;   // Exit
+    QPushButton* cancelButton; // Cancel
+    QTimer* clockTimer;
 
 protected:
     void done(int result) override;
@@ -64,7 +64,7 @@ private:
     MainFormState& main_;
 };
 
-extern TForm8* Form8;
+extern AdminOptionsForm* adminOptionsForm;
 
 namespace optionsmessages {
 inline const QString ApplyPassword = QStringLiteral("Please apply new password first.");

@@ -20,101 +20,101 @@
 
 namespace kestrum {
 
-TForm9* Form9 = nullptr;
+PasswordPrompt* passwordPrompt = nullptr;
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent)
+PasswordPrompt::PasswordPrompt(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form9"));
+    setObjectName(QStringLiteral("passwordPrompt"));
     setWindowTitle(QStringLiteral("Authorization..."));
     // A fixed frame without border icons: the two buttons are the only way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(330, 150);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(8, 8, 72, 134);
-    Image1->setPixmap(DrawPicture(Picture::Key, Image1->size()));
+    keyPicture = named(new QLabel(this), "keyPicture");
+    keyPicture->setGeometry(8, 8, 72, 134);
+    keyPicture->setPixmap(DrawPicture(Picture::Key, keyPicture->size()));
 
     auto* userLabel = new QLabel(QStringLiteral("User name"), this);
     userLabel->setGeometry(92, 8, 120, 16);
-    ComboBox1 = named(new QComboBox(this), "ComboBox1");
-    ComboBox1->setGeometry(92, 26, 228, 22);
-    ComboBox1->addItem(QStringLiteral("Administrator"));
+    userNameBox = named(new QComboBox(this), "userNameBox");
+    userNameBox->setGeometry(92, 26, 228, 22);
+    userNameBox->addItem(QStringLiteral("Administrator"));
 
     auto* passwordLabel = new QLabel(QStringLiteral("Password"), this);
     passwordLabel->setGeometry(92, 52, 120, 16);
-    Edit1 = named(new QLineEdit(this), "Edit1");
-    Edit1->setGeometry(92, 70, 228, 22);
-    Edit1->setEchoMode(QLineEdit::Password);
-    UseStarEcho(Edit1);
-    Edit1->installEventFilter(this);
+    passwordEdit = named(new QLineEdit(this), "passwordEdit");
+    passwordEdit->setGeometry(92, 70, 228, 22);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    UseStarEcho(passwordEdit);
+    passwordEdit->installEventFilter(this);
 
-    Button1 = named(new QPushButton(QStringLiteral("Enter"), this), "Button1");
-    Button1->setGeometry(160, 100, 75, 25);
-    Button2 = named(new QPushButton(QStringLiteral("Cancel"), this), "Button2");
-    Button2->setGeometry(245, 100, 75, 25);
+    enterButton = named(new QPushButton(QStringLiteral("Enter"), this), "enterButton");
+    enterButton->setGeometry(160, 100, 75, 25);
+    cancelButton = named(new QPushButton(QStringLiteral("Cancel"), this), "cancelButton");
+    cancelButton->setGeometry(245, 100, 75, 25);
     // No default button: Enter acts only in the password box.
-    for (QPushButton* button : {Button1, Button2}) {
+    for (QPushButton* button : {enterButton, cancelButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    Label1 = named(new QLabel(QStringLiteral("Forgot Admin Password?"), this), "Label1");
-    Label1->setGeometry(92, 130, 228, 16);
-    StyleAsLink(Label1, navy);
-    Label1->installEventFilter(this);
+    forgotPasswordLink = named(new QLabel(QStringLiteral("Forgot Admin Password?"), this), "forgotPasswordLink");
+    forgotPasswordLink->setGeometry(92, 130, 228, 16);
+    StyleAsLink(forgotPasswordLink, navy);
+    forgotPasswordLink->installEventFilter(this);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(enterButton, &QPushButton::clicked, this, [this] { Guarded([&] { onEnterClicked(); }); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { onCancelClicked(); });
 }
 
-std::optional<QString> TForm9::Ask()
+std::optional<QString> PasswordPrompt::Ask()
 {
     answer_.clear();
-    FormShow();
+    onShow();
     const bool entered = exec() == QDialog::Accepted;
     std::optional<QString> answer;
     if (entered)
         answer = answer_;
     answer_.clear();
-    Edit1->clear();
+    passwordEdit->clear();
     return answer;
 }
 
-void TForm9::FormShow()
+void PasswordPrompt::onShow()
 {
-    Edit1->clear();
-    Edit1->setFocus();
+    passwordEdit->clear();
+    passwordEdit->setFocus();
 }
 
-void TForm9::Button1Click()
+void PasswordPrompt::onEnterClicked()
 {
-    if (Edit1->text().isEmpty()) {
+    if (passwordEdit->text().isEmpty()) {
         Prompter::instance().ShowMessage(gatemessages::Empty);
         return;
     }
-    answer_ = Edit1->text();
+    answer_ = passwordEdit->text();
     accept();
 }
 
-void TForm9::Button2Click() { reject(); }
+void PasswordPrompt::onCancelClicked() { reject(); }
 
-void TForm9::Label1Click() { Shell::instance().Open(siteaddress::ForgotPassword); }
+void PasswordPrompt::onForgotPasswordClicked() { Shell::instance().Open(siteaddress::ForgotPassword); }
 
-void TForm9::Edit1KeyDown(int key)
+void PasswordPrompt::onPasswordKeyDown(int key)
 {
     if (key == keypad::VK_RETURN)
-        Button1Click();
+        onEnterClicked();
 }
 
-bool TForm9::eventFilter(QObject* watched, QEvent* event)
+bool PasswordPrompt::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && EnterPressed(event)) {
-        Guarded([&] { Edit1KeyDown(keypad::VK_RETURN); });
+    if (watched == passwordEdit && EnterPressed(event)) {
+        Guarded([&] { onPasswordKeyDown(keypad::VK_RETURN); });
         return true;
     }
-    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
-        Label1Click();
+    if (watched == forgotPasswordLink && event->type() == QEvent::MouseButtonRelease) {
+        onForgotPasswordClicked();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -122,11 +122,9 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event)
 bool AskAdminPassword(MainFormState& state)
 {
     state.PasswordResult.clear();
-    if (!Form9)
-        return false;
     // The forgot-password page would open a browser, which the desktop lock keeps out.
-    Form9->Label1->setVisible(!state.DesktopLocked);
-    const std::optional<QString> answer = Form9->Ask();
+    passwordPrompt->forgotPasswordLink->setVisible(!state.DesktopLocked);
+    const std::optional<QString> answer = passwordPrompt->Ask();
     if (!answer || adminpassword::Fold(*answer).isEmpty())
         return false;
     if (!CheckAdminPassword(state, *answer)) {

@@ -14,26 +14,26 @@ namespace kestrum {
 struct MainFormState;
 
 // The administrator password prompt, "Authorization...".
-class TForm9 : public QDialog {
+class PasswordPrompt : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm9(QWidget* parent = nullptr);
+    explicit PasswordPrompt(QWidget* parent = nullptr);
 
     // Shows the prompt modally. The typed text on Enter; nothing when it was cancelled or closed any other way.
     std::optional<QString> Ask();
 
-    void FormShow();
-    void Button1Click();
-    void Button2Click();
-    void Label1Click();
-    void Edit1KeyDown(int key);
+    void onShow();
+    void onEnterClicked();
+    void onCancelClicked();
+    void onForgotPasswordClicked();
+    void onPasswordKeyDown(int key);
 
-    QLabel* Image1;
-    QLineEdit* Edit1;
-    QComboBox* ComboBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QLabel* Label1;
+    QLabel* keyPicture;
+    QLineEdit* passwordEdit;
+    QComboBox* userNameBox;
+    QPushButton* enterButton;
+    QPushButton* cancelButton;
+    QLabel* forgotPasswordLink;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +42,7 @@ private:
     QString answer_;
 };
 
-extern TForm9* Form9;
+extern PasswordPrompt* passwordPrompt;
 
 namespace gatemessages {
 inline const QString Incorrect = QStringLiteral("Incorrect Password!");

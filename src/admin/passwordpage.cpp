@@ -19,7 +19,7 @@ PasswordPage::PasswordPage(MainFormState& main, QWidget* parent) : OptionsPage(p
     auto* panel = new QGroupBox(QStringLiteral("Administrator Password..."), this);
     panel->setGeometry(8, 8, 300, 140);
     const std::array<std::pair<const char*, const char*>, 3> boxes{
-        {{"Old", "Edit2"}, {"New", "Edit3"}, {"Confirm", "Edit4"}}};
+        {{"Old", "oldPasswordEdit"}, {"New", "newPasswordEdit"}, {"Confirm", "confirmPasswordEdit"}}};
     std::array<QLineEdit*, 3> edits{};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const int y = 26 + 32 * static_cast<int>(i);
@@ -30,63 +30,66 @@ PasswordPage::PasswordPage(MainFormState& main, QWidget* parent) : OptionsPage(p
         edits[i]->setEchoMode(QLineEdit::Password);
         UseStarEcho(edits[i]);
     }
-    Edit2 = edits[0];
-    Edit3 = edits[1];
-    Edit4 = edits[2];
+    oldPasswordEdit = edits[0];
+    newPasswordEdit = edits[1];
+    confirmPasswordEdit = edits[2];
 
-    Button3 = named(new QPushButton(QStringLiteral("Apply"), this), "Button3");
-    Button3->setGeometry(545, 316, 75, 25);
-    Button3->setEnabled(false);
+    applyButton = named(new QPushButton(QStringLiteral("Apply"), this), "applyButton");
+    applyButton->setGeometry(545, 316, 75, 25);
+    applyButton->setEnabled(false);
 
-    connect(Edit3, &QLineEdit::textChanged, this, [this] { NewPasswordChange(); });
-    connect(Edit4, &QLineEdit::textChanged, this, [this] { NewPasswordChange(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Guarded([&] { Button3Click(); }); });
+    connect(newPasswordEdit, &QLineEdit::textChanged, this, [this] { onNewPasswordChanged(); });
+    connect(confirmPasswordEdit, &QLineEdit::textChanged, this, [this] { onNewPasswordChanged(); });
+    connect(applyButton, &QPushButton::clicked, this, [this] { Guarded([&] { onApplyClicked(); }); });
 }
 
-void PasswordPage::FormShow()
+void PasswordPage::onShow()
 {
     clearBoxes();
-    Button3->setEnabled(false);
+    applyButton->setEnabled(false);
 }
 
-void PasswordPage::NewPasswordChange() { Button3->setEnabled(!Edit3->text().isEmpty() || !Edit4->text().isEmpty()); }
+void PasswordPage::onNewPasswordChanged()
+{
+    applyButton->setEnabled(!newPasswordEdit->text().isEmpty() || !confirmPasswordEdit->text().isEmpty());
+}
 
 void PasswordPage::clearBoxes()
 {
-    Edit2->clear();
-    Edit3->clear();
-    Edit4->clear();
+    oldPasswordEdit->clear();
+    newPasswordEdit->clear();
+    confirmPasswordEdit->clear();
 }
 
-void PasswordPage::Button3Click()
+void PasswordPage::onApplyClicked()
 {
-    if (!CheckAdminPassword(main_, Edit2->text())) {
+    if (!CheckAdminPassword(main_, oldPasswordEdit->text())) {
         Prompter::instance().ShowMessage(passwordmessages::OldIncorrect);
         clearBoxes();
-        Edit2->setFocus();
-        Button3->setEnabled(false);
+        oldPasswordEdit->setFocus();
+        applyButton->setEnabled(false);
         return;
     }
-    if (Edit4->text() != Edit3->text()) {
-        if (Edit3->text().isEmpty()) {
+    if (confirmPasswordEdit->text() != newPasswordEdit->text()) {
+        if (newPasswordEdit->text().isEmpty()) {
             Prompter::instance().ShowMessage(passwordmessages::Blank);
             return;
         }
         Prompter::instance().ShowMessage(passwordmessages::Mismatch);
-        Edit4->clear();
-        Edit4->setFocus();
+        confirmPasswordEdit->clear();
+        confirmPasswordEdit->setFocus();
         return;
     }
-    if (adminpassword::Fold(Edit3->text()).isEmpty()) {
+    if (adminpassword::Fold(newPasswordEdit->text()).isEmpty()) {
         Prompter::instance().ShowMessage(passwordmessages::NoLetterOrDigit);
-        Edit3->clear();
-        Edit4->clear();
-        Edit3->setFocus();
+        newPasswordEdit->clear();
+        confirmPasswordEdit->clear();
+        newPasswordEdit->setFocus();
         return;
     }
-    StoreAdminPassword(main_, Edit3->text());
+    StoreAdminPassword(main_, newPasswordEdit->text());
     clearBoxes();
-    Button3->setEnabled(false);
+    applyButton->setEnabled(false);
 }
 
 } // namespace kestrum

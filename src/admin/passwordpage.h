@@ -15,15 +15,15 @@ class PasswordPage : public OptionsPage {
 public:
     PasswordPage(MainFormState& main, QWidget* parent);
 
-    void FormShow() override;
-    // New or Confirm changed (the design's Edit3Change and Edit4Change): Apply is enabled while either holds text.
-    void NewPasswordChange();
-    void Button3Click(); // Apply
+    void onShow() override;
+    // New or Confirm changed: Apply is enabled while either holds text.
+    void onNewPasswordChanged();
+    void onApplyClicked(); // Apply
 
-    QLineEdit* Edit2; // Old
-    QLineEdit* Edit3; // New
-    QLineEdit* Edit4; // Confirm
-    QPushButton* Button3;
+    QLineEdit* oldPasswordEdit;     // Old
+    QLineEdit* newPasswordEdit;     // New
+    QLineEdit* confirmPasswordEdit; // Confirm
+    QPushButton* applyButton;
 
 private:
     void clearBoxes();

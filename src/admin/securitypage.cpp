@@ -34,24 +34,24 @@ using P = SecurityPage;
 using S = MainFormState;
 
 const std::array<Row, SecurityPage::OptionCount> rows{{
-    {"Add employee ...", &P::CheckBox1, "CheckBox1", &P::CheckBox2, "CheckBox2", &S::ProtectAddEmployee, 4, nullptr,
-     false, false},
-    {"Edit employee ...", &P::CheckBox3, "CheckBox3", &P::CheckBox4, "CheckBox4", &S::ProtectEditEmployee, -1,
-     "editemp", false, true},
-    {"Remove employee ...", &P::CheckBox5, "CheckBox5", &P::CheckBox6, "CheckBox6", &S::ProtectRemoveEmployee, 5,
+    {"Add employee ...", &P::lockAddEmployeeBox, "lockAddEmployeeBox", &P::unlockAddEmployeeBox, "unlockAddEmployeeBox",
+     &S::ProtectAddEmployee, 4, nullptr, false, false},
+    {"Edit employee ...", &P::lockEditEmployeeBox, "lockEditEmployeeBox", &P::unlockEditEmployeeBox,
+     "unlockEditEmployeeBox", &S::ProtectEditEmployee, -1, "editemp", false, true},
+    {"Remove employee ...", &P::lockRemoveEmployeeBox, "lockRemoveEmployeeBox", &P::unlockRemoveEmployeeBox,
+     "unlockRemoveEmployeeBox", &S::ProtectRemoveEmployee, 5, nullptr, false, false},
+    {"Creating reports ...", &P::lockReportsBox, "lockReportsBox", &P::unlockReportsBox, "unlockReportsBox",
+     &S::ProtectReports, 6, nullptr, false, false},
+    {"Importing ...", &P::lockImportBox, "lockImportBox", &P::unlockImportBox, "unlockImportBox", &S::ProtectImport, 7,
      nullptr, false, false},
-    {"Creating reports ...", &P::CheckBox7, "CheckBox7", &P::CheckBox8, "CheckBox8", &S::ProtectReports, 6, nullptr,
-     false, false},
-    {"Importing ...", &P::CheckBox9, "CheckBox9", &P::CheckBox10, "CheckBox10", &S::ProtectImport, 7, nullptr, false,
-     false},
-    {"Kestrum close...", &P::CheckBox21, "CheckBox21", &P::CheckBox22, "CheckBox22", &S::LockExit, -1, "lckexit", false,
-     false},
-    {"Hide desktop icons, hide taskbar, disable shortcut keys...", &P::CheckBox11, "CheckBox11", &P::CheckBox12,
-     "CheckBox12", nullptr, -1, "alcked", true, true},
-    {"System time...", &P::CheckBox15, "CheckBox15", &P::CheckBox16, "CheckBox16", &S::LockSystemTime, -1, "lcktime",
-     false, false},
-    {"Hide pass codes ...", &P::CheckBox13, "CheckBox13", &P::CheckBox14, "CheckBox14", &S::HidePasscodes, -1, "hdpscd",
-     false, true},
+    {"Kestrum close...", &P::lockCloseBox, "lockCloseBox", &P::unlockCloseBox, "unlockCloseBox", &S::LockExit, -1,
+     "lckexit", false, false},
+    {"Hide desktop icons, hide taskbar, disable shortcut keys...", &P::lockDesktopBox, "lockDesktopBox",
+     &P::unlockDesktopBox, "unlockDesktopBox", nullptr, -1, "alcked", true, true},
+    {"System time...", &P::lockSystemTimeBox, "lockSystemTimeBox", &P::unlockSystemTimeBox, "unlockSystemTimeBox",
+     &S::LockSystemTime, -1, "lcktime", false, false},
+    {"Hide pass codes ...", &P::lockHidePasscodesBox, "lockHidePasscodesBox", &P::unlockHidePasscodesBox,
+     "unlockHidePasscodesBox", &S::HidePasscodes, -1, "hdpscd", false, true},
 }};
 
 // The order in which missing opt64.dll keys are appended.
@@ -87,14 +87,14 @@ SecurityPage::SecurityPage(MainFormState& main, StartupHost& window, QWidget* pa
         this->*row.lockBox = lock_[i];
         this->*row.unlockBox = unlock_[i];
         const auto option = static_cast<Option>(i);
-        connect(lock_[i], &QCheckBox::toggled, this, [this, option] { LockClick(option); });
-        connect(unlock_[i], &QCheckBox::toggled, this, [this, option] { UnlockClick(option); });
+        connect(lock_[i], &QCheckBox::toggled, this, [this, option] { onLockClicked(option); });
+        connect(unlock_[i], &QCheckBox::toggled, this, [this, option] { onUnlockClicked(option); });
     }
 
-    Button1 = named(new QPushButton(QStringLiteral("Apply"), this), "Button1");
-    Button1->setGeometry(545, 316, 75, 25);
-    Button1->setEnabled(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
+    applyButton = named(new QPushButton(QStringLiteral("Apply"), this), "applyButton");
+    applyButton->setGeometry(545, 316, 75, 25);
+    applyButton->setEnabled(false);
+    connect(applyButton, &QPushButton::clicked, this, [this] { Guarded([&] { onApplyClicked(); }); });
 }
 
 bool SecurityPage::InForce(Option option) const
@@ -103,7 +103,7 @@ bool SecurityPage::InForce(Option option) const
     return row.flag ? main_.*row.flag == QLatin1String("1") : main_.DesktopLocked;
 }
 
-void SecurityPage::FormShow()
+void SecurityPage::onShow()
 {
     for (int i = 0; i < OptionCount; ++i) {
         const bool on = InForce(static_cast<Option>(i));
@@ -112,29 +112,29 @@ void SecurityPage::FormShow()
         lock_[i]->setChecked(on);
         unlock_[i]->setChecked(!on);
     }
-    Button1->setEnabled(false);
+    applyButton->setEnabled(false);
 }
 
 // Unchecking the partner runs the partner's own handler, which makes its own test.
-void SecurityPage::LockClick(Option option)
+void SecurityPage::onLockClicked(Option option)
 {
     if (lock_[option]->isChecked())
         unlock_[option]->setChecked(false);
     if (!InForce(option))
-        Button1->setEnabled(true);
+        applyButton->setEnabled(true);
 }
 
-void SecurityPage::UnlockClick(Option option)
+void SecurityPage::onUnlockClicked(Option option)
 {
     if (unlock_[option]->isChecked())
         lock_[option]->setChecked(false);
     if (InForce(option))
-        Button1->setEnabled(true);
+        applyButton->setEnabled(true);
 }
 
 // Both files are written before anything is put in force, so a failed write changes nothing that works and
 // leaves Apply enabled.
-void SecurityPage::Button1Click()
+void SecurityPage::onApplyClicked()
 {
     auto on = [this](int option, bool onUnlessUnlocked) {
         return onUnlessUnlocked ? !unlock_[option]->isChecked() : lock_[option]->isChecked();
@@ -162,7 +162,7 @@ void SecurityPage::Button1Click()
     window_.SetDesktopLock(main_.DesktopLocked);
     window_.ApplyPasscodeMask();
 
-    Button1->setEnabled(false);
+    applyButton->setEnabled(false);
 }
 
 } // namespace kestrum

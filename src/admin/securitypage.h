@@ -33,37 +33,37 @@ public:
 
     SecurityPage(MainFormState& main, StartupHost& window, QWidget* parent);
 
-    void FormShow() override;
-    // The LOCK and UN-LOCK boxes' handlers (the design's CheckBox1Click to CheckBox22Click): checking one box
-    // unchecks its partner; a click that moves the option away from the value in force enables Apply.
-    void LockClick(Option option);
-    void UnlockClick(Option option);
-    void Button1Click(); // Apply
+    void onShow() override;
+    // The LOCK and UN-LOCK boxes' handlers: checking one box unchecks its partner; a click that moves the option
+    // away from the value in force enables Apply.
+    void onLockClicked(Option option);
+    void onUnlockClicked(Option option);
+    void onApplyClicked(); // Apply
 
     QCheckBox* LockBox(Option option) const { return lock_[option]; }
     QCheckBox* UnlockBox(Option option) const { return unlock_[option]; }
     // The option's value in the main form's members.
     bool InForce(Option option) const;
 
-    QCheckBox* CheckBox1; // Add employee: LOCK
-    QCheckBox* CheckBox2; // UN-LOCK
-    QCheckBox* CheckBox3; // Edit employee
-    QCheckBox* CheckBox4;
-    QCheckBox* CheckBox5; // Remove employee
-    QCheckBox* CheckBox6;
-    QCheckBox* CheckBox7; // reports
-    QCheckBox* CheckBox8;
-    QCheckBox* CheckBox9; // Import
-    QCheckBox* CheckBox10;
-    QCheckBox* CheckBox21; // closing Kestrum
-    QCheckBox* CheckBox22;
-    QCheckBox* CheckBox11; // the desktop lock
-    QCheckBox* CheckBox12;
-    QCheckBox* CheckBox15; // the clock lock
-    QCheckBox* CheckBox16;
-    QCheckBox* CheckBox13; // hide passcodes
-    QCheckBox* CheckBox14;
-    QPushButton* Button1; // Apply
+    QCheckBox* lockAddEmployeeBox;   // Add employee: LOCK
+    QCheckBox* unlockAddEmployeeBox; // UN-LOCK
+    QCheckBox* lockEditEmployeeBox;  // Edit employee
+    QCheckBox* unlockEditEmployeeBox;
+    QCheckBox* lockRemoveEmployeeBox; // Remove employee
+    QCheckBox* unlockRemoveEmployeeBox;
+    QCheckBox* lockReportsBox; // reports
+    QCheckBox* unlockReportsBox;
+    QCheckBox* lockImportBox; // Import
+    QCheckBox* unlockImportBox;
+    QCheckBox* lockCloseBox; // closing Kestrum
+    QCheckBox* unlockCloseBox;
+    QCheckBox* lockDesktopBox; // the desktop lock
+    QCheckBox* unlockDesktopBox;
+    QCheckBox* lockSystemTimeBox; // the clock lock
+    QCheckBox* unlockSystemTimeBox;
+    QCheckBox* lockHidePasscodesBox; // hide passcodes
+    QCheckBox* unlockHidePasscodesBox;
+    QPushButton* applyButton; // Apply
 
 private:
     MainFormState& main_;

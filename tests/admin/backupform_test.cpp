@@ -42,13 +42,13 @@ protected:
         action->trigger();
     }
     // The next backup window: checks its texts, then runs `act` on it.
-    void onWindow(const QString& caption, const QString& text, std::function<void(TForm15&)> act)
+    void onWindow(const QString& caption, const QString& text, std::function<void(BackupForm&)> act)
     {
         modal.then([caption, text, act](QWidget* window) {
-            auto* backup = qobject_cast<TForm15*>(window);
+            auto* backup = qobject_cast<BackupForm*>(window);
             ASSERT_NE(backup, nullptr) << "expected the backup window";
             EXPECT_EQ(backup->windowTitle(), caption);
-            EXPECT_EQ(backup->Label1->text(), text);
+            EXPECT_EQ(backup->messageLabel->text(), text);
             act(*backup);
             if (backup->isVisible())
                 backup->close();
@@ -64,12 +64,12 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
     const QString file = install.root() + QStringLiteral("/monday");
 
     answerPrompt(password);
-    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](TForm15& window) {
+    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](BackupForm& window) {
         prompter.textNext(file);
-        window.Button1->click();
+        window.startButton->click();
         EXPECT_FALSE(window.isVisible()) << "done, the window closes";
     });
-    trigger("Backup1");
+    trigger("backupAction");
     EXPECT_EQ(modal.pending(), 0);
     EXPECT_EQ(prompter.records().at(0).caption, QStringLiteral("Save As"));
     EXPECT_EQ(prompter.records().at(0).text, QStringLiteral("Backup (*.bck)"));
@@ -86,15 +86,15 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
     putBytes(junk, "no backup\r\n");
     prompter.clear();
     answerPrompt(QStringLiteral("Other1"));
-    onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](TForm15& window) {
+    onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](BackupForm& window) {
         prompter.textNext(junk);
-        window.Button1->click();
+        window.startButton->click();
         EXPECT_TRUE(window.isVisible()) << "a refused file leaves the window open";
         prompter.textNext(file + QStringLiteral(".bck"));
-        window.Button1->click();
+        window.startButton->click();
         EXPECT_FALSE(window.isVisible());
     });
-    trigger("Restore1");
+    trigger("restoreAction");
     EXPECT_EQ(modal.pending(), 0);
     EXPECT_EQ(prompter.messages(),
               (QStringList{backupmessages::RestoreRefused(junk, QStringLiteral("line 1 should be \"<*OPT32*\"")),
@@ -143,7 +143,7 @@ TEST_F(BackupWindow, AnArchiveDoneBeforeACrashFinishesAtTheNextStart)
     const QByteArray archive = backupfile::Bytes({});
     putBytes(archivePath(), archive);
     onWindow(backupmessages::ArchiveCaption, backupmessages::ArchiveText,
-             [](TForm15& window) { window.Button1->click(); });
+             [](BackupForm& window) { window.startButton->click(); });
     form.show();
     ASSERT_TRUE(form.StartupDone());
     EXPECT_EQ(modal.pending(), 0);
@@ -156,13 +156,13 @@ TEST_F(BackupWindow, AnArchiveDoneBeforeACrashFinishesAtTheNextStart)
 TEST_F(BackupWindow, TheBackupPageOpensTheWindowInEachMode)
 {
     start();
-    TForm8 options(form, form);
-    const std::pair<const char*, const QString*> buttons[] = {{"Button9", &backupmessages::BackupCaption},
-                                                              {"Button10", &backupmessages::RestoreCaption}};
+    AdminOptionsForm options(form, form);
+    const std::pair<const char*, const QString*> buttons[] = {{"backupButton", &backupmessages::BackupCaption},
+                                                              {"restoreButton", &backupmessages::RestoreCaption}};
     for (const auto& [button, caption] : buttons) {
         onWindow(*caption,
                  *caption == backupmessages::BackupCaption ? backupmessages::BackupText : backupmessages::RestoreText,
-                 [](TForm15& window) { window.Button2->click(); });
+                 [](BackupForm& window) { window.cancelButton->click(); });
         options.Backup->findChild<QPushButton*>(QLatin1String(button))->click();
         EXPECT_EQ(modal.pending(), 0) << button;
     }
@@ -190,7 +190,7 @@ TEST_P(ArchiveAtStartUp, TheCountdownRestartsOnlyAfterAFinishedArchiveOrCancel)
         putBytes(install.path(QStringLiteral("Archive")), "");
     }
     onWindow(backupmessages::ArchiveCaption, backupmessages::ArchiveText,
-             [&](TForm15& window) { (c.pressStart ? window.Button1 : window.Button2)->click(); });
+             [&](BackupForm& window) { (c.pressStart ? window.startButton : window.cancelButton)->click(); });
     form.show();
     ASSERT_TRUE(form.StartupDone());
     EXPECT_EQ(modal.pending(), 0);

@@ -72,14 +72,14 @@ protected:
     void answerPrompt(std::optional<QString> answer)
     {
         modal.then([answer](QWidget* window) {
-            auto* prompt = qobject_cast<TForm9*>(window);
+            auto* prompt = qobject_cast<PasswordPrompt*>(window);
             ASSERT_NE(prompt, nullptr) << "expected the password prompt";
             if (!answer) {
-                prompt->Button2->click();
+                prompt->cancelButton->click();
                 return;
             }
-            prompt->Edit1->setText(*answer);
-            prompt->Button1->click();
+            prompt->passwordEdit->setText(*answer);
+            prompt->enterButton->click();
         });
     }
 

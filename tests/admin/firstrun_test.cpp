@@ -21,12 +21,17 @@ TEST(FirstPassword, TheChecksComeInOrder)
         QString message; // empty: accepted
         bool retypeBox;
     } cases[] = {
-        {"", "", empty, false},         {"", "abc", empty, false},
-        {"ab", "xy", length, false},    {"abcdefghijk", "abcdefghijk", length, false},
-        {"!!!", "!!!", symbols, false}, {"#-!?", "x", symbols, false}, // nothing a prompt could compare
+        {"", "", empty, false},
+        {"", "abc", empty, false},
+        {"ab", "xy", length, false},
+        {"abcdefghijk", "abcdefghijk", length, false},
+        {"!!!", "!!!", symbols, false},
+        {"#-!?", "x", symbols, false}, // nothing a prompt could compare
         {"!!", "!!", length, false},
-        {"abc", "abd", mismatch, true}, {"abc", "ABC", mismatch, true},
-        {"abc", "abc", {}, false},      {"abcdefghij", "abcdefghij", {}, false},
+        {"abc", "abd", mismatch, true},
+        {"abc", "ABC", mismatch, true},
+        {"abc", "abc", {}, false},
+        {"abcdefghij", "abcdefghij", {}, false},
         {"a-b", "a-b", {}, false},
     };
     for (const auto& c : cases) {
@@ -46,24 +51,24 @@ protected:
 TEST_F(FirstRun, TheFirstStartStoresAHashOfTheChosenPassword)
 {
     modal.then([this](QWidget* window) {
-        auto* welcome = qobject_cast<TForm12*>(window);
+        auto* welcome = qobject_cast<FirstRunForm*>(window);
         ASSERT_NE(welcome, nullptr);
         EXPECT_EQ(welcome->windowTitle(), QStringLiteral("Welcome..."));
-        EXPECT_EQ(welcome->focusWidget(), welcome->Edit1);
+        EXPECT_EQ(welcome->focusWidget(), welcome->passwordEdit);
         QTest::keyClick(welcome, Qt::Key_Escape);
         EXPECT_TRUE(welcome->isVisible()) << "Escape leaves the form open";
-        welcome->Edit1->setText(QStringLiteral("ab"));
-        welcome->Button1->click();
-        EXPECT_EQ(welcome->focusWidget(), welcome->Edit1);
-        welcome->Edit1->setText(QStringLiteral("Pass-Word9"));
-        QTest::keyClick(welcome->Edit1, Qt::Key_Return); // Enter in the first box does nothing
-        welcome->Edit2->setText(QStringLiteral("pass-word9"));
-        QTest::keyClick(welcome->Edit2, Qt::Key_Return);
-        EXPECT_EQ(welcome->focusWidget(), welcome->Edit2);
+        welcome->passwordEdit->setText(QStringLiteral("ab"));
+        welcome->nextButton->click();
+        EXPECT_EQ(welcome->focusWidget(), welcome->passwordEdit);
+        welcome->passwordEdit->setText(QStringLiteral("Pass-Word9"));
+        QTest::keyClick(welcome->passwordEdit, Qt::Key_Return); // Enter in the first box does nothing
+        welcome->retypeEdit->setText(QStringLiteral("pass-word9"));
+        QTest::keyClick(welcome->retypeEdit, Qt::Key_Return);
+        EXPECT_EQ(welcome->focusWidget(), welcome->retypeEdit);
         EXPECT_EQ(prompter.messages(),
                   (QStringList{"Your password must be 3 to 10 characters in length!", "Your passwords do not match!"}));
-        welcome->Edit2->setText(QStringLiteral("Pass-Word9"));
-        QTest::keyClick(welcome->Edit2, Qt::Key_Return);
+        welcome->retypeEdit->setText(QStringLiteral("Pass-Word9"));
+        QTest::keyClick(welcome->retypeEdit, Qt::Key_Return);
     });
     form.show();
     ASSERT_TRUE(form.StartupDone());
@@ -87,7 +92,7 @@ TEST_F(FirstRun, TheFirstStartStoresAHashOfTheChosenPassword)
 TEST_F(FirstRun, ClosingTheFormEndsTheProgramAndStoresNothing)
 {
     modal.then([](QWidget* window) {
-        qobject_cast<TForm12*>(window)->Edit1->setText(QStringLiteral("abcdef"));
+        qobject_cast<FirstRunForm*>(window)->passwordEdit->setText(QStringLiteral("abcdef"));
         window->close();
     });
     const QByteArray before = fileBytes(opt32Path());

@@ -23,9 +23,9 @@ TEST_F(FormTexts, EveryTextFitsItsWidget)
     start();
     std::vector<std::unique_ptr<QWidget>> made;
     made.push_back(std::make_unique<TSplashForm>());
-    made.push_back(std::make_unique<TAboutBox>(form));
-    made.push_back(std::make_unique<TForm6>(form));
-    made.push_back(std::make_unique<TForm15>(form));
+    made.push_back(std::make_unique<AboutBox>(form));
+    made.push_back(std::make_unique<GettingStartedForm>(form));
+    made.push_back(std::make_unique<BackupForm>(form));
     made.push_back(std::make_unique<ReportForm>(form));
 
     QStringList failures;

@@ -32,17 +32,18 @@ TEST_P(CompanyFile, BoxesFilledAndEmptiedSetTheirLinesOnly)
 {
     const CompanyCase& c = GetParam();
     putBytes(path("compinf.dll"), c.before);
-    form->FormShow();
+    form->onShow();
     GeneralPage& page = general();
-    QList<QLineEdit*> boxes{page.Edit5, page.Edit6, page.Edit7, page.Edit9, page.Edit8, page.Edit10};
+    QList<QLineEdit*> boxes{page.companyNameEdit, page.addressEdit, page.address2Edit,
+                            page.cityEdit,        page.stateEdit,   page.zipEdit};
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(c.boxes[i]);
-    page.Button8->click();
+    page.applyButton->click();
 
     EXPECT_EQ(bytes("compinf.dll"), c.after);
     EXPECT_EQ(state.CompanyName, c.boxes[0]);
-    EXPECT_FALSE(page.Button8->isEnabled());
-    form->FormShow();
+    EXPECT_FALSE(page.applyButton->isEnabled());
+    form->onShow();
     for (int i = 0; i < boxes.size(); ++i)
         EXPECT_EQ(boxes[i]->text(), c.boxes[i]) << i;
 }
@@ -76,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(General, ApplyingTwiceInOneShowingKeepsOneLinePerKey)
 {
     putBytes(path("compinf.dll"), "fax=1\r\n");
-    form->FormShow();
-    general().Edit5->setText(QStringLiteral("First"));
-    general().Button8->click();
-    general().Edit5->setText(QStringLiteral("Second"));
-    general().Button8->click();
+    form->onShow();
+    general().companyNameEdit->setText(QStringLiteral("First"));
+    general().applyButton->click();
+    general().companyNameEdit->setText(QStringLiteral("Second"));
+    general().applyButton->click();
     EXPECT_EQ(bytes("compinf.dll"), QByteArray("fax=1\r\nname=Second\r\n"));
     EXPECT_EQ(state.CompanyName, QStringLiteral("Second"));
 }
@@ -89,25 +90,25 @@ TEST_F(General, DepartmentsAreAddedAndDeletedInListOrder)
 {
     putBytes(path("dept.dll"), "Sales\r\nK\xFC"
                                "che\n");
-    form->FormShow();
+    form->onShow();
     GeneralPage& page = general();
 
-    page.Button5->click();
-    page.Button7->click();
+    page.addDepartmentButton->click();
+    page.deleteDepartmentButton->click();
     EXPECT_EQ(prompter.messages(), (QStringList{generalmessages::NoDepartment, generalmessages::NoneSelected}));
-    EXPECT_FALSE(page.Button8->isEnabled());
+    EXPECT_FALSE(page.applyButton->isEnabled());
 
     for (int i = 0; i < 2; ++i) {
-        page.Edit1->setText(QStringLiteral("Office"));
-        page.Button5->click();
+        page.newDepartmentEdit->setText(QStringLiteral("Office"));
+        page.addDepartmentButton->click();
     }
-    EXPECT_TRUE(page.Edit1->text().isEmpty());
-    page.ListBox3->item(0)->setSelected(true);
-    page.Button7->click();
+    EXPECT_TRUE(page.newDepartmentEdit->text().isEmpty());
+    page.departmentList->item(0)->setSelected(true);
+    page.deleteDepartmentButton->click();
     EXPECT_EQ(bytes("dept.dll"), QByteArray("Sales\r\nK\xFC"
                                             "che\n"))
         << "nothing is written before Apply";
-    page.Button8->click();
+    page.applyButton->click();
     // The department left as it was keeps its bytes.
     EXPECT_EQ(bytes("dept.dll"), QByteArray("K\xFC"
                                             "che\nOffice\r\nOffice\r\n"));
@@ -119,22 +120,22 @@ TEST_F(General, StartingWithTheDesktopWritesAndRemovesTheAutostartEntry)
     auto runValue = [] {
         return Registry().ReadString(QLatin1String(Registry::RunKey), QLatin1String(Registry::RunValue));
     };
-    form->FormShow();
+    form->onShow();
     GeneralPage& page = general();
-    ASSERT_TRUE(page.CheckBox18->isChecked());
-    page.CheckBox17->click();
-    EXPECT_FALSE(page.CheckBox18->isChecked());
-    page.Button8->click();
+    ASSERT_TRUE(page.autostartNoBox->isChecked());
+    page.autostartYesBox->click();
+    EXPECT_FALSE(page.autostartNoBox->isChecked());
+    page.applyButton->click();
     EXPECT_EQ(runValue(), QLatin1Char('"') + QCoreApplication::applicationFilePath() + QStringLiteral("\" autorun"));
     EXPECT_TRUE(state.StartWithWindows);
     EXPECT_TRUE(
         fileBytes(entry).contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" \"autorun\"\n"));
 
-    form->FormShow();
-    ASSERT_TRUE(page.CheckBox17->isChecked());
-    page.CheckBox17->click(); // unchecking Yes checks No
-    EXPECT_TRUE(page.CheckBox18->isChecked());
-    page.Button8->click();
+    form->onShow();
+    ASSERT_TRUE(page.autostartYesBox->isChecked());
+    page.autostartYesBox->click(); // unchecking Yes checks No
+    EXPECT_TRUE(page.autostartNoBox->isChecked());
+    page.applyButton->click();
     EXPECT_TRUE(runValue().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_FALSE(state.StartWithWindows);
@@ -145,9 +146,9 @@ TEST_F(General, YesKeepsARunValueThatNamesAnotherProgram)
     Registry().WriteString(QLatin1String(Registry::RunKey), QLatin1String(Registry::RunValue),
                            QStringLiteral("/opt/other/KestrumDesk autorun"));
     state.StartWithWindows = true;
-    form->FormShow();
-    general().Edit5->setText(QStringLiteral("Acme"));
-    general().Button8->click();
+    form->onShow();
+    general().companyNameEdit->setText(QStringLiteral("Acme"));
+    general().applyButton->click();
     EXPECT_EQ(Registry().ReadString(QLatin1String(Registry::RunKey), QLatin1String(Registry::RunValue)),
               QStringLiteral("/opt/other/KestrumDesk autorun"));
     EXPECT_TRUE(state.StartWithWindows);
@@ -167,14 +168,14 @@ TEST_P(Rounding, ApplyWritesItsThreeKeysAndSetsTheMembers)
 {
     const RoundingCase& c = GetParam();
     const QStringList before = opt64();
-    form->FormShow();
+    form->onShow();
     GeneralPage& page = general();
     if (c.radio)
         page.findChild<QRadioButton*>(QLatin1String(c.radio))->click();
-    page.ComboBox3->setCurrentText(c.direction);
+    page.roundingDirectionBox->setCurrentText(c.direction);
     if (c.perDay)
-        page.CheckBox19->click();
-    page.Button8->click();
+        page.dailyOvertimeBox->click();
+    page.applyButton->click();
 
     QStringList expected = before;
     keyvalue::SetValue(expected, QStringLiteral("hrrnd"), c.hrrnd);
@@ -188,11 +189,11 @@ TEST_P(Rounding, ApplyWritesItsThreeKeysAndSetsTheMembers)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, Rounding,
-    ::testing::Values(RoundingCase{"None", "RadioButton1", "Round Down", false, "0", "0", "40"},
-                      RoundingCase{"FiveNearestPerDay", "RadioButton5", "Round Down/Up", true, "5", "1", "8"},
-                      RoundingCase{"TenUp", "RadioButton2", "Round Up", false, "10", "2", "40"},
-                      RoundingCase{"Fifteen", "RadioButton3", "Round Down", true, "15", "0", "8"},
-                      RoundingCase{"ThirtyTypedText", "RadioButton4", "Round sideways", false, "30", "0", "40"}),
+    ::testing::Values(RoundingCase{"None", "roundNoneRadio", "Round Down", false, "0", "0", "40"},
+                      RoundingCase{"FiveNearestPerDay", "round5Radio", "Round Down/Up", true, "5", "1", "8"},
+                      RoundingCase{"TenUp", "round10Radio", "Round Up", false, "10", "2", "40"},
+                      RoundingCase{"Fifteen", "round15Radio", "Round Down", true, "15", "0", "8"},
+                      RoundingCase{"ThirtyTypedText", "round30Radio", "Round sideways", false, "30", "0", "40"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(General, ShowingTheFormSetsTheButtonsFromTheMembers)
@@ -201,20 +202,20 @@ TEST_F(General, ShowingTheFormSetsTheButtonsFromTheMembers)
     state.RoundingMinutes = 15;
     state.RoundingMode = QStringLiteral("1");
     state.OvertimeBasis = QStringLiteral("8");
-    form->FormShow();
-    EXPECT_TRUE(page.RadioButton3->isChecked());
-    EXPECT_EQ(page.ComboBox3->currentText(), QStringLiteral("Round Down/Up"));
-    EXPECT_TRUE(page.CheckBox19->isChecked());
-    EXPECT_FALSE(page.CheckBox20->isChecked());
+    form->onShow();
+    EXPECT_TRUE(page.round15Radio->isChecked());
+    EXPECT_EQ(page.roundingDirectionBox->currentText(), QStringLiteral("Round Down/Up"));
+    EXPECT_TRUE(page.dailyOvertimeBox->isChecked());
+    EXPECT_FALSE(page.weeklyOvertimeBox->isChecked());
 
     // A step or direction the page does not offer leaves the controls as they were.
     state.RoundingMinutes = 7;
     state.RoundingMode = QStringLiteral("9");
-    form->FormShow();
-    EXPECT_TRUE(page.RadioButton3->isChecked());
-    EXPECT_EQ(page.ComboBox3->currentText(), QStringLiteral("Round Down/Up"));
-    page.Button8->setEnabled(true);
-    page.Button8->click();
+    form->onShow();
+    EXPECT_TRUE(page.round15Radio->isChecked());
+    EXPECT_EQ(page.roundingDirectionBox->currentText(), QStringLiteral("Round Down/Up"));
+    page.applyButton->setEnabled(true);
+    page.applyButton->click();
     EXPECT_EQ(state.RoundingMinutes, 15);
 }
 
@@ -224,15 +225,15 @@ TEST_F(General, ShowingTheFormFillsTheClockAndTheCounts)
     state.Table1.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
     state.Table1.Post();
     state.ArchiveDaysLeft = -37;
-    form->FormShow();
-    EXPECT_EQ(general().Label47->text(), QStringLiteral("Total Employees : 1"));
-    EXPECT_EQ(general().Label39->text(), QStringLiteral("37 Days until auto-archive"));
-    EXPECT_EQ(general().Label15->text(), QStringLiteral("5:04pm"));
-    EXPECT_EQ(general().Label17->text(), QStringLiteral("03/07/2005"));
+    form->onShow();
+    EXPECT_EQ(general().employeeCountLabel->text(), QStringLiteral("Total Employees : 1"));
+    EXPECT_EQ(general().archiveDaysLabel->text(), QStringLiteral("37 Days until auto-archive"));
+    EXPECT_EQ(general().timeLabel->text(), QStringLiteral("5:04pm"));
+    EXPECT_EQ(general().dateLabel->text(), QStringLiteral("03/07/2005"));
     clock.advanceSeconds(7 * 3600);
-    form->Timer1Timer();
-    EXPECT_EQ(general().Label15->text(), QStringLiteral("12:04am"));
-    EXPECT_EQ(general().Label17->text(), QStringLiteral("03/08/2005"));
+    form->onClockTick();
+    EXPECT_EQ(general().timeLabel->text(), QStringLiteral("12:04am"));
+    EXPECT_EQ(general().dateLabel->text(), QStringLiteral("03/08/2005"));
 }
 
 TEST_F(General, AMissingDepartmentFileStopsTheShowing)

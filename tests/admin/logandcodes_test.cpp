@@ -47,7 +47,7 @@ TEST_F(LogAndCodes, ThePasscodeReportListsEmployeesByLowerCasedName)
     form.Table1.Locate(QStringLiteral("Passcode"), QStringLiteral("3333"));
 
     answerPrompt(password);
-    trigger("PasscodeReport1");
+    trigger("passcodeReportAction");
     EXPECT_EQ(fileBytes(codesPath()), heading + "5555\t= \r\n"
                                                 "6666\t=  Space\r\n"
                                                 "7777\t= 9 Lives\r\n"
@@ -67,9 +67,9 @@ TEST_F(LogAndCodes, ThePasscodeReportIsWrittenOnlyPastThePassword)
     form.ProtectReports = QStringLiteral("0");
     putBytes(codesPath(), "older\r\n");
     answerPrompt(std::nullopt);
-    trigger("PasscodeReport1");
+    trigger("passcodeReportAction");
     answerPrompt(QStringLiteral("wrong1"));
-    trigger("PasscodeReport1");
+    trigger("passcodeReportAction");
     EXPECT_EQ(fileBytes(codesPath()), QByteArray("older\r\n"));
     EXPECT_EQ(prompter.messages(), QStringList{gatemessages::Incorrect});
     EXPECT_TRUE(shell.calls.isEmpty());
@@ -105,7 +105,7 @@ TEST_F(LogAndCodes, TheLogIsShownInItsOwnWindowAndClearedOnlyPastThePassword)
             prompter.answerNext(c.answer);
             if (c.answer == Prompter::Answer::Yes)
                 answerPrompt(c.password);
-            trigger("SystemActivityLog1");
+            trigger("activityLogAction");
             EXPECT_EQ(modal.pending(), 0);
             ASSERT_FALSE(prompter.records().isEmpty());
             const auto& question = prompter.records().first();
@@ -140,7 +140,7 @@ TEST_F(LogAndCodes, AMissingLogShowsItsErrorAndOpensNothing)
 {
     QFile::remove(logPath());
     prompter.answerNext(Prompter::Answer::No);
-    trigger("SystemActivityLog1");
+    trigger("activityLogAction");
     EXPECT_EQ(prompter.messages().size(), 2) << "the question, then the error";
     EXPECT_FALSE(QFile::exists(copyPath()));
     EXPECT_TRUE(shell.calls.isEmpty());

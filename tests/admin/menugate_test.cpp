@@ -27,22 +27,22 @@ struct MenuCase {
 const QString incorrect = QStringLiteral("Incorrect Password!");
 
 const MenuCase menuCases[] = {
-    {"Import2", Gate::WhenProtected, &MainFormState::ProtectImport, QStringLiteral("importEmployeeForm")},
-    {"SaveEmployee2", Gate::Always, nullptr, QStringLiteral("saveEmployeeForm")},
-    {"Backup1", Gate::Always, nullptr, QStringLiteral("Form15")},
-    {"Restore1", Gate::Always, nullptr, QStringLiteral("Form15")},
-    {"AddEmployee2", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, QStringLiteral("employeeForm")},
-    {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("employeeForm")},
-    {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee,
+    {"importAction", Gate::WhenProtected, &MainFormState::ProtectImport, QStringLiteral("importEmployeeForm")},
+    {"saveEmployeeAction", Gate::Always, nullptr, QStringLiteral("saveEmployeeForm")},
+    {"backupAction", Gate::Always, nullptr, QStringLiteral("backupForm")},
+    {"restoreAction", Gate::Always, nullptr, QStringLiteral("backupForm")},
+    {"addEmployeeAction", Gate::WhenProtected, &MainFormState::ProtectAddEmployee, QStringLiteral("employeeForm")},
+    {"editEmployeeAction", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("employeeForm")},
+    {"removeEmployeeAction", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee,
      QStringLiteral("removeEmployeeForm")},
-    {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
-    {"AdministrativeOptions1", Gate::Always, nullptr, QStringLiteral("Form8")},
+    {"entryMethodAction", Gate::Always, nullptr, QStringLiteral("Form5")},
+    {"adminOptionsAction", Gate::Always, nullptr, QStringLiteral("adminOptionsForm")},
     {"ChangePort1", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again
-    {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
-    {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
-    {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
-    {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
-    {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"payrollReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"summaryPayrollReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"absenceReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"overtimeReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
+    {"vacationSickReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"SetupNetwork1", Gate::Never, nullptr, QString()}, // modeless
 };
 
@@ -110,13 +110,13 @@ TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
         QString MainFormState::*member;
         const char* value;
     };
-    const HandOver handOvers[] = {{"PayrollReport1", &MainFormState::ReportType, "PAYROLL"},
-                                  {"SummaryPayrollReport1", &MainFormState::ReportType, "SPAYROLL"},
-                                  {"TardyReport1", &MainFormState::ReportType, "TARDY"},
-                                  {"OvertimeReport1", &MainFormState::ReportType, "OVERTIME"},
-                                  {"VacationSickReport1", &MainFormState::ReportType, "VACSICK"},
-                                  {"Restore1", &MainFormState::ArchiveMode, "RESTORE"},
-                                  {"Backup1", &MainFormState::ArchiveMode, "BACKUP"}};
+    const HandOver handOvers[] = {{"payrollReportAction", &MainFormState::ReportType, "PAYROLL"},
+                                  {"summaryPayrollReportAction", &MainFormState::ReportType, "SPAYROLL"},
+                                  {"absenceReportAction", &MainFormState::ReportType, "TARDY"},
+                                  {"overtimeReportAction", &MainFormState::ReportType, "OVERTIME"},
+                                  {"vacationSickReportAction", &MainFormState::ReportType, "VACSICK"},
+                                  {"restoreAction", &MainFormState::ArchiveMode, "RESTORE"},
+                                  {"backupAction", &MainFormState::ArchiveMode, "BACKUP"}};
     for (const HandOver& handOver : handOvers) {
         answerPrompt(password);
         modal.then([this, handOver](QWidget* window) {
@@ -131,15 +131,15 @@ TEST_F(MenuGate, TheHandOverMembersAreSetOnlyAfterThePassword)
         EXPECT_TRUE(form.EmployeeEditMode) << "set before the editor shows";
         window->close();
     });
-    trigger("EditEmployee2");
+    trigger("editEmployeeAction");
     EXPECT_EQ(modal.pending(), 0);
 }
 
 TEST_F(MenuGate, TheItemsWithoutAFormOfTheirOwnNeverAsk)
 {
     start();
-    trigger("Contents2"); // the manual opens inside the program
-    trigger("OrlanexHomePage1");
+    trigger("helpContentsAction"); // the manual opens inside the program
+    trigger("homePageAction");
     ASSERT_EQ(shell.calls.size(), 1);
     EXPECT_EQ(shell.calls[0].verb, QStringLiteral("open"));
     EXPECT_TRUE(shell.calls[0].target.contains(QLatin1String("?from="))) << shell.calls[0].target;
@@ -155,15 +155,15 @@ TEST_F(MenuGate, UnderTheDesktopLockOutsideProgramsAskForThePassword)
     const struct {
         const char* name;
         std::function<void()> click;
-        QLabel* TAboutBox::*aboutLink; // a link of the about box, clicked while the box is open
+        QLabel* AboutBox::*aboutLink; // a link of the about box, clicked while the box is open
         QString target;
     } links[] = {
-        {"the Help menu's home page", [this] { trigger("OrlanexHomePage1"); }, nullptr, siteaddress::HomePage},
+        {"the Help menu's home page", [this] { trigger("homePageAction"); }, nullptr, siteaddress::HomePage},
         {"the home page area",
-         [this] { QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Image8")), Qt::LeftButton); }, nullptr,
-         siteaddress::HomePage},
-        {"the about box's site", [this] { trigger("About2"); }, &TAboutBox::Label3, siteaddress::Site},
-        {"the about box's mail", [this] { trigger("About2"); }, &TAboutBox::Label5,
+         [this] { QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("homePageLink")), Qt::LeftButton); },
+         nullptr, siteaddress::HomePage},
+        {"the about box's site", [this] { trigger("aboutAction"); }, &AboutBox::siteLink, siteaddress::Site},
+        {"the about box's mail", [this] { trigger("aboutAction"); }, &AboutBox::supportMailLink,
          QStringLiteral("mailto:") + siteaddress::SupportMail},
     };
     for (const auto& link : links) {
@@ -171,10 +171,10 @@ TEST_F(MenuGate, UnderTheDesktopLockOutsideProgramsAskForThePassword)
         const auto press = [&](const std::optional<QString>& answer) {
             if (link.aboutLink) {
                 modal.then([&link](QWidget* window) {
-                    auto* about = qobject_cast<TAboutBox*>(window);
+                    auto* about = qobject_cast<AboutBox*>(window);
                     ASSERT_NE(about, nullptr);
                     QTest::mouseClick(about->*link.aboutLink, Qt::LeftButton);
-                    about->OKButton->click();
+                    about->okButton->click();
                 });
             }
             answerPrompt(answer);
@@ -203,12 +203,12 @@ TEST_F(MenuGate, UnderTheDesktopLockOutsideProgramsAskForThePassword)
     for (const bool locked : {true, false}) {
         form.DesktopLocked = locked;
         modal.then([locked](QWidget* window) {
-            auto* prompt = qobject_cast<TForm9*>(window);
+            auto* prompt = qobject_cast<PasswordPrompt*>(window);
             ASSERT_NE(prompt, nullptr);
-            EXPECT_EQ(prompt->Label1->isHidden(), locked);
-            prompt->Button2->click();
+            EXPECT_EQ(prompt->forgotPasswordLink->isHidden(), locked);
+            prompt->cancelButton->click();
         });
-        trigger("AdministrativeOptions1");
+        trigger("adminOptionsAction");
     }
     EXPECT_EQ(modal.pending(), 0);
     EXPECT_TRUE(shell.calls.isEmpty());
@@ -241,7 +241,7 @@ TEST_F(MenuGate, AnImageAreaDropsItsMenuDownUnderItself)
     start();
     form.move(100, 50);
     const std::pair<const char*, const char*> areas[] = {
-        {"Image2", "File"}, {"Image3", "Edit"}, {"Image4", "Report"}, {"Image5", "Help"}};
+        {"fileMenuSpot", "File"}, {"editMenuSpot", "Edit"}, {"reportMenuSpot", "Report"}, {"helpMenuSpot", "Help"}};
     for (const auto& [image, name] : areas) {
         auto* area = form.findChild<QWidget*>(QLatin1String(image));
         auto* menu = form.findChild<QMenu*>(QLatin1String(name));
@@ -251,10 +251,10 @@ TEST_F(MenuGate, AnImageAreaDropsItsMenuDownUnderItself)
         EXPECT_EQ(menu->pos(), form.mapToGlobal(area->geometry().bottomLeft() + QPoint(0, 1))) << name;
         menu->hide();
     }
-    const std::pair<const char*, QRect> bounds[] = {{"Image2", {6, 15, 42, 17}},  {"Image3", {49, 15, 43, 17}},
-                                                    {"Image4", {94, 15, 57, 17}}, {"Image5", {153, 15, 43, 17}},
-                                                    {"Image6", {304, 4, 17, 18}}, {"Image7", {265, 3, 17, 18}},
-                                                    {"Image8", {7, 252, 104, 15}}};
+    const std::pair<const char*, QRect> bounds[] = {
+        {"fileMenuSpot", {6, 15, 42, 17}},   {"editMenuSpot", {49, 15, 43, 17}}, {"reportMenuSpot", {94, 15, 57, 17}},
+        {"helpMenuSpot", {153, 15, 43, 17}}, {"closeSpot", {304, 4, 17, 18}},    {"minimizeSpot", {265, 3, 17, 18}},
+        {"homePageLink", {7, 252, 104, 15}}};
     for (const auto& [image, rect] : bounds)
         EXPECT_EQ(form.findChild<QWidget*>(QLatin1String(image))->geometry(), rect) << image;
 }
@@ -277,7 +277,7 @@ TEST_F(MenuGate, TheClockCaptionsDoubleClickAlwaysAsks)
     EXPECT_FALSE(form.DateTimeRequest);
     answerPrompt(password);
     modal.then([this](QWidget* window) {
-        EXPECT_EQ(window->objectName(), QStringLiteral("Form8"));
+        EXPECT_EQ(window->objectName(), QStringLiteral("adminOptionsForm"));
         EXPECT_FALSE(form.DateTimeRequest) << "consumed by the showing";
         ASSERT_EQ(shell.calls.size(), 1);
         EXPECT_EQ(shell.calls[0].verb, QStringLiteral("datetime"));
@@ -291,14 +291,14 @@ TEST_F(MenuGate, ExitAndTheCloseImageCloseTheWindowUnlessLocked)
 {
     start();
     form.LockExit = QStringLiteral("1");
-    trigger("Exit2");
-    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Image6")), Qt::LeftButton);
+    trigger("exitAction");
+    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("closeSpot")), Qt::LeftButton);
     const QString locked =
         QStringLiteral("Kestrum is locked, an administrator must unlock\nKestrum before you can close it.");
     EXPECT_EQ(prompter.messages(), (QStringList{locked, locked}));
     EXPECT_TRUE(form.isVisible());
     form.LockExit = QStringLiteral("0");
-    trigger("Exit2");
+    trigger("exitAction");
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.StartupEnded());
 }

@@ -20,14 +20,14 @@ TEST_F(OptionsOnTheDesk, SecurityAppliedActsOnTheWindowAtOnce)
     start();
     answerPrompt(password);
     modal.then([](QWidget* window) {
-        auto* options = qobject_cast<TForm8*>(window);
+        auto* options = qobject_cast<AdminOptionsForm*>(window);
         ASSERT_NE(options, nullptr);
-        options->Security->CheckBox21->click(); // lock closing Kestrum
-        options->Security->CheckBox2->click();  // Add employee asks no more
-        options->Security->Button1->click();
-        options->Button4->click();
+        options->Security->lockCloseBox->click();         // lock closing Kestrum
+        options->Security->unlockAddEmployeeBox->click(); // Add employee asks no more
+        options->Security->applyButton->click();
+        options->exitButton->click();
     });
-    form.findChild<QAction*>(QStringLiteral("AdministrativeOptions1"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("adminOptionsAction"))->trigger();
     ASSERT_EQ(modal.pending(), 0);
     EXPECT_TRUE(prompter.messages().isEmpty());
 
@@ -42,7 +42,7 @@ TEST_F(OptionsOnTheDesk, SecurityAppliedActsOnTheWindowAtOnce)
         opened = window->objectName();
         window->close();
     });
-    form.findChild<QAction*>(QStringLiteral("AddEmployee2"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("addEmployeeAction"))->trigger();
     EXPECT_EQ(opened, QStringLiteral("employeeForm")) << "opened without a prompt";
     EXPECT_EQ(modal.pending(), 0);
 }

@@ -23,7 +23,7 @@
 namespace kestrum::testing {
 
 // The options form over a real installation that the real start-up has opened, with a window that records
-// the lock calls; the form is filled with FormShow and driven through its controls without a modal loop. The
+// the lock calls; the form is filled with onShow and driven through its controls without a modal loop. The
 // administrator password is "Secret1", hashed with few iterations so checks are quick.
 class OptionsForm : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
     {
         ASSERT_EQ(StartupSequence(state, host).Run(), StartupSequence::Result::Running);
         host.calls.clear();
-        form = std::make_unique<TForm8>(state, host);
+        form = std::make_unique<AdminOptionsForm>(state, host);
         accepted = std::make_unique<QSignalSpy>(form.get(), &QDialog::accepted);
     }
 
@@ -63,7 +63,7 @@ protected:
     RecordingShell shell;
     MainFormState state;
     RecordingHost host{state};
-    std::unique_ptr<TForm8> form;
+    std::unique_ptr<AdminOptionsForm> form;
     std::unique_ptr<QSignalSpy> accepted;
 };
 

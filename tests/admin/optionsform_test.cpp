@@ -1,8 +1,8 @@
 #include "calendar/datebox.h"
 #include "optionsfixture.h"
+#include "platform/registry.h"
 #include "platform/table.h"
 #include "records/timeeditpage.h"
-#include "platform/registry.h"
 #include "reports/reportform.h"
 
 #include <QCheckBox>
@@ -31,33 +31,34 @@ class GeneralChange : public OptionsForm, public ::testing::WithParamInterface<C
 TEST_P(GeneralChange, EnablesApply)
 {
     putBytes(path("dept.dll"), "Sales\r\n");
-    form->FormShow();
-    EXPECT_FALSE(general().Button8->isEnabled());
-    EXPECT_FALSE(security().Button1->isEnabled());
+    form->onShow();
+    EXPECT_FALSE(general().applyButton->isEnabled());
+    EXPECT_FALSE(security().applyButton->isEnabled());
     GetParam().change(general());
-    EXPECT_TRUE(general().Button8->isEnabled());
+    EXPECT_TRUE(general().applyButton->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, GeneralChange,
-    ::testing::Values(ChangeCase{"CompanyName", [](GeneralPage& p) { p.Edit5->setText(QStringLiteral("Acme")); }},
-                      ChangeCase{"Zip", [](GeneralPage& p) { p.Edit10->setText(QStringLiteral("1")); }},
-                      ChangeCase{"RoundingButtonAlreadyChosen", [](GeneralPage& p) { p.RadioButton1->click(); }},
-                      ChangeCase{"ThirtyMinutes", [](GeneralPage& p) { p.RadioButton4->click(); }},
-                      ChangeCase{"Direction", [](GeneralPage& p) { p.ComboBox3->setCurrentIndex(2); }},
-                      ChangeCase{"StartYes", [](GeneralPage& p) { p.CheckBox17->click(); }},
-                      ChangeCase{"StartNo", [](GeneralPage& p) { p.CheckBox18->click(); }},
-                      ChangeCase{"PerDay", [](GeneralPage& p) { p.CheckBox19->click(); }},
-                      ChangeCase{"PerWeek", [](GeneralPage& p) { p.CheckBox20->click(); }},
+    ::testing::Values(ChangeCase{"CompanyName",
+                                 [](GeneralPage& p) { p.companyNameEdit->setText(QStringLiteral("Acme")); }},
+                      ChangeCase{"Zip", [](GeneralPage& p) { p.zipEdit->setText(QStringLiteral("1")); }},
+                      ChangeCase{"RoundingButtonAlreadyChosen", [](GeneralPage& p) { p.roundNoneRadio->click(); }},
+                      ChangeCase{"ThirtyMinutes", [](GeneralPage& p) { p.round30Radio->click(); }},
+                      ChangeCase{"Direction", [](GeneralPage& p) { p.roundingDirectionBox->setCurrentIndex(2); }},
+                      ChangeCase{"StartYes", [](GeneralPage& p) { p.autostartYesBox->click(); }},
+                      ChangeCase{"StartNo", [](GeneralPage& p) { p.autostartNoBox->click(); }},
+                      ChangeCase{"PerDay", [](GeneralPage& p) { p.dailyOvertimeBox->click(); }},
+                      ChangeCase{"PerWeek", [](GeneralPage& p) { p.weeklyOvertimeBox->click(); }},
                       ChangeCase{"AddDepartment",
                                  [](GeneralPage& p) {
-                                     p.Edit1->setText(QStringLiteral("Shop"));
-                                     p.Button5->click();
+                                     p.newDepartmentEdit->setText(QStringLiteral("Shop"));
+                                     p.addDepartmentButton->click();
                                  }},
                       ChangeCase{"DeleteDepartment",
                                  [](GeneralPage& p) {
-                                     p.ListBox3->item(0)->setSelected(true);
-                                     p.Button7->click();
+                                     p.departmentList->item(0)->setSelected(true);
+                                     p.deleteDepartmentButton->click();
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -65,25 +66,25 @@ using Frame = OptionsForm;
 
 TEST_F(Frame, ExitIsRefusedWhileAPageHasChangesToApply)
 {
-    form->FormShow();
-    general().Edit5->setText(QStringLiteral("Acme"));
-    general().Edit5->setText(QString()); // undone, but still a change
-    security().CheckBox11->click();
-    password().Edit3->setText(QStringLiteral("New1"));
-    password().Edit4->setText(QStringLiteral("New1"));
+    form->onShow();
+    general().companyNameEdit->setText(QStringLiteral("Acme"));
+    general().companyNameEdit->setText(QString()); // undone, but still a change
+    security().lockDesktopBox->click();
+    password().newPasswordEdit->setText(QStringLiteral("New1"));
+    password().confirmPasswordEdit->setText(QStringLiteral("New1"));
     const QList<std::pair<QString, std::function<void()>>> refusals{
         {QStringLiteral("Password"),
          [&] {
-             password().Edit2->setText(QStringLiteral("Secret1"));
-             password().Button3->click();
+             password().oldPasswordEdit->setText(QStringLiteral("Secret1"));
+             password().applyButton->click();
          }},
-        {QStringLiteral("Security"), [&] { security().Button1->click(); }},
-        {QStringLiteral("General"), [&] { general().Button8->click(); }},
+        {QStringLiteral("Security"), [&] { security().applyButton->click(); }},
+        {QStringLiteral("General"), [&] { general().applyButton->click(); }},
     };
     for (const auto& [page, apply] : refusals) {
         for (int press = 0; press < 2; ++press) {
             form->SelectPage(QStringLiteral("Backup"));
-            form->Button4->click();
+            form->exitButton->click();
             EXPECT_EQ(form->CurrentPage(), page);
         }
         apply();
@@ -93,27 +94,27 @@ TEST_F(Frame, ExitIsRefusedWhileAPageHasChangesToApply)
                                                 optionsmessages::ApplyGeneral, optionsmessages::ApplyGeneral}));
     EXPECT_EQ(accepted->count(), 0);
 
-    form->Button4->click();
+    form->exitButton->click();
     EXPECT_EQ(accepted->count(), 1);
     EXPECT_EQ(prompter.messages().size(), 6);
 }
 
 TEST_F(Frame, TheClockLabelsKeepRunningWhileTheFormIsOpen)
 {
-    form->FormShow();
-    ASSERT_EQ(general().Label15->text(), QStringLiteral("5:04pm"));
+    form->onShow();
+    ASSERT_EQ(general().timeLabel->text(), QStringLiteral("5:04pm"));
     clock.advanceSeconds(60);
-    QSignalSpy tick(form->Timer1, &QTimer::timeout);
+    QSignalSpy tick(form->clockTimer, &QTimer::timeout);
     ASSERT_TRUE(tick.wait(10000));
-    EXPECT_EQ(general().Label15->text(), QStringLiteral("5:05pm"));
+    EXPECT_EQ(general().timeLabel->text(), QStringLiteral("5:05pm"));
 }
 
 // A file that cannot be written stops that Apply before anything is put in force, and Exit still waits for it.
 TEST_F(Frame, AnApplyThatCannotWriteChangesNothingInForce)
 {
-    form->FormShow();
-    general().Edit5->setText(QStringLiteral("Acme"));
-    security().CheckBox21->click();
+    form->onShow();
+    general().companyNameEdit->setText(QStringLiteral("Acme"));
+    security().lockCloseBox->click();
     const QString company = state.CompanyName;
     const QByteArray companyFile = bytes("compinf.dll");
     const QByteArray opt64File = bytes("opt64.dll");
@@ -121,8 +122,8 @@ TEST_F(Frame, AnApplyThatCannotWriteChangesNothingInForce)
         ASSERT_TRUE(QFile::remove(path(file)));
         ASSERT_TRUE(QDir().mkdir(path(file)));
     }
-    general().Button8->click();
-    security().Button1->click();
+    general().applyButton->click();
+    security().applyButton->click();
 
     ASSERT_EQ(prompter.records().size(), 2);
     for (const ScriptedPrompter::Record& record : prompter.records())
@@ -132,9 +133,9 @@ TEST_F(Frame, AnApplyThatCannotWriteChangesNothingInForce)
     EXPECT_EQ(state.LockExit, QStringLiteral("0"));
     EXPECT_EQ(bytes("opt64.dll"), opt64File);
     EXPECT_TRUE(host.calls.isEmpty());
-    EXPECT_TRUE(general().Button8->isEnabled());
-    EXPECT_TRUE(security().Button1->isEnabled());
-    form->Button4->click();
+    EXPECT_TRUE(general().applyButton->isEnabled());
+    EXPECT_TRUE(security().applyButton->isEnabled());
+    form->exitButton->click();
     EXPECT_EQ(accepted->count(), 0);
 }
 
@@ -142,23 +143,23 @@ TEST_F(Frame, TheDateAndTimeButtonLiftsTheClockLockUntilTheFormCloses)
 {
     state.LockSystemTime = QStringLiteral("1");
     state.DateTimeRequest = true;
-    form->FormShow();
+    form->onShow();
     EXPECT_FALSE(state.DateTimeRequest);
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
     ASSERT_EQ(shell.calls.size(), 1);
     EXPECT_EQ(shell.calls[0].verb, QStringLiteral("datetime"));
     EXPECT_EQ(state.LockSystemTime, QStringLiteral("0"));
-    EXPECT_TRUE(security().CheckBox15->isChecked()) << "the page shows the lock as it was in force";
+    EXPECT_TRUE(security().lockSystemTimeBox->isChecked()) << "the page shows the lock as it was in force";
 
-    form->Button2->click();
+    form->cancelButton->click();
     EXPECT_EQ(state.LockSystemTime, QStringLiteral("1"));
     EXPECT_TRUE(prompter.messages().isEmpty());
 
     // Without the lock the button only opens the settings; where none exist, a message says where to go.
     state.LockSystemTime = QStringLiteral("0");
     shell.result = false;
-    form->FormShow();
-    general().Button6->click();
+    form->onShow();
+    general().editDateTimeButton->click();
     form->reject();
     EXPECT_EQ(state.LockSystemTime, QStringLiteral("0"));
     EXPECT_EQ(prompter.messages(), QStringList{optionsmessages::NoDateTimeSettings});
@@ -167,10 +168,10 @@ TEST_F(Frame, TheDateAndTimeButtonLiftsTheClockLockUntilTheFormCloses)
 TEST_F(Frame, ALiftedClockLockComesBackAtCloseEvenAfterASecurityApplyTurnedItOff)
 {
     state.LockSystemTime = QStringLiteral("1");
-    form->FormShow();
-    general().Button6->click();
-    security().CheckBox16->click(); // UN-LOCK: the lock is already lifted, so this is no change in force
-    security().Button1Click();
+    form->onShow();
+    general().editDateTimeButton->click();
+    security().unlockSystemTimeBox->click(); // UN-LOCK: the lock is already lifted, so this is no change in force
+    security().onApplyClicked();
     EXPECT_EQ(opt64Key("lcktime"), QStringLiteral("0"));
     form->reject();
     EXPECT_EQ(state.LockSystemTime, QStringLiteral("1"));
@@ -190,7 +191,7 @@ TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
 
     form->TimeEditEmployee = QStringLiteral("Ann Leeds");
     form->TimeEditRecord = leeds;
-    form->FormShow();
+    form->onShow();
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("Time Edit"));
     EXPECT_TRUE(form->TimeEditEmployee.isEmpty());
     EXPECT_EQ(page.employeeBox->currentText(), QStringLiteral("Ann Leeds"));
@@ -204,7 +205,7 @@ TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
     EXPECT_EQ(page.inList->item(0)->text(), QStringLiteral("03/07/2005 8:00am"));
     EXPECT_TRUE(prompter.messages().isEmpty());
 
-    form->FormShow();
+    form->onShow();
     EXPECT_EQ(form->CurrentPage(), QStringLiteral("General"));
     EXPECT_EQ(page.employeeBox->currentText(), QStringLiteral("Select Employee"));
     EXPECT_EQ(page.inList->count(), 0);
@@ -228,11 +229,11 @@ TEST_F(Frame, TheNextReportUsesWhatWasAppliedWithoutARestart)
     };
     const QByteArray before = report("before");
 
-    form->FormShow();
-    general().Edit5->setText(QStringLiteral("Acme Tools"));
-    general().RadioButton3->click();
-    general().ComboBox3->setCurrentText(QStringLiteral("Round Up"));
-    general().Button8->click();
+    form->onShow();
+    general().companyNameEdit->setText(QStringLiteral("Acme Tools"));
+    general().round15Radio->click();
+    general().roundingDirectionBox->setCurrentText(QStringLiteral("Round Up"));
+    general().applyButton->click();
     const QByteArray after = report("after");
 
     EXPECT_FALSE(before.contains("Acme Tools"));
@@ -245,20 +246,20 @@ TEST_F(Frame, TheNextReportUsesWhatWasAppliedWithoutARestart)
 // What the pages apply is what the next start reads back.
 TEST_F(Frame, EverySettingSurvivesARestart)
 {
-    form->FormShow();
+    form->onShow();
     GeneralPage& g = general();
-    g.Edit5->setText(QStringLiteral("Acme Tools"));
-    g.CheckBox17->click();
-    g.RadioButton3->click();
-    g.ComboBox3->setCurrentText(QStringLiteral("Round Up"));
-    g.CheckBox19->click();
-    g.Button8->click();
+    g.companyNameEdit->setText(QStringLiteral("Acme Tools"));
+    g.autostartYesBox->click();
+    g.round15Radio->click();
+    g.roundingDirectionBox->setCurrentText(QStringLiteral("Round Up"));
+    g.dailyOvertimeBox->click();
+    g.applyButton->click();
     SecurityPage& s = security();
     for (int i = 0; i < SecurityPage::OptionCount; ++i) {
         const auto option = static_cast<SecurityPage::Option>(i);
         (s.InForce(option) ? s.UnlockBox(option) : s.LockBox(option))->click();
     }
-    s.Button1->click();
+    s.applyButton->click();
     form.reset();
     RunShutdown(state, host);
     state.InstanceMutex.reset();

@@ -21,29 +21,29 @@ protected:
 TEST_F(Gate, ThePromptStaysOpenOnAnEmptyBox)
 {
     modal.then([](QWidget* window) {
-        auto* prompt = qobject_cast<TForm9*>(window);
+        auto* prompt = qobject_cast<PasswordPrompt*>(window);
         EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Authorization..."));
-        EXPECT_EQ(prompt->ComboBox1->currentText(), QStringLiteral("Administrator"));
-        EXPECT_EQ(prompt->Edit1->echoMode(), QLineEdit::Password);
-        prompt->Button1->click();
-        QTest::keyClick(prompt->Edit1, Qt::Key_Return);
+        EXPECT_EQ(prompt->userNameBox->currentText(), QStringLiteral("Administrator"));
+        EXPECT_EQ(prompt->passwordEdit->echoMode(), QLineEdit::Password);
+        prompt->enterButton->click();
+        QTest::keyClick(prompt->passwordEdit, Qt::Key_Return);
         EXPECT_TRUE(prompt->isVisible());
-        QTest::keyClicks(prompt->Edit1, QStringLiteral("secret1"));
-        QTest::keyClick(prompt->Edit1, Qt::Key_Return);
+        QTest::keyClicks(prompt->passwordEdit, QStringLiteral("secret1"));
+        QTest::keyClick(prompt->passwordEdit, Qt::Key_Return);
     });
     EXPECT_TRUE(AskAdminPassword(form));
     EXPECT_EQ(prompter.messages(), (QStringList{"You must enter a password!", "You must enter a password!"}));
     EXPECT_EQ(form.PasswordResult, opt32()[2]) << "the stored form after a pass";
-    EXPECT_EQ(Form9->Edit1->text(), QString()) << "the typed password is not kept";
+    EXPECT_EQ(passwordPrompt->passwordEdit->text(), QString()) << "the typed password is not kept";
 }
 
 TEST_F(Gate, EscapeCancelsThePrompt)
 {
     modal.then([](QWidget* window) {
-        auto* prompt = qobject_cast<TForm9*>(window);
+        auto* prompt = qobject_cast<PasswordPrompt*>(window);
         ASSERT_NE(prompt, nullptr);
-        QTest::keyClicks(prompt->Edit1, QStringLiteral("secret1"));
-        QTest::keyClick(prompt->Edit1, Qt::Key_Escape);
+        QTest::keyClicks(prompt->passwordEdit, QStringLiteral("secret1"));
+        QTest::keyClick(prompt->passwordEdit, Qt::Key_Escape);
         EXPECT_FALSE(prompt->isVisible());
     });
     EXPECT_FALSE(AskAdminPassword(form));
@@ -64,7 +64,7 @@ TEST_F(Gate, NoCheckPassesOnAStaleOrEmptyAnswer)
 
     // A prompt closed by the window system is a cancel.
     modal.then([](QWidget* window) {
-        qobject_cast<TForm9*>(window)->Edit1->setText(QStringLiteral("Secret1"));
+        qobject_cast<PasswordPrompt*>(window)->passwordEdit->setText(QStringLiteral("Secret1"));
         window->close();
     });
     EXPECT_FALSE(AskAdminPassword(form));
@@ -144,7 +144,7 @@ TEST_F(Gate, FormsBelowAdministrationReachTheGateThroughTheirSlots)
     recordsServices().showTimeEdit(QStringLiteral("Ann"), ann);
     answerPrompt(password);
     modal.then([](QWidget* window) {
-        auto* options = qobject_cast<TForm8*>(window);
+        auto* options = qobject_cast<AdminOptionsForm*>(window);
         ASSERT_NE(options, nullptr);
         EXPECT_EQ(options->CurrentPage(), QStringLiteral("Time Edit"));
         EXPECT_EQ(options->TimeEdit->employeeBox->currentText(), QStringLiteral("Ann"));

@@ -24,16 +24,18 @@ TEST_P(PasswordRefusal, WritesNothing)
 {
     const RefusalCase& c = GetParam();
     const QByteArray before = bytes("opt32.dll");
-    form->FormShow();
+    form->onShow();
     PasswordPage& page = password();
-    page.Edit2->setText(c.old);
-    page.Edit3->setText(c.fresh);
-    page.Edit4->setText(c.confirm);
-    page.Button3->click();
+    page.oldPasswordEdit->setText(c.old);
+    page.newPasswordEdit->setText(c.fresh);
+    page.confirmPasswordEdit->setText(c.confirm);
+    page.applyButton->click();
 
     EXPECT_EQ(prompter.messages(), QStringList{c.message});
-    EXPECT_EQ((QStringList{page.Edit2->text(), page.Edit3->text(), page.Edit4->text()}), c.boxesAfter);
-    EXPECT_EQ(page.Button3->isEnabled(), c.applyStaysEnabled);
+    EXPECT_EQ(
+        (QStringList{page.oldPasswordEdit->text(), page.newPasswordEdit->text(), page.confirmPasswordEdit->text()}),
+        c.boxesAfter);
+    EXPECT_EQ(page.applyButton->isEnabled(), c.applyStaysEnabled);
     EXPECT_EQ(bytes("opt32.dll"), before);
 }
 
@@ -52,15 +54,15 @@ using Password = OptionsForm;
 
 TEST_F(Password, ANewPasswordIsStoredAsAHashAndTheNextChangeNeedsIt)
 {
-    form->FormShow();
+    form->onShow();
     PasswordPage& page = password();
-    page.Edit2->setText(QStringLiteral("Secret1"));
-    EXPECT_FALSE(page.Button3->isEnabled()) << "typing the old password alone enables nothing";
-    page.Edit3->setText(QStringLiteral("new-pass 2"));
-    EXPECT_TRUE(page.Button3->isEnabled());
-    page.Edit4->setText(QStringLiteral("new-pass 2"));
-    page.Edit2->setText(QStringLiteral("sEcReT 1")); // the old one in other case, with a blank
-    page.Button3->click();
+    page.oldPasswordEdit->setText(QStringLiteral("Secret1"));
+    EXPECT_FALSE(page.applyButton->isEnabled()) << "typing the old password alone enables nothing";
+    page.newPasswordEdit->setText(QStringLiteral("new-pass 2"));
+    EXPECT_TRUE(page.applyButton->isEnabled());
+    page.confirmPasswordEdit->setText(QStringLiteral("new-pass 2"));
+    page.oldPasswordEdit->setText(QStringLiteral("sEcReT 1")); // the old one in other case, with a blank
+    page.applyButton->click();
 
     EXPECT_TRUE(prompter.messages().isEmpty());
     const QString stored = opt32()[2];
@@ -68,13 +70,15 @@ TEST_F(Password, ANewPasswordIsStoredAsAHashAndTheNextChangeNeedsIt)
     EXPECT_FALSE(stored.contains(QStringLiteral("NEWPASS2"), Qt::CaseInsensitive));
     EXPECT_TRUE(adminpassword::Matches(QStringLiteral("NEWPASS2"), stored));
     EXPECT_EQ(state.PasswordResult, stored);
-    EXPECT_EQ((QStringList{page.Edit2->text(), page.Edit3->text(), page.Edit4->text()}), (QStringList{"", "", ""}));
-    EXPECT_FALSE(page.Button3->isEnabled());
+    EXPECT_EQ(
+        (QStringList{page.oldPasswordEdit->text(), page.newPasswordEdit->text(), page.confirmPasswordEdit->text()}),
+        (QStringList{"", "", ""}));
+    EXPECT_FALSE(page.applyButton->isEnabled());
 
-    page.Edit2->setText(QStringLiteral("Secret1"));
-    page.Edit3->setText(QStringLiteral("x"));
-    page.Edit4->setText(QStringLiteral("x"));
-    page.Button3->click();
+    page.oldPasswordEdit->setText(QStringLiteral("Secret1"));
+    page.newPasswordEdit->setText(QStringLiteral("x"));
+    page.confirmPasswordEdit->setText(QStringLiteral("x"));
+    page.applyButton->click();
     EXPECT_EQ(prompter.messages(), QStringList{passwordmessages::OldIncorrect});
     EXPECT_EQ(opt32()[2], stored);
 }

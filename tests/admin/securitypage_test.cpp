@@ -27,7 +27,7 @@ class LockPairs : public OptionsForm, public ::testing::WithParamInterface<LockC
 TEST_P(LockPairs, EachPairWritesItsOwnLineOrKey)
 {
     const LockCase& c = GetParam();
-    form->FormShow();
+    form->onShow();
     SecurityPage& page = security();
     const bool wasOn = page.InForce(c.option);
     ASSERT_EQ(page.LockBox(c.option)->isChecked(), wasOn);
@@ -37,8 +37,8 @@ TEST_P(LockPairs, EachPairWritesItsOwnLineOrKey)
 
     (wasOn ? page.UnlockBox(c.option) : page.LockBox(c.option))->click();
     EXPECT_NE(page.LockBox(c.option)->isChecked(), page.UnlockBox(c.option)->isChecked());
-    EXPECT_TRUE(page.Button1->isEnabled());
-    page.Button1->click();
+    EXPECT_TRUE(page.applyButton->isEnabled());
+    page.applyButton->click();
 
     if (c.opt32Line >= 0)
         expected32[c.opt32Line] = c.stored;
@@ -51,7 +51,7 @@ TEST_P(LockPairs, EachPairWritesItsOwnLineOrKey)
     else
         EXPECT_EQ(state.DesktopLocked, c.stored == QLatin1String("1"));
     EXPECT_EQ(page.InForce(c.option), !wasOn);
-    EXPECT_FALSE(page.Button1->isEnabled());
+    EXPECT_FALSE(page.applyButton->isEnabled());
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("desktop lock %1").arg(state.DesktopLocked),
                                        QStringLiteral("mask ") + state.HidePasscodes}));
 }
@@ -86,13 +86,13 @@ class NeitherBox : public OptionsForm, public ::testing::WithParamInterface<Neit
 TEST_P(NeitherBox, ApplyGivesEachOptionItsOwnValue)
 {
     const NeitherCase& c = GetParam();
-    form->FormShow();
+    form->onShow();
     SecurityPage& page = security();
     QCheckBox* checked = page.LockBox(c.option)->isChecked() ? page.LockBox(c.option) : page.UnlockBox(c.option);
     checked->click();
     ASSERT_FALSE(page.LockBox(c.option)->isChecked());
     ASSERT_FALSE(page.UnlockBox(c.option)->isChecked());
-    page.Button1Click();
+    page.onApplyClicked();
 
     if (c.opt32Line >= 0)
         EXPECT_EQ(opt32()[c.opt32Line], c.inFile);
@@ -120,31 +120,31 @@ using Security = OptionsForm;
 
 TEST_F(Security, ApplyIsEnabledOnlyByAMoveAwayFromTheValueInForce)
 {
-    form->FormShow();
+    form->onShow();
     SecurityPage& page = security();
     // Protected in force: unchecking LOCK leaves neither box checked and nothing to apply.
-    page.CheckBox1->click();
-    EXPECT_FALSE(page.CheckBox1->isChecked());
-    EXPECT_FALSE(page.CheckBox2->isChecked());
-    EXPECT_FALSE(page.Button1->isEnabled());
+    page.lockAddEmployeeBox->click();
+    EXPECT_FALSE(page.lockAddEmployeeBox->isChecked());
+    EXPECT_FALSE(page.unlockAddEmployeeBox->isChecked());
+    EXPECT_FALSE(page.applyButton->isEnabled());
     // Off in force: LOCK moves it away, and moving it back keeps Apply enabled.
-    page.CheckBox11->click();
-    EXPECT_TRUE(page.Button1->isEnabled());
-    page.CheckBox12->click();
-    EXPECT_FALSE(page.CheckBox11->isChecked());
-    EXPECT_TRUE(page.Button1->isEnabled());
-    form->FormShow();
-    EXPECT_FALSE(page.Button1->isEnabled());
-    EXPECT_TRUE(page.CheckBox1->isChecked());
-    EXPECT_TRUE(page.CheckBox12->isChecked());
+    page.lockDesktopBox->click();
+    EXPECT_TRUE(page.applyButton->isEnabled());
+    page.unlockDesktopBox->click();
+    EXPECT_FALSE(page.lockDesktopBox->isChecked());
+    EXPECT_TRUE(page.applyButton->isEnabled());
+    form->onShow();
+    EXPECT_FALSE(page.applyButton->isEnabled());
+    EXPECT_TRUE(page.lockAddEmployeeBox->isChecked());
+    EXPECT_TRUE(page.unlockDesktopBox->isChecked());
 }
 
 TEST_F(Security, ApplyingWithTheDesktopLockOnLocksAgain)
 {
     state.DesktopLocked = true;
-    form->FormShow();
-    security().CheckBox13->click();
-    security().Button1->click();
+    form->onShow();
+    security().lockHidePasscodesBox->click();
+    security().applyButton->click();
     EXPECT_EQ(host.calls, (QStringList{"desktop lock 1", "mask 1"}));
     EXPECT_EQ(opt64Key("alcked"), QStringLiteral("1"));
 }
