@@ -66,7 +66,7 @@ public:
             }
             lastActive_ = monotonicNow();
             if (server_)
-                server_->ServerSocket1ClientRead(this);
+                server_->onClientReadyRead(this);
         });
         connect(socket, &QTcpSocket::bytesWritten, this, [this] {
             lastActive_ = monotonicNow();
@@ -76,7 +76,7 @@ public:
         connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
             // A client that closes its end (normally or not) is no error of the server's.
             if (error != QAbstractSocket::RemoteHostClosedError && server_)
-                Q_EMIT server_->ServerSocket1ClientError(error);
+                Q_EMIT server_->clientError(error);
         });
     }
     ~ClientConnection() override { detach(); }
@@ -244,13 +244,13 @@ void ClockServer::acceptPending()
             continue;
         }
         new ClientConnection(socket, *this, std::move(group));
-        ServerSocket1ClientConnect(socket);
+        onClientConnected(socket);
     }
 }
 
 void ClockServer::onAcceptError(QAbstractSocket::SocketError error)
 {
-    Q_EMIT ServerSocket1ClientError(error);
+    Q_EMIT clientError(error);
     // The listener stops accepting after an error (no descriptor left, for one); it must not stop for good.
     QTimer::singleShot(acceptRetryMs, this, [this] {
         if (listener_.isListening())
@@ -290,7 +290,7 @@ void ClockServer::dropFurthestBehind()
     }
 }
 
-void ClockServer::ServerSocket1ClientRead(ClientConnection* connection)
+void ClockServer::onClientReadyRead(ClientConnection* connection)
 {
     if (!ready_.contains(connection))
         ready_.append(connection);
@@ -372,10 +372,10 @@ void ClockServer::answerReady()
     std::stable_partition(ready.begin(), ready.end(), [](ClientConnection* c) { return !c->reportedThisRound(); });
     for (ClientConnection* connection : ready)
         if (connection->hasWork())
-            ServerSocket1ClientRead(connection);
+            onClientReadyRead(connection);
 }
 
-void ClockServer::ServerSocket1ClientConnect(QTcpSocket* socket)
+void ClockServer::onClientConnected(QTcpSocket* socket)
 {
     socket->write(clockprotocol::TimeReply(SystemClock::Now().time()));
     socket->flush();

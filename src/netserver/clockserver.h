@@ -52,13 +52,13 @@ public:
     ~ClockServer() override;
 
     // A connection was accepted: greet it with the time.
-    void ServerSocket1ClientConnect(QTcpSocket* socket);
+    void onClientConnected(QTcpSocket* socket);
     // Data arrived on a connection: it is answered in the next round.
-    void ServerSocket1ClientRead(ClientConnection* connection);
+    void onClientReadyRead(ClientConnection* connection);
 
 Q_SIGNALS:
     // A connection or the listener reported an error other than the client closing its end.
-    void ServerSocket1ClientError(QAbstractSocket::SocketError error);
+    void clientError(QAbstractSocket::SocketError error);
     // A round's commit failed: the punches made in it are not stored, and nobody was told they were.
     void PunchesRolledBack();
 

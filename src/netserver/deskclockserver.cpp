@@ -26,13 +26,13 @@ void InstallClockServer(TForm1& form)
     auto* server = new ClockServer(
         *form.ServerSocket1, form, [&form](const QString& passcode) { return form.PunchByPasscode(passcode, false); },
         &form);
-    QObject::connect(server, &ClockServer::ServerSocket1ClientError, &form,
-                     [&form](QAbstractSocket::SocketError error) { ServerSocket1ClientError(form, error); });
+    QObject::connect(server, &ClockServer::clientError, &form,
+                     [&form](QAbstractSocket::SocketError error) { onClientError(form, error); });
     QObject::connect(server, &ClockServer::PunchesRolledBack, &form, [&form] { form.RefreshClockedInList(); });
-    Form16 = new TForm16(form, &form);
+    networkSetupForm = new NetworkSetupForm(form, &form);
 }
 
-void ServerSocket1ClientError(TForm1& form, QAbstractSocket::SocketError error)
+void onClientError(TForm1& form, QAbstractSocket::SocketError error)
 {
     if (error == QAbstractSocket::AddressInUseError)
         Prompter::instance().ShowMessage(netmessages::PortInUse(form.ServerPort));
@@ -64,12 +64,12 @@ void ChangeServerPort(TForm1& form)
 void ShowNetworkSetup(bool modal)
 {
     if (modal) {
-        Form16->exec();
+        networkSetupForm->exec();
         return;
     }
-    Form16->show();
-    Form16->raise();
-    Form16->activateWindow();
+    networkSetupForm->show();
+    networkSetupForm->raise();
+    networkSetupForm->activateWindow();
 }
 
 } // namespace kestrum

@@ -12,7 +12,7 @@ class TForm1;
 void InstallClockServer(TForm1& form);
 
 // A connection reported an error: red dot, and for a port in use the conflict message.
-void ServerSocket1ClientError(TForm1& form, QAbstractSocket::SocketError error);
+void onClientError(TForm1& form, QAbstractSocket::SocketError error);
 
 // Change Port: asks for a port from 1 to 65535, stores it and opens the server on it again, dropping every
 // client. The caller has asked for the administrator password.

@@ -27,8 +27,6 @@ public:
     // The detailed payroll report of the one employee over the range, from the payroll walk.
     bool SendPayrollDetail(ReplySink& sink, const QString& passcode, const QString& firstDate, const QString& lastDate);
 
-    QStringList RichEdit4; // the reply buffer: the employee's vacation/sick lines
-
 private:
     MainFormState& state_;
 };

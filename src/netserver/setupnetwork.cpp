@@ -13,7 +13,7 @@
 
 namespace kestrum {
 
-TForm16* Form16 = nullptr;
+NetworkSetupForm* networkSetupForm = nullptr;
 
 namespace {
 
@@ -107,56 +107,56 @@ QString ClientAddress(const QList<QHostAddress>& hostNameAddresses, const QList<
     return address.isNull() ? QString() : address.toString();
 }
 
-TForm16::TForm16(const MainFormState& state, QWidget* parent) : QDialog(parent), state_(state)
+NetworkSetupForm::NetworkSetupForm(const MainFormState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
-    setObjectName(QStringLiteral("Form16"));
+    setObjectName(QStringLiteral("networkSetupForm"));
     setWindowTitle(QStringLiteral("Setting up Network..."));
     setFixedSize(544, 363);
 
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
-    Memo1->setGeometry(208, 8, 321, 281);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Button1 = named(new QPushButton(QStringLiteral("Close"), this), "Button1");
-    Button1->setGeometry(328, 296, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &TForm16::Button1Click);
-    Image1 = named(new QLabel(this), "Image1");
-    Image1->setGeometry(0, 0, 200, height());
-    Image1->setStyleSheet(QStringLiteral("background-color: #000080;"));
+    helpText = named(new QPlainTextEdit(this), "helpText");
+    helpText->setGeometry(208, 8, 321, 281);
+    helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    helpText->setReadOnly(true);
+    helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    closeButton = named(new QPushButton(QStringLiteral("Close"), this), "closeButton");
+    closeButton->setGeometry(328, 296, 75, 25);
+    connect(closeButton, &QPushButton::clicked, this, &NetworkSetupForm::onCloseClicked);
+    banner = named(new QLabel(this), "banner");
+    banner->setGeometry(0, 0, 200, height());
+    banner->setStyleSheet(QStringLiteral("background-color: #000080;"));
 
-    Panel1 = named(new QFrame(this), "Panel1");
-    Panel1->setGeometry(8, 196, 185, 96);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setAutoFillBackground(true);
-    QPalette silver = Panel1->palette();
+    addressPanel = named(new QFrame(this), "addressPanel");
+    addressPanel->setGeometry(8, 196, 185, 96);
+    addressPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    addressPanel->setAutoFillBackground(true);
+    QPalette silver = addressPanel->palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    Panel1->setPalette(silver);
-    Label2 = named(new QLabel(QStringLiteral("HostName:"), Panel1), "Label2");
-    Label2->setGeometry(6, 4, 173, 18);
-    Label3 = named(new QLabel(QStringLiteral("IP Address:"), Panel1), "Label3");
-    Label3->setGeometry(6, 48, 173, 18);
+    addressPanel->setPalette(silver);
+    hostNameLabel = named(new QLabel(QStringLiteral("HostName:"), addressPanel), "hostNameLabel");
+    hostNameLabel->setGeometry(6, 4, 173, 18);
+    addressLabel = named(new QLabel(QStringLiteral("IP Address:"), addressPanel), "addressLabel");
+    addressLabel->setGeometry(6, 48, 173, 18);
     // Each box under its caption, as wide as the panel: a long host name fits.
-    Edit1 = named(new QLineEdit(Panel1), "Edit1");
-    Edit1->setGeometry(6, 22, 173, 22);
-    Edit2 = named(new QLineEdit(Panel1), "Edit2");
-    Edit2->setGeometry(6, 66, 173, 22);
+    hostNameEdit = named(new QLineEdit(addressPanel), "hostNameEdit");
+    hostNameEdit->setGeometry(6, 22, 173, 22);
+    addressEdit = named(new QLineEdit(addressPanel), "addressEdit");
+    addressEdit->setGeometry(6, 66, 173, 22);
 }
 
-void TForm16::showEvent(QShowEvent* event)
+void NetworkSetupForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    onShow();
 }
 
-void TForm16::FormShow()
+void NetworkSetupForm::onShow()
 {
-    Memo1->setPlainText(FlowingText(NetworkHelpText(state_.ServerPort)));
-    Edit1->setText(QSysInfo::machineHostName());
-    Edit2->setText(
+    helpText->setPlainText(FlowingText(NetworkHelpText(state_.ServerPort)));
+    hostNameEdit->setText(QSysInfo::machineHostName());
+    addressEdit->setText(
         ClientAddress(QHostInfo::fromName(QHostInfo::localHostName()).addresses(), QNetworkInterface::allAddresses()));
 }
 
-void TForm16::Button1Click() { close(); }
+void NetworkSetupForm::onCloseClicked() { close(); }
 
 } // namespace kestrum

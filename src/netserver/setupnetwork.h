@@ -28,23 +28,23 @@ QString FlowingText(const QStringList& lines);
 QString ClientAddress(const QList<QHostAddress>& hostNameAddresses, const QList<QHostAddress>& interfaceAddresses);
 
 // "Setting up Network...": shows this PC's name and address for setting up the clients.
-class TForm16 : public QDialog {
+class NetworkSetupForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm16(const MainFormState& state, QWidget* parent = nullptr);
+    explicit NetworkSetupForm(const MainFormState& state, QWidget* parent = nullptr);
 
     // Fills the name and address boxes, and the help text with the port in use.
-    void FormShow();
-    void Button1Click();
+    void onShow();
+    void onCloseClicked();
 
-    QPlainTextEdit* Memo1;
-    QPushButton* Button1;
-    QLabel* Image1;
-    QFrame* Panel1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1; // the computer name
-    QLineEdit* Edit2; // the address
+    QPlainTextEdit* helpText;
+    QPushButton* closeButton;
+    QLabel* banner;
+    QFrame* addressPanel;
+    QLabel* hostNameLabel;
+    QLabel* addressLabel;
+    QLineEdit* hostNameEdit;
+    QLineEdit* addressEdit;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,6 +53,6 @@ private:
     const MainFormState& state_;
 };
 
-extern TForm16* Form16;
+extern NetworkSetupForm* networkSetupForm;
 
 } // namespace kestrum

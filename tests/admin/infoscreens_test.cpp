@@ -97,7 +97,7 @@ TEST_F(InfoScreens, TheShortcutsOpenWhatTheMenusOpenBehindTheSamePasswords)
         window->close();
     });
     gettingStartedForm->networkStepButton->click();
-    EXPECT_EQ(opened, QStringLiteral("Form16")) << "modal";
+    EXPECT_EQ(opened, QStringLiteral("networkSetupForm")) << "modal";
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(modal.pending(), 0);
 }

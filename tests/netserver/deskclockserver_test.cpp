@@ -161,12 +161,12 @@ TEST_F(DeskClockServer, ChangePort)
 
 TEST_F(DeskClockServer, ConnectionErrorsTurnTheDotRed)
 {
-    ServerSocket1ClientError(form, QAbstractSocket::NetworkError);
+    onClientError(form, QAbstractSocket::NetworkError);
     EXPECT_EQ(form.Shape1->BrushColor(), red);
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_TRUE(form.ServerSocket1->isListening());
 
-    ServerSocket1ClientError(form, QAbstractSocket::AddressInUseError);
+    onClientError(form, QAbstractSocket::AddressInUseError);
     EXPECT_EQ(prompter.messages(),
               QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") + form.ServerPort +
                           QStringLiteral(".\nPlease try changing ports under the Edit menu.")});
@@ -175,18 +175,19 @@ TEST_F(DeskClockServer, ConnectionErrorsTurnTheDotRed)
 TEST_F(DeskClockServer, TheSetupScreenShowsThisPcAndThePortInUse)
 {
     EXPECT_TRUE(form.SetupNetwork1->isEnabled());
-    ASSERT_TRUE(Form16);
+    ASSERT_TRUE(networkSetupForm);
     ShowNetworkSetup(false);
-    EXPECT_TRUE(Form16->isVisible());
-    EXPECT_FALSE(Form16->isModal()) << "the main window stays usable";
-    EXPECT_EQ(Form16->windowTitle(), QStringLiteral("Setting up Network..."));
-    EXPECT_EQ(Form16->Memo1->toPlainText(), FlowingText(NetworkHelpText(form.ServerPort)));
-    EXPECT_EQ(Form16->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(Form16->Edit1->text(), QSysInfo::machineHostName());
-    EXPECT_EQ(Form16->Edit2->text(), ClientAddress(QHostInfo::fromName(QHostInfo::localHostName()).addresses(),
-                                                   QNetworkInterface::allAddresses()));
-    Form16->Button1Click();
-    EXPECT_FALSE(Form16->isVisible());
+    EXPECT_TRUE(networkSetupForm->isVisible());
+    EXPECT_FALSE(networkSetupForm->isModal()) << "the main window stays usable";
+    EXPECT_EQ(networkSetupForm->windowTitle(), QStringLiteral("Setting up Network..."));
+    EXPECT_EQ(networkSetupForm->helpText->toPlainText(), FlowingText(NetworkHelpText(form.ServerPort)));
+    EXPECT_EQ(networkSetupForm->helpText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(networkSetupForm->hostNameEdit->text(), QSysInfo::machineHostName());
+    EXPECT_EQ(
+        networkSetupForm->addressEdit->text(),
+        ClientAddress(QHostInfo::fromName(QHostInfo::localHostName()).addresses(), QNetworkInterface::allAddresses()));
+    networkSetupForm->onCloseClicked();
+    EXPECT_FALSE(networkSetupForm->isVisible());
 }
 
 TEST(SetupNetwork, TheHelpFlowsInParagraphs)
