@@ -68,23 +68,23 @@ void BM_Sqlite3Csv(benchmark::State& state)
             state.SkipWithError("sqlite3 failed");
 }
 
-using kestrum::TAllowedExport;
+using kestrum::ExportKind;
 
 // Every kind that writes a file; the clipboard kind has none.
-constexpr TAllowedExport kFileKinds[] = {TAllowedExport::aeExcel, TAllowedExport::aeWord,  TAllowedExport::aeRTF,
-                                         TAllowedExport::aeHTML,  TAllowedExport::aeText,  TAllowedExport::aeXML,
-                                         TAllowedExport::aeDBF,   TAllowedExport::aeCSV,   TAllowedExport::aeDIFF,
-                                         TAllowedExport::aeSylk,  TAllowedExport::aeLaTeX, TAllowedExport::aeSQL};
+constexpr ExportKind kFileKinds[] = {ExportKind::aeExcel, ExportKind::aeWord,  ExportKind::aeRTF,
+                                         ExportKind::aeHTML,  ExportKind::aeText,  ExportKind::aeXML,
+                                         ExportKind::aeDBF,   ExportKind::aeCSV,   ExportKind::aeDIFF,
+                                         ExportKind::aeSylk,  ExportKind::aeLaTeX, ExportKind::aeSQL};
 
-int rowsOf(TAllowedExport kind) { return kind == TAllowedExport::aeExcel ? kExcelRows : kRows; }
+int rowsOf(ExportKind kind) { return kind == ExportKind::aeExcel ? kExcelRows : kRows; }
 
-std::string benchName(TAllowedExport kind)
+std::string benchName(ExportKind kind)
 {
     return std::string("BM_KestrumExport/") + kestrum::KindInfo(kind).extension;
 }
 
 // KestrumExport started as KestrumDesk starts it, its dialog clicked through one export and closed.
-void BM_KestrumExport(benchmark::State& state, TAllowedExport kind)
+void BM_KestrumExport(benchmark::State& state, ExportKind kind)
 {
     const kestrum::ExportKindInfo& info = kestrum::KindInfo(kind);
     const QString output = workDir->path() + QStringLiteral("/export.") + QLatin1String(info.extension);
@@ -121,17 +121,17 @@ int main(int argc, char** argv)
     fillReportTable(tablePath(kExcelRows), kExcelRows);
 
     benchmark::RegisterBenchmark("BM_Sqlite3Csv", BM_Sqlite3Csv)->Arg(kRows)->Arg(kExcelRows)->Apply(Runs);
-    for (TAllowedExport kind : kFileKinds)
+    for (ExportKind kind : kFileKinds)
         benchmark::RegisterBenchmark(benchName(kind).c_str(), BM_KestrumExport, kind)->Apply(Runs);
     benchmark::Initialize(&argc, argv);
     kestrum::bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (TAllowedExport kind : kFileKinds) {
+    for (ExportKind kind : kFileKinds) {
         const double floor = reporter.time("BM_Sqlite3Csv/" + std::to_string(rowsOf(kind)));
         const double t = reporter.time(benchName(kind));
         if (t <= 0 || floor <= 0)
             continue;
-        const double goal = kind == TAllowedExport::aeCSV ? 1.5 : 3.0;
+        const double goal = kind == ExportKind::aeCSV ? 1.5 : 3.0;
         std::printf("%-5s %7d rows: KestrumExport %.0f ms, sqlite3 -csv %.0f ms: %.2f x (goal: at most %.1f) %s\n",
                     kestrum::KindInfo(kind).extension, rowsOf(kind), t, floor, t / floor, goal,
                     t / floor <= goal ? "met" : "NOT MET");

@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QLatin1String(kestrum::ExportApplicationTitle));
     // Only a test's environment names a script.
     const std::unique_ptr<kestrum::DialogScript> script = kestrum::DialogScript::FromEnvironment();
-    kestrum::TForm1 form(QApplication::arguments().mid(1));
+    kestrum::ExportWindow form(QApplication::arguments().mid(1));
     form.show();
     app.exec();
     return 0;

@@ -11,28 +11,28 @@ const QString kLineEnd = QStringLiteral("\r\n");
 
 } // namespace
 
-void TVClipboardExport::RecordFetched(int recNo)
+void ClipboardWriter::RecordFetched(int recNo)
 {
     if (OnRecordFetched)
         OnRecordFetched(*this, recNo);
 }
 
-QString TVClipboardExport::fieldText(const FieldDef& field)
+QString ClipboardWriter::fieldText(const FieldDef& field)
 {
     QString text = GetDataStr(field);
     GetExportText(field, text);
     return text;
 }
 
-bool TVClipboardExport::Execute()
+bool ClipboardWriter::Execute()
 {
     SetFileName(QStringLiteral("Dummy"));
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     Table& data = *Dataset();
     const QList<FieldDef>& fields = data.Fields();
     const QList<int> exported = ExportedFieldIndexes();
-    const bool fixed = ExportType == TExportType::etFixed;
+    const bool fixed = ExportType == ClipboardLayout::etFixed;
 
     QString text;
     if (!Title().isEmpty())

@@ -5,21 +5,21 @@
 
 namespace kestrum {
 
-enum class TExportType { etSeparated, etFixed };
+enum class ClipboardLayout { etSeparated, etFixed };
 
 // Puts the table on the clipboard as text: values joined by Separator, or left-aligned columns padded with
 // blanks. The text is published after every row, whatever the clipboard held before; no viewer is started.
-class TVClipboardExport : public TVExport {
+class ClipboardWriter : public ExportWriter {
 public:
-    TVClipboardExport() { SetFileName(QStringLiteral("Clipboard")); }
+    ClipboardWriter() { SetFileName(QStringLiteral("Clipboard")); }
 
     bool Execute() override;
 
-    TExportType ExportType = TExportType::etSeparated;
+    ClipboardLayout ExportType = ClipboardLayout::etSeparated;
     QChar Separator = QLatin1Char(',');
     int Spacing = 2; // blanks after every column of the fixed layout
     // Each record of the fixed layout's measuring pass.
-    TRecordExportedEvent OnRecordFetched;
+    RecordExportedEvent OnRecordFetched;
 
 protected:
     virtual void RecordFetched(int recNo);
@@ -27,7 +27,7 @@ protected:
 private:
     QString fieldText(const FieldDef& field);
 
-    TIntegerList widths_;
+    IntegerList widths_;
 };
 
 } // namespace kestrum

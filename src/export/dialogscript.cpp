@@ -52,7 +52,7 @@ DialogScript::~DialogScript()
 
 bool DialogScript::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!started_ && event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmExport")) {
+    if (!started_ && event->type() == QEvent::Show && watched->objectName() == QLatin1String("exportForm")) {
         started_ = true;
         auto* dialog = static_cast<QWidget*>(watched);
         // After the dialog's own show has run.

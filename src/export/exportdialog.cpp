@@ -41,10 +41,10 @@ template <class F> auto guarded(F handler)
 
 } // namespace
 
-TfrmExport::TfrmExport(QWidget* parent)
+ExportForm::ExportForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frmExport"));
+    setObjectName(QStringLiteral("exportForm"));
     setFixedSize(470, 404);
 
     edFileName = named(new QLineEdit(this), "edFileName");
@@ -68,15 +68,15 @@ TfrmExport::TfrmExport(QWidget* parent)
     typeLayout->addStretch();
     typeLayout->addLayout(optionButtons);
 
-    tsFields = named(new TFieldsPage(nullptr), "tsFields");
-    tsFormats = named(new TFormatsPage(nullptr), "tsFormats");
-    tsHeaderFooter = named(new THeaderFooterPage(nullptr), "tsHeaderFooter");
-    tsCaptions = named(new TCaptionsPage(nullptr), "tsCaptions");
-    tsHTMLOptions = named(new THTMLOptionsPage(HTMLExp, nullptr), "tsHTMLOptions");
-    tsExcelOptions = named(new TExcelOptionsPage(ExcelExp, nullptr), "tsExcelOptions");
-    tsSQLOptions = named(new TSQLOptionsPage(SQLExp, nullptr), "tsSQLOptions");
-    tsRTFOptions = named(new TRTFOptionsPage(RTFExp, nullptr), "tsRTFOptions");
-    tsXMLOptions = named(new TXMLOptionsPage(XMLExp, nullptr), "tsXMLOptions");
+    tsFields = named(new FieldsPage(nullptr), "tsFields");
+    tsFormats = named(new FormatsPage(nullptr), "tsFormats");
+    tsHeaderFooter = named(new HeaderFooterPage(nullptr), "tsHeaderFooter");
+    tsCaptions = named(new CaptionsPage(nullptr), "tsCaptions");
+    tsHTMLOptions = named(new HtmlOptionsPage(HTMLExp, nullptr), "tsHTMLOptions");
+    tsExcelOptions = named(new ExcelOptionsPage(ExcelExp, nullptr), "tsExcelOptions");
+    tsSQLOptions = named(new SqlOptionsPage(SQLExp, nullptr), "tsSQLOptions");
+    tsRTFOptions = named(new RtfOptionsPage(RTFExp, nullptr), "tsRTFOptions");
+    tsXMLOptions = named(new XmlOptionsPage(XMLExp, nullptr), "tsXMLOptions");
     notebook_ = {{tsExportType, QStringLiteral("Export &Type")},
                  {tsFields, QStringLiteral("F&ields")},
                  {tsFormats, QStringLiteral("&Formats")},
@@ -121,26 +121,26 @@ TfrmExport::TfrmExport(QWidget* parent)
     HTMLExp.BoolAsCheckBox = true;
     ASCIIExp.TxtOptions.Spacing = 2;
     LaTeXExp.Preambula = {QStringLiteral("\\topmargin -2cm"), QStringLiteral("\\oddsidemargin -1cm")};
-    ClipboardExp.ExportType = TExportType::etFixed;
-    for (TVExport* writer : Writers()) {
+    ClipboardExp.ExportType = ClipboardLayout::etFixed;
+    for (ExportWriter* writer : Writers()) {
         writer->Header().clear();
         writer->Footer().clear();
-        writer->OnBeginExport = [this](TVExport& sender) { ExpBeginExport(sender); };
-        writer->OnEndExport = [this](TVExport& sender) { ExpEndExport(sender); };
-        writer->OnRecordExported = [this](TVExport& sender, int recNo) { ExpRecordExported(sender, recNo); };
-        writer->OnStopExport = [this](TVExport& sender) {
+        writer->OnBeginExport = [this](ExportWriter& sender) { ExpBeginExport(sender); };
+        writer->OnEndExport = [this](ExportWriter& sender) { ExpEndExport(sender); };
+        writer->OnRecordExported = [this](ExportWriter& sender, int recNo) { ExpRecordExported(sender, recNo); };
+        writer->OnStopExport = [this](ExportWriter& sender) {
             if (Events.OnStopExport)
                 Events.OnStopExport(sender);
         };
     }
-    ASCIIExp.OnRecordFetched = [this](TVExport&, int recNo) { ExpRecordFetched(recNo); };
-    ClipboardExp.OnRecordFetched = [this](TVExport&, int recNo) { ExpRecordFetched(recNo); };
-    HTMLExp.OnGetHTMLCellParams = [this](TVExport& sender, const FieldDef& field, THTMLAlign& align, FontSpec& font,
-                                         TColor& background) {
+    ASCIIExp.OnRecordFetched = [this](ExportWriter&, int recNo) { ExpRecordFetched(recNo); };
+    ClipboardExp.OnRecordFetched = [this](ExportWriter&, int recNo) { ExpRecordFetched(recNo); };
+    HTMLExp.OnGetHTMLCellParams = [this](ExportWriter& sender, const FieldDef& field, HtmlAlign& align, FontSpec& font,
+                                         ColorRef& background) {
         if (Events.OnGetHTMLCellParams)
             Events.OnGetHTMLCellParams(sender, field, align, font, background);
     };
-    RTFExp.OnGetRTFCellParams = [this](TVExport& sender, const FieldDef& field, TRTFAlign& align, FontSpec& font,
+    RTFExp.OnGetRTFCellParams = [this](ExportWriter& sender, const FieldDef& field, RtfAlign& align, FontSpec& font,
                                        QColor& background) {
         if (Events.OnGetRTFCellParams)
             Events.OnGetRTFCellParams(sender, field, align, font, background);
@@ -162,14 +162,14 @@ TfrmExport::TfrmExport(QWidget* parent)
     edFileNameChange();
 }
 
-TfrmExport::~TfrmExport() = default;
+ExportForm::~ExportForm() = default;
 
-std::array<TVExport*, 9> TfrmExport::Writers()
+std::array<ExportWriter*, 9> ExportForm::Writers()
 {
     return {&ExcelExp, &RTFExp, &HTMLExp, &ASCIIExp, &XMLExp, &DBFExp, &LaTeXExp, &SQLExp, &ClipboardExp};
 }
 
-QList<FieldDef> TfrmExport::offeredFields() const
+QList<FieldDef> ExportForm::offeredFields() const
 {
     QList<FieldDef> offered;
     if (dataset_)
@@ -179,7 +179,7 @@ QList<FieldDef> TfrmExport::offeredFields() const
     return offered;
 }
 
-void TfrmExport::SetDataSet(Table* dataset)
+void ExportForm::SetDataSet(Table* dataset)
 {
     if (dataset == dataset_)
         return;
@@ -190,7 +190,7 @@ void TfrmExport::SetDataSet(Table* dataset)
     tsCaptions->InitCaptions(offered);
 }
 
-void TfrmExport::SetAllowedExports(TAllowedExports kinds)
+void ExportForm::SetAllowedExports(ExportKinds kinds)
 {
     QAbstractButton* selected = rgExpTypeItems->checkedButton();
     const int selectedKind = selected ? rgExpTypeItems->id(selected) : -1;
@@ -201,7 +201,7 @@ void TfrmExport::SetAllowedExports(TAllowedExports kinds)
     auto* grid = static_cast<QGridLayout*>(rgExpType->layout());
     int position = 0;
     for (int k = 0; k < AllowedExportCount; ++k) {
-        const auto kind = static_cast<TAllowedExport>(k);
+        const auto kind = static_cast<ExportKind>(k);
         if (!kinds.contains(kind))
             continue;
         auto* item = new QRadioButton(QLatin1String(KindInfo(kind).itemText), rgExpType);
@@ -211,11 +211,11 @@ void TfrmExport::SetAllowedExports(TAllowedExports kinds)
         grid->addWidget(item, position % rows, position / rows);
         ++position;
     }
-    if (!SelectExportType(static_cast<TAllowedExport>(selectedKind)) && !rgExpTypeItems->buttons().isEmpty())
+    if (!SelectExportType(static_cast<ExportKind>(selectedKind)) && !rgExpTypeItems->buttons().isEmpty())
         rgExpTypeItems->buttons().first()->setChecked(true);
 }
 
-bool TfrmExport::SelectExportType(TAllowedExport kind)
+bool ExportForm::SelectExportType(ExportKind kind)
 {
     QAbstractButton* item = rgExpTypeItems->button(static_cast<int>(kind));
     if (!item)
@@ -224,65 +224,65 @@ bool TfrmExport::SelectExportType(TAllowedExport kind)
     return true;
 }
 
-TAllowedExport TfrmExport::GetExportType() const
+ExportKind ExportForm::GetExportType() const
 {
     const int id = rgExpTypeItems->checkedId();
-    return id < 0 ? TAllowedExport::aeExcel : static_cast<TAllowedExport>(id);
+    return id < 0 ? ExportKind::aeExcel : static_cast<ExportKind>(id);
 }
 
-void TfrmExport::SetFileName(const QString& fileName) { edFileName->setText(fileName); }
+void ExportForm::SetFileName(const QString& fileName) { edFileName->setText(fileName); }
 
-void TfrmExport::SetShowFile(bool value) { cbShowFile->setChecked(value); }
+void ExportForm::SetShowFile(bool value) { cbShowFile->setChecked(value); }
 
-void TfrmExport::SetAllowOpenFile(bool value)
+void ExportForm::SetAllowOpenFile(bool value)
 {
     cbShowFile->setVisible(value);
     if (!value)
         cbShowFile->setChecked(false);
 }
 
-void TfrmExport::SetSaveLoadButtons(bool value)
+void ExportForm::SetSaveLoadButtons(bool value)
 {
     btSaveOptions->setVisible(value);
     btLoadOptions->setVisible(value);
 }
 
-void TfrmExport::SetDefaultFormats(const TVFormats& formats)
+void ExportForm::SetDefaultFormats(const ExportFormats& formats)
 {
     defaultFormats_.Assign(formats);
-    for (TVExport* writer : Writers())
+    for (ExportWriter* writer : Writers())
         writer->Formats().Assign(formats);
 }
 
-void TfrmExport::InitFormats() { tsFormats->InitFormats(current_->Formats()); }
+void ExportForm::InitFormats() { tsFormats->InitFormats(current_->Formats()); }
 
-void TfrmExport::InitColons() { tsHeaderFooter->InitColons(current_->Header(), current_->Footer()); }
+void ExportForm::InitColons() { tsHeaderFooter->InitColons(current_->Header(), current_->Footer()); }
 
-void TfrmExport::showEvent(QShowEvent* event)
+void ExportForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        Guarded([this] { FormShow(); });
+        Guarded([this] { onShow(); });
     }
 }
 
-void TfrmExport::FormShow()
+void ExportForm::onShow()
 {
     rgExpTypeClick();
     SetRecordsExported(0);
     tsFormats->cbxFieldNamesChange();
     tsHTMLOptions->Init();
-    SetWorkState(TWorkState::wsNone);
+    SetWorkState(RunState::wsNone);
     tsSQLOptions->Init();
     tsXMLOptions->Init();
     edFileName->setFocus();
 }
 
-void TfrmExport::rgExpTypeClick()
+void ExportForm::rgExpTypeClick()
 {
-    using enum TAllowedExport;
-    const TAllowedExport kind = GetExportType();
+    using enum ExportKind;
+    const ExportKind kind = GetExportType();
     const ExportKindInfo& info = KindInfo(kind);
     switch (kind) {
     case aeExcel: current_ = &ExcelExp; break;
@@ -318,12 +318,12 @@ void TfrmExport::rgExpTypeClick()
         if (page == tsXMLOptions)
             return kind == aeXML;
         if (page == tsFields)
-            return ShowsCommonPage(kind, TCommonOption::coFields, CommonOptions);
+            return ShowsCommonPage(kind, CommonPage::coFields, CommonOptions);
         if (page == tsFormats)
-            return ShowsCommonPage(kind, TCommonOption::coFormats, CommonOptions);
+            return ShowsCommonPage(kind, CommonPage::coFormats, CommonOptions);
         if (page == tsCaptions)
-            return ShowsCommonPage(kind, TCommonOption::coCaptions, CommonOptions);
-        return ShowsCommonPage(kind, TCommonOption::coColons, CommonOptions); // header and footer
+            return ShowsCommonPage(kind, CommonPage::coCaptions, CommonOptions);
+        return ShowsCommonPage(kind, CommonPage::coColons, CommonOptions); // header and footer
     });
 
     if (AutoChangeFileExt && !edFileName->text().isEmpty() && *info.extension)
@@ -334,7 +334,7 @@ void TfrmExport::rgExpTypeClick()
     InitColons();
 }
 
-void TfrmExport::showOnlyPages(const std::function<bool(QWidget*)>& wanted)
+void ExportForm::showOnlyPages(const std::function<bool(QWidget*)>& wanted)
 {
     QWidget* const current = Pages->currentWidget();
     int position = 0;
@@ -353,38 +353,38 @@ void TfrmExport::showOnlyPages(const std::function<bool(QWidget*)>& wanted)
         Pages->setCurrentWidget(current);
 }
 
-void TfrmExport::btSelectFileClick()
+void ExportForm::btSelectFileClick()
 {
     if (const std::optional<QString> name =
             Prompter::instance().SaveFileName(QStringLiteral("Save As"), QString(), FileDialogFilter(saveFilter_)))
         SetFileName(WithDefaultExtension(*name, defaultExt_));
 }
 
-void TfrmExport::edFileNameChange()
+void ExportForm::edFileNameChange()
 {
     updateStart();
     cbShowFile->setEnabled(!edFileName->text().isEmpty() || current_ == &ClipboardExp);
 }
 
 // Start only while idle: a second export must never start inside a running one.
-void TfrmExport::updateStart()
+void ExportForm::updateStart()
 {
-    btStart->setEnabled(workState_ == TWorkState::wsNone &&
-                        (!edFileName->text().trimmed().isEmpty() || GetExportType() == TAllowedExport::aeClipboard));
+    btStart->setEnabled(workState_ == RunState::wsNone &&
+                        (!edFileName->text().trimmed().isEmpty() || GetExportType() == ExportKind::aeClipboard));
 }
 
-void TfrmExport::prepareWriter(TAllowedExport kind)
+void ExportForm::prepareWriter(ExportKind kind)
 {
-    using enum TAllowedExport;
+    using enum ExportKind;
     switch (kind) {
     case aeExcel: tsExcelOptions->PrepareExcelExport(); break;
     case aeHTML: tsHTMLOptions->PrepareHTMLExport(); break;
     case aeXML: tsXMLOptions->PrepareXMLExport(); break;
     case aeSQL: tsSQLOptions->PrepareSQLExport(); break;
-    case aeText: ASCIIExp.ExportType = TASCIIExportType::etTxt; break;
-    case aeCSV: ASCIIExp.ExportType = TASCIIExportType::etCSV; break;
-    case aeDIFF: ASCIIExp.ExportType = TASCIIExportType::etDIF; break;
-    case aeSylk: ASCIIExp.ExportType = TASCIIExportType::etSYLK; break;
+    case aeText: ASCIIExp.ExportType = AsciiFormat::etTxt; break;
+    case aeCSV: ASCIIExp.ExportType = AsciiFormat::etCSV; break;
+    case aeDIFF: ASCIIExp.ExportType = AsciiFormat::etDIF; break;
+    case aeSylk: ASCIIExp.ExportType = AsciiFormat::etSYLK; break;
     // The RTF fonts are edited on their page directly; LaTeX, the clipboard and dBase keep their settings.
     case aeWord:
     case aeRTF:
@@ -394,23 +394,23 @@ void TfrmExport::prepareWriter(TAllowedExport kind)
     }
 }
 
-void TfrmExport::btStartExportClick()
+void ExportForm::btStartExportClick()
 {
-    TVExport& writer = *current_;
+    ExportWriter& writer = *current_;
     // The clipboard has no file to open: its count is always reported.
     writer.SetShowFile(cbShowFile->isChecked() && &writer != &ClipboardExp);
-    if (CommonOptions.contains(TCommonOption::coCaptions))
+    if (CommonOptions.contains(CommonPage::coCaptions))
         writer.SetCaptions(tsCaptions->CaptionLines());
-    SetWorkState(TWorkState::wsRun);
+    SetWorkState(RunState::wsRun);
     struct BackToIdle {
-        TfrmExport* form;
-        ~BackToIdle() { form->SetWorkState(TWorkState::wsNone); }
+        ExportForm* form;
+        ~BackToIdle() { form->SetWorkState(RunState::wsNone); }
     } backToIdle{this};
     prepareWriter(GetExportType());
     // Bound only when the program handles it: without a handler a writer can skip handing over every value.
     writer.OnGetExportText = nullptr;
     if (Events.OnGetExportText)
-        writer.OnGetExportText = [this](TVExport& sender, const FieldDef& field, QString& text) {
+        writer.OnGetExportText = [this](ExportWriter& sender, const FieldDef& field, QString& text) {
             ExpGetExportText(sender, field, text);
         };
     writer.SetDataset(dataset_);
@@ -424,9 +424,9 @@ void TfrmExport::btStartExportClick()
     }
 }
 
-void TfrmExport::btCancelClick()
+void ExportForm::btCancelClick()
 {
-    if (workState_ == TWorkState::wsNone) {
+    if (workState_ == RunState::wsNone) {
         QDialog::reject();
         return;
     }
@@ -435,19 +435,19 @@ void TfrmExport::btCancelClick()
                                   Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     // The export may have ended while the question was open.
-    if (workState_ == TWorkState::wsRun)
+    if (workState_ == RunState::wsRun)
         current_->Stop();
 }
 
-void TfrmExport::reject()
+void ExportForm::reject()
 {
     // Escape is the second button.
     Guarded([this] { btCancelClick(); });
 }
 
-void TfrmExport::closeEvent(QCloseEvent* event)
+void ExportForm::closeEvent(QCloseEvent* event)
 {
-    if (workState_ == TWorkState::wsNone) {
+    if (workState_ == RunState::wsNone) {
         QDialog::closeEvent(event);
         return;
     }
@@ -456,10 +456,10 @@ void TfrmExport::closeEvent(QCloseEvent* event)
     Guarded([this] { btCancelClick(); });
 }
 
-void TfrmExport::SetWorkState(TWorkState state)
+void ExportForm::SetWorkState(RunState state)
 {
     workState_ = state;
-    const bool running = state == TWorkState::wsRun;
+    const bool running = state == RunState::wsRun;
     setWindowTitle(running ? ExportTitle : Title);
     btCancel->setText(running ? CancelCaption : CloseCaption);
     SetRecordsExported(0);
@@ -474,7 +474,7 @@ void TfrmExport::SetWorkState(TWorkState state)
     Pages->setEnabled(!running);
 }
 
-bool TfrmExport::eventsDue()
+bool ExportForm::eventsDue()
 {
     const qint64 now = SystemClock::instance().monotonicMs();
     if (eventsHandledAt_ && now - *eventsHandledAt_ < kEventIntervalMs)
@@ -483,7 +483,7 @@ bool TfrmExport::eventsDue()
     return true;
 }
 
-void TfrmExport::showProgress(int n)
+void ExportForm::showProgress(int n)
 {
     if (!eventsDue())
         return;
@@ -493,9 +493,9 @@ void TfrmExport::showProgress(int n)
     QCoreApplication::processEvents();
 }
 
-void TfrmExport::SetRecordsExported(int n) { recordsExported_ = n; }
+void ExportForm::SetRecordsExported(int n) { recordsExported_ = n; }
 
-void TfrmExport::ExpBeginExport(TVExport& sender)
+void ExportForm::ExpBeginExport(ExportWriter& sender)
 {
     if (Events.OnBeginExport)
         Events.OnBeginExport(sender);
@@ -509,13 +509,13 @@ void TfrmExport::ExpBeginExport(TVExport& sender)
     sender.SetFooter(tsHeaderFooter->FooterLines());
 }
 
-void TfrmExport::ExpEndExport(TVExport& sender)
+void ExportForm::ExpEndExport(ExportWriter& sender)
 {
     if (Events.OnEndExport)
         Events.OnEndExport(sender);
 }
 
-void TfrmExport::ExpRecordExported(TVExport& sender, int recNo)
+void ExportForm::ExpRecordExported(ExportWriter& sender, int recNo)
 {
     if (Events.OnRecordExported)
         Events.OnRecordExported(sender, recNo);
@@ -523,9 +523,9 @@ void TfrmExport::ExpRecordExported(TVExport& sender, int recNo)
     showProgress(recNo);
 }
 
-void TfrmExport::ExpRecordFetched(int recNo) { showProgress(recNo); }
+void ExportForm::ExpRecordFetched(int recNo) { showProgress(recNo); }
 
-void TfrmExport::ExpGetExportText(TVExport& sender, const FieldDef& field, QString& text)
+void ExportForm::ExpGetExportText(ExportWriter& sender, const FieldDef& field, QString& text)
 {
     if (Events.OnGetExportText)
         Events.OnGetExportText(sender, field, text);
@@ -545,7 +545,7 @@ QStringList labelsOf(const QList<FieldDef>& fields)
 
 } // namespace
 
-void TfrmExport::SaveExportOptions(const QString& fileName)
+void ExportForm::SaveExportOptions(const QString& fileName)
 {
     ExportOptionsState state;
     state.exportType = static_cast<int>(GetExportType());
@@ -561,15 +561,15 @@ void TfrmExport::SaveExportOptions(const QString& fileName)
     kestrum::SaveExportOptions(fileName, SaveOptions, state, dataset_ ? labelsOf(dataset_->Fields()) : QStringList());
 }
 
-void TfrmExport::LoadExportOptions(const QString& fileName)
+void ExportForm::LoadExportOptions(const QString& fileName)
 {
     ExportOptionsState state;
     state.fileName = edFileName->text();
     kestrum::LoadExportOptions(fileName, SaveOptions, state, defaultFormats_, labelsOf(offeredFields()));
-    using enum TSaveOption;
+    using enum StoredSetting;
     // A kind this dialog does not offer leaves the selection as it is.
     if (SaveOptions.contains(soExportType) && state.exportType >= 0 && state.exportType < AllowedExportCount)
-        SelectExportType(static_cast<TAllowedExport>(state.exportType));
+        SelectExportType(static_cast<ExportKind>(state.exportType));
     if (SaveOptions.contains(soFileName))
         SetFileName(state.fileName);
     if (SaveOptions.contains(soOpenAfterExport))
@@ -587,14 +587,14 @@ void TfrmExport::LoadExportOptions(const QString& fileName)
     rgExpTypeClick();
 }
 
-void TfrmExport::btSaveOptionsClick()
+void ExportForm::btSaveOptionsClick()
 {
     if (const std::optional<QString> name = Prompter::instance().SaveFileName(
             QStringLiteral("Save As"), SaveFileName, FileDialogFilter(QLatin1String(kOptionsFilter))))
         SaveExportOptions(WithDefaultExtension(*name, QStringLiteral("cfg")));
 }
 
-void TfrmExport::btLoadOptionsClick()
+void ExportForm::btLoadOptionsClick()
 {
     if (const std::optional<QString> name = Prompter::instance().OpenFileName(
             QStringLiteral("Open"), SaveFileName, FileDialogFilter(QLatin1String(kOptionsFilter))))
@@ -603,14 +603,14 @@ void TfrmExport::btLoadOptionsClick()
 
 // ---- The component
 
-bool TVExportDialog::Execute()
+bool ExportLauncher::Execute()
 {
     if (!Dataset)
         return true;
-    TfrmExport form;
+    ExportForm form;
     form_ = &form;
     struct Forget {
-        TfrmExport*& form;
+        ExportForm*& form;
         ~Forget() { form = nullptr; }
     } forget{form_};
 
@@ -641,9 +641,9 @@ bool TVExportDialog::Execute()
     DefaultFormats.ResetFormats();
     if (AutoLoadOptions)
         LoadExportOptions(SaveFileName);
-    for (TVExport* writer : form.Writers())
+    for (ExportWriter* writer : form.Writers())
         writer->Formats().Assign(DefaultFormats);
-    for (TVExport* writer : form.Writers()) {
+    for (ExportWriter* writer : form.Writers()) {
         if (OnGetExportHeader)
             OnGetExportHeader(*writer, writer->Header());
         if (OnGetExportFooter)
@@ -655,13 +655,13 @@ bool TVExportDialog::Execute()
     return true;
 }
 
-void TVExportDialog::LoadExportOptions(const QString& fileName)
+void ExportLauncher::LoadExportOptions(const QString& fileName)
 {
     if (form_ && !fileName.isEmpty())
         form_->LoadExportOptions(fileName);
 }
 
-void TVExportDialog::SaveExportOptions(const QString& fileName)
+void ExportLauncher::SaveExportOptions(const QString& fileName)
 {
     if (form_ && !fileName.isEmpty())
         form_->SaveExportOptions(fileName);

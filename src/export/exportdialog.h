@@ -27,39 +27,39 @@ class QTabWidget;
 
 namespace kestrum {
 
-class TFieldsPage;
-class TFormatsPage;
-class THeaderFooterPage;
-class TCaptionsPage;
-class THTMLOptionsPage;
-class TExcelOptionsPage;
-class TSQLOptionsPage;
-class TRTFOptionsPage;
-class TXMLOptionsPage;
+class FieldsPage;
+class FormatsPage;
+class HeaderFooterPage;
+class CaptionsPage;
+class HtmlOptionsPage;
+class ExcelOptionsPage;
+class SqlOptionsPage;
+class RtfOptionsPage;
+class XmlOptionsPage;
 
-enum class TWorkState { wsNone, wsRun };
+enum class RunState { wsNone, wsRun };
 
 // The events a program can handle for every export the dialog runs; each gets the running writer.
 struct ExportDialogEvents {
-    using TVExportEvent = std::function<void(TVExport& sender)>;
-    using TVRecordExportedEvent = std::function<void(TVExport& sender, int recNo)>;
-    using TVGetExportTextEvent = std::function<void(TVExport& sender, const FieldDef& field, QString& text)>;
+    using ExportEvent = std::function<void(ExportWriter& sender)>;
+    using RecordExportedEvent = std::function<void(ExportWriter& sender, int recNo)>;
+    using ExportTextEvent = std::function<void(ExportWriter& sender, const FieldDef& field, QString& text)>;
 
-    TVExportEvent OnBeginExport;
-    TVExportEvent OnEndExport;
-    TVRecordExportedEvent OnRecordExported;
-    TVGetExportTextEvent OnGetExportText;
-    TVExportEvent OnStopExport;
-    TVHTMLExport::TGetHTMLCellParams OnGetHTMLCellParams;
-    TVRTFExport::TGetRTFCellParams OnGetRTFCellParams;
+    ExportEvent OnBeginExport;
+    ExportEvent OnEndExport;
+    RecordExportedEvent OnRecordExported;
+    ExportTextEvent OnGetExportText;
+    ExportEvent OnStopExport;
+    HtmlWriter::HtmlCellParamsEvent OnGetHTMLCellParams;
+    RtfWriter::RtfCellParamsEvent OnGetRTFCellParams;
 };
 
 // The export dialog form: the kind and the destination, the pages that shape the export, and Start with its
 // record counter. It holds one writer of each class and runs the chosen one; it stays open after an export.
-class TfrmExport : public QDialog {
+class ExportForm : public QDialog {
 public:
-    explicit TfrmExport(QWidget* parent = nullptr);
-    ~TfrmExport() override;
+    explicit ExportForm(QWidget* parent = nullptr);
+    ~ExportForm() override;
 
     // Settings handed over by the dialog component.
     bool OnlyVisibleFields = false;
@@ -68,49 +68,49 @@ public:
     QString StartExportCaption;
     QString CloseCaption;
     QString CancelCaption;
-    TCommonOptions CommonOptions = AllCommonOptions;
+    CommonPages CommonOptions = AllCommonOptions;
     bool AutoChangeFileExt = true;
     bool ConfirmAbort = true;
     QString SaveFileName;
-    TSaveOptions SaveOptions;
+    StoredSettings SaveOptions;
     ExportDialogEvents Events;
 
     Table* Dataset() const { return dataset_; }
     void SetDataSet(Table* dataset);
     bool IsVisibleField(const FieldDef& field) const { return !OnlyVisibleFields || field.visible; }
     // Offers the kinds in this order; the selection stays on its kind when that is still offered.
-    void SetAllowedExports(TAllowedExports kinds);
+    void SetAllowedExports(ExportKinds kinds);
     void SetFileName(const QString& fileName);
     void SetShowFile(bool value);
     void SetAllowOpenFile(bool value);
     void SetSaveLoadButtons(bool value);
-    void SetDefaultFormats(const TVFormats& formats);
-    const TVFormats& DefaultFormats() const { return defaultFormats_; }
+    void SetDefaultFormats(const ExportFormats& formats);
+    const ExportFormats& DefaultFormats() const { return defaultFormats_; }
     void InitFormats();
     void InitColons();
 
     // Selects the kind's radio item when it is offered; false when it is not.
-    bool SelectExportType(TAllowedExport kind);
-    TAllowedExport GetExportType() const;
-    TVExport& CurrentWriter() const { return *current_; }
+    bool SelectExportType(ExportKind kind);
+    ExportKind GetExportType() const;
+    ExportWriter& CurrentWriter() const { return *current_; }
     // Every writer, in component order.
-    std::array<TVExport*, 9> Writers();
+    std::array<ExportWriter*, 9> Writers();
 
-    void FormShow();
+    void onShow();
     void rgExpTypeClick();
     void btSelectFileClick();
     void edFileNameChange();
     void btStartExportClick();
     void btCancelClick();
-    void SetWorkState(TWorkState state);
-    TWorkState WorkState() const { return workState_; }
+    void SetWorkState(RunState state);
+    RunState WorkState() const { return workState_; }
     void SetRecordsExported(int n);
     int RecordsExported() const { return recordsExported_; }
 
-    void ExpBeginExport(TVExport& sender);
-    void ExpEndExport(TVExport& sender);
-    void ExpRecordExported(TVExport& sender, int recNo);
-    void ExpGetExportText(TVExport& sender, const FieldDef& field, QString& text);
+    void ExpBeginExport(ExportWriter& sender);
+    void ExpEndExport(ExportWriter& sender);
+    void ExpRecordExported(ExportWriter& sender, int recNo);
+    void ExpGetExportText(ExportWriter& sender, const FieldDef& field, QString& text);
     // A counting or measuring pass read a record: shown, and Cancel can be clicked.
     void ExpRecordFetched(int recNo);
 
@@ -119,15 +119,15 @@ public:
     void btSaveOptionsClick();
     void btLoadOptionsClick();
 
-    TVExcelExport ExcelExp;
-    TVRTFExport RTFExp;
-    TVHTMLExport HTMLExp;
-    TVASCIIExport ASCIIExp;
-    TVXMLExport XMLExp;
-    TVDBFExport DBFExp;
-    TVLaTeXExport LaTeXExp;
-    TVSQLExport SQLExp;
-    TVClipboardExport ClipboardExp;
+    ExcelWriter ExcelExp;
+    RtfWriter RTFExp;
+    HtmlWriter HTMLExp;
+    AsciiWriter ASCIIExp;
+    XmlWriter XMLExp;
+    DbfWriter DBFExp;
+    LatexWriter LaTeXExp;
+    SqlWriter SQLExp;
+    ClipboardWriter ClipboardExp;
 
     QLineEdit* edFileName;
     QPushButton* btSelectFile;
@@ -138,15 +138,15 @@ public:
     QButtonGroup* rgExpTypeItems;
     QPushButton* btSaveOptions;
     QPushButton* btLoadOptions;
-    TFieldsPage* tsFields;
-    TFormatsPage* tsFormats;
-    THeaderFooterPage* tsHeaderFooter;
-    TCaptionsPage* tsCaptions;
-    THTMLOptionsPage* tsHTMLOptions;
-    TExcelOptionsPage* tsExcelOptions;
-    TSQLOptionsPage* tsSQLOptions;
-    TRTFOptionsPage* tsRTFOptions;
-    TXMLOptionsPage* tsXMLOptions;
+    FieldsPage* tsFields;
+    FormatsPage* tsFormats;
+    HeaderFooterPage* tsHeaderFooter;
+    CaptionsPage* tsCaptions;
+    HtmlOptionsPage* tsHTMLOptions;
+    ExcelOptionsPage* tsExcelOptions;
+    SqlOptionsPage* tsSQLOptions;
+    RtfOptionsPage* tsRTFOptions;
+    XmlOptionsPage* tsXMLOptions;
     QLabel* lbRecExpCaption;
     QLabel* lbRecExported;
     QPushButton* btStart;
@@ -163,7 +163,7 @@ protected:
 
 private:
     QList<FieldDef> offeredFields() const;
-    void prepareWriter(TAllowedExport kind);
+    void prepareWriter(ExportKind kind);
     void updateStart();
     bool eventsDue();
     void showProgress(int n);
@@ -176,9 +176,9 @@ private:
     };
     std::vector<NotebookPage> notebook_; // every page the dialog has, in notebook order
     Table* dataset_ = nullptr;
-    TVFormats defaultFormats_;
-    TVExport* current_ = &ExcelExp;
-    TWorkState workState_ = TWorkState::wsNone;
+    ExportFormats defaultFormats_;
+    ExportWriter* current_ = &ExcelExp;
+    RunState workState_ = RunState::wsNone;
     int recordsExported_ = 0;
     bool shown_ = false;
     QString saveFilter_;
@@ -188,14 +188,14 @@ private:
 
 // The export dialog component: point it at an open table and execute it. Each Execute builds the form anew,
 // hands it these settings, shows it modally and frees it when the user closes it.
-class TVExportDialog : public ExportDialogEvents {
+class ExportLauncher : public ExportDialogEvents {
 public:
-    using TVGetExportColonEvent = std::function<void(TVExport& sender, QStringList& lines)>;
+    using ExportLinesEvent = std::function<void(ExportWriter& sender, QStringList& lines)>;
 
-    TAllowedExports AllowedExports = AllAllowedExports;
+    ExportKinds AllowedExports = AllAllowedExports;
     Table* Dataset = nullptr;
     QString Title = QStringLiteral("Export data");
-    TCommonOptions CommonOptions = AllCommonOptions;
+    CommonPages CommonOptions = AllCommonOptions;
     bool AutoChangeFileExt = true;
     QString FileName;
     bool ShowFile = true;
@@ -204,14 +204,14 @@ public:
     QString StartExportCaption = QStringLiteral("&Start Export");
     QString CloseCaption = QStringLiteral("Close");
     QString CancelCaption = QStringLiteral("Cancel");
-    TVFormats DefaultFormats;
+    ExportFormats DefaultFormats;
     QString SaveFileName;
-    TSaveOptions SaveOptions;
+    StoredSettings SaveOptions;
     bool AutoSaveOptions = false;
     bool AutoLoadOptions = false;
     bool SaveLoadButtons = true;
-    TVGetExportColonEvent OnGetExportHeader;
-    TVGetExportColonEvent OnGetExportFooter;
+    ExportLinesEvent OnGetExportHeader;
+    ExportLinesEvent OnGetExportFooter;
     bool OnlyVisibleFields = false;
     bool AllowOpenFile = true;
 
@@ -221,10 +221,10 @@ public:
     void LoadExportOptions(const QString& fileName);
     void SaveExportOptions(const QString& fileName);
     // The form while Execute runs.
-    TfrmExport* Form() const { return form_; }
+    ExportForm* Form() const { return form_; }
 
 private:
-    TfrmExport* form_ = nullptr;
+    ExportForm* form_ = nullptr;
 };
 
 } // namespace kestrum

@@ -73,7 +73,7 @@ QStringList UserFormatSuggestions(FieldType type)
     case FieldType::ftFloat:
         return {QStringLiteral("#,###,##0.00"), QStringLiteral("#,###,##0.000"), QStringLiteral("#,###,##0.0000"),
                 QStringLiteral("0.00")};
-    case FieldType::ftCurrency: return {TVFormats::DefaultCurrencyFormat()};
+    case FieldType::ftCurrency: return {ExportFormats::DefaultCurrencyFormat()};
     case FieldType::ftDate: return {ShortDateFormat(), LongDateFormat()};
     case FieldType::ftTime: return {ShortTimeFormat(), LongTimeFormat()};
     case FieldType::ftDateTime: {
@@ -122,7 +122,7 @@ QStringList MemoLines(const QString& text)
 
 // ---- Fields
 
-TFieldList::TFieldList(QWidget* parent) : QListWidget(parent)
+FieldList::FieldList(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
@@ -132,15 +132,15 @@ TFieldList::TFieldList(QWidget* parent) : QListWidget(parent)
     setDefaultDropAction(Qt::CopyAction);
 }
 
-void TFieldList::AddField(const QString& label, const QString& name)
+void FieldList::AddField(const QString& label, const QString& name)
 {
     auto* item = new QListWidgetItem(label, this);
     item->setData(Qt::UserRole, name);
 }
 
-QString TFieldList::FieldName(int row) const { return item(row)->data(Qt::UserRole).toString(); }
+QString FieldList::FieldName(int row) const { return item(row)->data(Qt::UserRole).toString(); }
 
-void TFieldList::dragEnterEvent(QDragEnterEvent* event)
+void FieldList::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->source() == Partner)
         event->acceptProposedAction();
@@ -148,7 +148,7 @@ void TFieldList::dragEnterEvent(QDragEnterEvent* event)
         event->ignore();
 }
 
-void TFieldList::dragMoveEvent(QDragMoveEvent* event)
+void FieldList::dragMoveEvent(QDragMoveEvent* event)
 {
     if (event->source() == Partner)
         event->acceptProposedAction();
@@ -156,7 +156,7 @@ void TFieldList::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
 }
 
-void TFieldList::dropEvent(QDropEvent* event)
+void FieldList::dropEvent(QDropEvent* event)
 {
     if (event->source() != Partner) {
         event->ignore();
@@ -168,10 +168,10 @@ void TFieldList::dropEvent(QDropEvent* event)
         OnDrop();
 }
 
-TFieldsPage::TFieldsPage(QWidget* parent) : QWidget(parent)
+FieldsPage::FieldsPage(QWidget* parent) : QWidget(parent)
 {
-    SrcList = named(new TFieldList(this), "SrcList");
-    DstList = named(new TFieldList(this), "DstList");
+    SrcList = named(new FieldList(this), "SrcList");
+    DstList = named(new FieldList(this), "DstList");
     SrcList->Partner = DstList;
     DstList->Partner = SrcList;
     btInclude = named(new QPushButton(QStringLiteral(">"), this), "btInclude");
@@ -209,7 +209,7 @@ TFieldsPage::TFieldsPage(QWidget* parent) : QWidget(parent)
     DstList->OnDrop = [this] { DstListDragDrop(); };
 }
 
-void TFieldsPage::Fill(const QList<FieldDef>& offered)
+void FieldsPage::Fill(const QList<FieldDef>& offered)
 {
     offered_ = offered;
     SrcList->clear();
@@ -219,7 +219,7 @@ void TFieldsPage::Fill(const QList<FieldDef>& offered)
     SetButtons();
 }
 
-QStringList TFieldsPage::ExportedFieldNames() const
+QStringList FieldsPage::ExportedFieldNames() const
 {
     QStringList names;
     for (int i = 0; i < DstList->count(); ++i)
@@ -227,9 +227,9 @@ QStringList TFieldsPage::ExportedFieldNames() const
     return names;
 }
 
-QStringList TFieldsPage::ExportedLabels() const { return listLines(DstList); }
+QStringList FieldsPage::ExportedLabels() const { return listLines(DstList); }
 
-void TFieldsPage::SetExportedLabels(const QStringList& labels)
+void FieldsPage::SetExportedLabels(const QStringList& labels)
 {
     SrcList->clear();
     DstList->clear();
@@ -238,7 +238,7 @@ void TFieldsPage::SetExportedLabels(const QStringList& labels)
     SetButtons();
 }
 
-int TFieldsPage::GetFirstSelection(const QListWidget* list)
+int FieldsPage::GetFirstSelection(const QListWidget* list)
 {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->isSelected())
@@ -246,7 +246,7 @@ int TFieldsPage::GetFirstSelection(const QListWidget* list)
     return -1;
 }
 
-void TFieldsPage::MoveSelected(QListWidget* list, QListWidget* target)
+void FieldsPage::MoveSelected(QListWidget* list, QListWidget* target)
 {
     for (int i = list->count() - 1; i >= 0; --i) {
         if (!list->item(i)->isSelected())
@@ -257,7 +257,7 @@ void TFieldsPage::MoveSelected(QListWidget* list, QListWidget* target)
     }
 }
 
-void TFieldsPage::SetItem(QListWidget* list, int index)
+void FieldsPage::SetItem(QListWidget* list, int index)
 {
     list->setFocus();
     const int last = list->count() - 1;
@@ -270,7 +270,7 @@ void TFieldsPage::SetItem(QListWidget* list, int index)
     SetButtons();
 }
 
-void TFieldsPage::SetButtons()
+void FieldsPage::SetButtons()
 {
     const bool left = SrcList->count() > 0;
     const bool right = DstList->count() > 0;
@@ -280,28 +280,28 @@ void TFieldsPage::SetButtons()
     btExcludeAll->setEnabled(right);
 }
 
-void TFieldsPage::moveFrom(TFieldList* from, TFieldList* to)
+void FieldsPage::moveFrom(FieldList* from, FieldList* to)
 {
     const int first = GetFirstSelection(from);
     MoveSelected(from, to);
     SetItem(from, first);
 }
 
-void TFieldsPage::moveAll(TFieldList* from, TFieldList* to)
+void FieldsPage::moveAll(FieldList* from, FieldList* to)
 {
     while (from->count() > 0)
         to->addItem(from->takeItem(0));
     SetItem(from, 0);
 }
 
-void TFieldsPage::btIncludeClick() { moveFrom(SrcList, DstList); }
-void TFieldsPage::btExcludeClick() { moveFrom(DstList, SrcList); }
-void TFieldsPage::btIncludeAllClick() { moveAll(SrcList, DstList); }
-void TFieldsPage::btExcludeAllClick() { moveAll(DstList, SrcList); }
-void TFieldsPage::SrcListDragDrop() { moveFrom(DstList, SrcList); }
-void TFieldsPage::DstListDragDrop() { moveFrom(SrcList, DstList); }
+void FieldsPage::btIncludeClick() { moveFrom(SrcList, DstList); }
+void FieldsPage::btExcludeClick() { moveFrom(DstList, SrcList); }
+void FieldsPage::btIncludeAllClick() { moveAll(SrcList, DstList); }
+void FieldsPage::btExcludeAllClick() { moveAll(DstList, SrcList); }
+void FieldsPage::SrcListDragDrop() { moveFrom(DstList, SrcList); }
+void FieldsPage::DstListDragDrop() { moveFrom(SrcList, DstList); }
 
-void TFieldsPage::PagesChange()
+void FieldsPage::PagesChange()
 {
     if (SrcList->count() > 0 && SrcList->currentRow() <= 0)
         SetItem(SrcList, 0);
@@ -311,7 +311,7 @@ void TFieldsPage::PagesChange()
 
 // ---- Formats
 
-TFormatsPage::TFormatsPage(QWidget* parent) : QWidget(parent)
+FormatsPage::FormatsPage(QWidget* parent) : QWidget(parent)
 {
     auto* common = new QGroupBox(QStringLiteral("Common"), this);
     auto* commonLayout = new QGridLayout(common);
@@ -374,7 +374,7 @@ TFormatsPage::TFormatsPage(QWidget* parent) : QWidget(parent)
     SetUserFormatsButtons();
 }
 
-void TFormatsPage::Fill(const QList<FieldDef>& offered)
+void FormatsPage::Fill(const QList<FieldDef>& offered)
 {
     formatted_.clear();
     cbxFieldNames->clear();
@@ -389,7 +389,7 @@ void TFormatsPage::Fill(const QList<FieldDef>& offered)
         cbxFieldNames->setCurrentIndex(0);
 }
 
-void TFormatsPage::InitFormats(const TVFormats& formats)
+void FormatsPage::InitFormats(const ExportFormats& formats)
 {
     eIntFormat->setText(formats.IntegerFormat());
     eFloatFormat->setText(formats.FloatFormat());
@@ -399,7 +399,7 @@ void TFormatsPage::InitFormats(const TVFormats& formats)
     eCurFormat->setText(formats.CurrencyFormat());
 }
 
-void TFormatsPage::ApplyFormats(TVFormats& formats) const
+void FormatsPage::ApplyFormats(ExportFormats& formats) const
 {
     formats.SetIntegerFormat(eIntFormat->text());
     formats.SetFloatFormat(eFloatFormat->text());
@@ -409,9 +409,9 @@ void TFormatsPage::ApplyFormats(TVFormats& formats) const
     formats.SetCurrencyFormat(eCurFormat->text());
 }
 
-QStringList TFormatsPage::UserFormats() const { return listLines(lbUserFormats); }
+QStringList FormatsPage::UserFormats() const { return listLines(lbUserFormats); }
 
-void TFormatsPage::cbxFieldNamesChange()
+void FormatsPage::cbxFieldNamesChange()
 {
     cbxUserFormats->clear();
     const int selected = cbxFieldNames->currentIndex();
@@ -420,7 +420,7 @@ void TFormatsPage::cbxFieldNamesChange()
     cbxUserFormats->setCurrentIndex(cbxUserFormats->count() > 0 ? 0 : -1);
 }
 
-void TFormatsPage::btAddUserFormatClick()
+void FormatsPage::btAddUserFormatClick()
 {
     const QString userFormat = cbxUserFormats->currentText();
     if (!userFormat.isEmpty())
@@ -428,7 +428,7 @@ void TFormatsPage::btAddUserFormatClick()
     SetUserFormatsButtons();
 }
 
-void TFormatsPage::btEditUserFormatClick()
+void FormatsPage::btEditUserFormatClick()
 {
     QListWidgetItem* item = lbUserFormats->currentItem();
     if (item && item->isSelected()) {
@@ -449,7 +449,7 @@ void TFormatsPage::btEditUserFormatClick()
     SetUserFormatsButtons();
 }
 
-void TFormatsPage::btDeleteUserFormatClick()
+void FormatsPage::btDeleteUserFormatClick()
 {
     QListWidgetItem* item = lbUserFormats->currentItem();
     if (item && item->isSelected())
@@ -457,13 +457,13 @@ void TFormatsPage::btDeleteUserFormatClick()
     SetUserFormatsButtons();
 }
 
-void TFormatsPage::btClearUserFormatsClick()
+void FormatsPage::btClearUserFormatsClick()
 {
     lbUserFormats->clear();
     SetUserFormatsButtons();
 }
 
-void TFormatsPage::SetUserFormatsButtons()
+void FormatsPage::SetUserFormatsButtons()
 {
     const QListWidgetItem* item = lbUserFormats->currentItem();
     const bool selected = lbUserFormats->count() > 0 && item && item->isSelected();
@@ -472,7 +472,7 @@ void TFormatsPage::SetUserFormatsButtons()
     btClearUserFormats->setEnabled(selected);
 }
 
-bool TFormatsPage::eventFilter(QObject* watched, QEvent* event)
+bool FormatsPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lbUserFormats && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
@@ -484,7 +484,7 @@ bool TFormatsPage::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Header & Footer
 
-THeaderFooterPage::THeaderFooterPage(QWidget* parent) : QWidget(parent)
+HeaderFooterPage::HeaderFooterPage(QWidget* parent) : QWidget(parent)
 {
     mmHeader = named(new QPlainTextEdit(this), "mmHeader");
     mmFooter = named(new QPlainTextEdit(this), "mmFooter");
@@ -495,18 +495,18 @@ THeaderFooterPage::THeaderFooterPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(mmFooter);
 }
 
-void THeaderFooterPage::InitColons(const QStringList& header, const QStringList& footer)
+void HeaderFooterPage::InitColons(const QStringList& header, const QStringList& footer)
 {
     mmHeader->setPlainText(header.join(QLatin1Char('\n')));
     mmFooter->setPlainText(footer.join(QLatin1Char('\n')));
 }
 
-QStringList THeaderFooterPage::HeaderLines() const { return MemoLines(mmHeader->toPlainText()); }
-QStringList THeaderFooterPage::FooterLines() const { return MemoLines(mmFooter->toPlainText()); }
+QStringList HeaderFooterPage::HeaderLines() const { return MemoLines(mmHeader->toPlainText()); }
+QStringList HeaderFooterPage::FooterLines() const { return MemoLines(mmFooter->toPlainText()); }
 
 // ---- Captions
 
-TCaptionsPage::TCaptionsPage(QWidget* parent) : QWidget(parent)
+CaptionsPage::CaptionsPage(QWidget* parent) : QWidget(parent)
 {
     sgCaptions = named(new QTableWidget(0, 2, this), "sgCaptions");
     sgCaptions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Column's caption")});
@@ -516,7 +516,7 @@ TCaptionsPage::TCaptionsPage(QWidget* parent) : QWidget(parent)
     layout->addWidget(sgCaptions);
 }
 
-void TCaptionsPage::InitCaptions(const QList<FieldDef>& offered)
+void CaptionsPage::InitCaptions(const QList<FieldDef>& offered)
 {
     sgCaptions->setRowCount(static_cast<int>(offered.size()));
     for (int row = 0; row < offered.size(); ++row) {
@@ -528,7 +528,7 @@ void TCaptionsPage::InitCaptions(const QList<FieldDef>& offered)
     }
 }
 
-QStringList TCaptionsPage::CaptionLines() const
+QStringList CaptionsPage::CaptionLines() const
 {
     QStringList lines;
     for (int row = 0; row < sgCaptions->rowCount(); ++row) {

@@ -29,11 +29,11 @@ QStringList MemoLines(const QString& text);
 
 // A field list of the Fields page. Each item shows a field's display label and carries its name. It takes
 // drops only from its partner list; a drop calls OnDrop and moves nothing by itself.
-class TFieldList : public QListWidget {
+class FieldList : public QListWidget {
 public:
-    explicit TFieldList(QWidget* parent);
+    explicit FieldList(QWidget* parent);
 
-    TFieldList* Partner = nullptr;
+    FieldList* Partner = nullptr;
     std::function<void()> OnDrop;
 
     void AddField(const QString& label, const QString& name);
@@ -46,9 +46,9 @@ protected:
 };
 
 // "Fields": the offered fields on the left, the exported ones on the right.
-class TFieldsPage : public QWidget {
+class FieldsPage : public QWidget {
 public:
-    explicit TFieldsPage(QWidget* parent);
+    explicit FieldsPage(QWidget* parent);
 
     // Offers the fields: all on the left, none exported.
     void Fill(const QList<FieldDef>& offered);
@@ -73,30 +73,30 @@ public:
     static void MoveSelected(QListWidget* list, QListWidget* target);
     void SetItem(QListWidget* list, int index);
 
-    TFieldList* SrcList;
-    TFieldList* DstList;
+    FieldList* SrcList;
+    FieldList* DstList;
     QPushButton* btInclude;
     QPushButton* btIncludeAll;
     QPushButton* btExclude;
     QPushButton* btExcludeAll;
 
 private:
-    void moveFrom(TFieldList* from, TFieldList* to);
-    void moveAll(TFieldList* from, TFieldList* to);
+    void moveFrom(FieldList* from, FieldList* to);
+    void moveAll(FieldList* from, FieldList* to);
 
     QList<FieldDef> offered_;
 };
 
 // "Formats": the six common format strings and the per-field user formats.
-class TFormatsPage : public QWidget {
+class FormatsPage : public QWidget {
 public:
-    explicit TFormatsPage(QWidget* parent);
+    explicit FormatsPage(QWidget* parent);
 
     // Offers the fields whose values take a format; the User group is disabled when there are none.
     void Fill(const QList<FieldDef>& offered);
-    void InitFormats(const TVFormats& formats);
+    void InitFormats(const ExportFormats& formats);
     // The six boxes into the formats, through their setters (an empty box gives the setter's fallback).
-    void ApplyFormats(TVFormats& formats) const;
+    void ApplyFormats(ExportFormats& formats) const;
     QStringList UserFormats() const;
 
     void cbxFieldNamesChange();
@@ -129,9 +129,9 @@ private:
 };
 
 // "Header & Footer": the lines written before and after the table.
-class THeaderFooterPage : public QWidget {
+class HeaderFooterPage : public QWidget {
 public:
-    explicit THeaderFooterPage(QWidget* parent);
+    explicit HeaderFooterPage(QWidget* parent);
 
     void InitColons(const QStringList& header, const QStringList& footer);
     QStringList HeaderLines() const;
@@ -142,9 +142,9 @@ public:
 };
 
 // "Captions": one row per offered field, its label and the caption its column gets.
-class TCaptionsPage : public QWidget {
+class CaptionsPage : public QWidget {
 public:
-    explicit TCaptionsPage(QWidget* parent);
+    explicit CaptionsPage(QWidget* parent);
 
     void InitCaptions(const QList<FieldDef>& offered);
     // One NAME=caption line per row.

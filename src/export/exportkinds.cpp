@@ -18,7 +18,7 @@ qsizetype extensionDot(const QString& fileName)
 
 } // namespace
 
-const ExportKindInfo& KindInfo(TAllowedExport kind)
+const ExportKindInfo& KindInfo(ExportKind kind)
 {
     static const ExportKindInfo kinds[AllowedExportCount] = {
         {"MS Excel", "xls", "Microsoft Excel files (*.xls)|*.xls"},
@@ -38,16 +38,16 @@ const ExportKindInfo& KindInfo(TAllowedExport kind)
     return kinds[static_cast<int>(kind)];
 }
 
-bool ShowsCommonPage(TAllowedExport kind, TCommonOption page, TCommonOptions allowed)
+bool ShowsCommonPage(ExportKind kind, CommonPage page, CommonPages allowed)
 {
     if (!allowed.contains(page))
         return false;
-    using enum TAllowedExport;
+    using enum ExportKind;
     switch (page) {
-    case TCommonOption::coFields: return true;
-    case TCommonOption::coFormats: return kind != aeDBF && kind != aeSQL;
-    case TCommonOption::coCaptions: return kind != aeXML && kind != aeDBF && kind != aeSQL;
-    case TCommonOption::coColons: return kind != aeXML && kind != aeDBF;
+    case CommonPage::coFields: return true;
+    case CommonPage::coFormats: return kind != aeDBF && kind != aeSQL;
+    case CommonPage::coCaptions: return kind != aeXML && kind != aeDBF && kind != aeSQL;
+    case CommonPage::coColons: return kind != aeXML && kind != aeDBF;
     }
     return false;
 }

@@ -26,7 +26,7 @@ private:
 };
 
 // The export kinds the dialog offers, in the order whose values an options file stores.
-enum class TAllowedExport {
+enum class ExportKind {
     aeExcel,
     aeWord,
     aeRTF,
@@ -42,22 +42,22 @@ enum class TAllowedExport {
     aeClipboard
 };
 inline constexpr int AllowedExportCount = 13;
-using TAllowedExports = EnumSet<TAllowedExport>;
-inline constexpr TAllowedExports AllAllowedExports{
-    TAllowedExport::aeExcel,    TAllowedExport::aeWord, TAllowedExport::aeRTF,   TAllowedExport::aeHTML,
-    TAllowedExport::aeText,     TAllowedExport::aeXML,  TAllowedExport::aeDBF,   TAllowedExport::aeCSV,
-    TAllowedExport::aeDIFF,     TAllowedExport::aeSylk, TAllowedExport::aeLaTeX, TAllowedExport::aeSQL,
-    TAllowedExport::aeClipboard};
+using ExportKinds = EnumSet<ExportKind>;
+inline constexpr ExportKinds AllAllowedExports{
+    ExportKind::aeExcel,    ExportKind::aeWord, ExportKind::aeRTF,   ExportKind::aeHTML,
+    ExportKind::aeText,     ExportKind::aeXML,  ExportKind::aeDBF,   ExportKind::aeCSV,
+    ExportKind::aeDIFF,     ExportKind::aeSylk, ExportKind::aeLaTeX, ExportKind::aeSQL,
+    ExportKind::aeClipboard};
 
 // The common pages of the export dialog: fields, formats, header and footer, captions.
-enum class TCommonOption { coFields, coFormats, coColons, coCaptions };
-using TCommonOptions = EnumSet<TCommonOption>;
-inline constexpr TCommonOptions AllCommonOptions{TCommonOption::coFields, TCommonOption::coFormats,
-                                                 TCommonOption::coColons, TCommonOption::coCaptions};
+enum class CommonPage { coFields, coFormats, coColons, coCaptions };
+using CommonPages = EnumSet<CommonPage>;
+inline constexpr CommonPages AllCommonOptions{CommonPage::coFields, CommonPage::coFormats,
+                                                 CommonPage::coColons, CommonPage::coCaptions};
 
 // What an options file holds.
-enum class TSaveOption { soExportType, soFileName, soOpenAfterExport, soFormats, soFields };
-using TSaveOptions = EnumSet<TSaveOption>;
+enum class StoredSetting { soExportType, soFileName, soOpenAfterExport, soFormats, soFields };
+using StoredSettings = EnumSet<StoredSetting>;
 
 // The radio item's text, the file extension (empty: the name stays) and the save dialog's filter
 // ("description|patterns", empty: the filter stays) of each kind.
@@ -66,10 +66,10 @@ struct ExportKindInfo {
     const char* extension;
     const char* filter;
 };
-const ExportKindInfo& KindInfo(TAllowedExport kind);
+const ExportKindInfo& KindInfo(ExportKind kind);
 
 // Which common pages a kind shows, given the pages the dialog allows.
-bool ShowsCommonPage(TAllowedExport kind, TCommonOption page, TCommonOptions allowed);
+bool ShowsCommonPage(ExportKind kind, CommonPage page, CommonPages allowed);
 
 // The name with its extension (from the last "." after the last path separator) replaced by the given one,
 // or the extension appended when it has none. The extension includes its dot; an empty one removes it.

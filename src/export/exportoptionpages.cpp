@@ -56,7 +56,7 @@ void chooseInto(QLineEdit* box, const QString& caption, const char* filter)
 }
 
 // A row of a label, a font sample and its "Select..." button.
-QHBoxLayout* fontRow(QWidget* parent, const char* label, TFontSample* sample, QPushButton* button)
+QHBoxLayout* fontRow(QWidget* parent, const char* label, FontSample* sample, QPushButton* button)
 {
     auto* row = new QHBoxLayout;
     auto* caption = new QLabel(QLatin1String(label), parent);
@@ -120,9 +120,9 @@ void ClickLabel::mousePressEvent(QMouseEvent* event)
         Guarded(OnClick);
 }
 
-TFontSample::TFontSample(QWidget* parent) : QWidget(parent) {}
+FontSample::FontSample(QWidget* parent) : QWidget(parent) {}
 
-void TFontSample::paintEvent(QPaintEvent*)
+void FontSample::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(Qt::black);
@@ -140,7 +140,7 @@ void TFontSample::paintEvent(QPaintEvent*)
     painter.drawText(x, y + metrics.ascent(), sample);
 }
 
-void TFontSample::mouseDoubleClickEvent(QMouseEvent*)
+void FontSample::mouseDoubleClickEvent(QMouseEvent*)
 {
     if (OnDoubleClick)
         Guarded(OnDoubleClick);
@@ -158,7 +158,7 @@ bool CheckFont(FontSpec& font, QWidget* sample)
 
 // ---- HTML
 
-THTMLOptionsPage::THTMLOptionsPage(TVHTMLExport& writer, QWidget* parent) : QWidget(parent), writer_(writer)
+HtmlOptionsPage::HtmlOptionsPage(HtmlWriter& writer, QWidget* parent) : QWidget(parent), writer_(writer)
 {
     pcHTML = named(new QTabWidget(this), "pcHTML");
     tsHTMLPreview = named(buildPreview(), "tsHTMLPreview");
@@ -174,12 +174,12 @@ THTMLOptionsPage::THTMLOptionsPage(TVHTMLExport& writer, QWidget* parent) : QWid
     rgHTMLCSSClick();
 }
 
-QWidget* THTMLOptionsPage::buildPreview()
+QWidget* HtmlOptionsPage::buildPreview()
 {
     auto* page = new QWidget;
     BackPanel = named(new ClickPanel(page), "BackPanel");
     BackPanel->setToolTip(QStringLiteral("Click here for select background color"));
-    BackPanel->OnClick = [this] { BackPanelClick(); };
+    BackPanel->OnClick = [this] { onBackgroundColorClicked(); };
 
     QFont bold(QStringLiteral("Arial"));
     bold.setBold(true);
@@ -215,11 +215,11 @@ QWidget* THTMLOptionsPage::buildPreview()
         ColHead[c] = named(new ClickPanel(BackPanel), QStringLiteral("ColHead%1").arg(c + 1));
         ColHead[c]->setToolTip(c == 0 ? QStringLiteral("Click here for header row color select")
                                       : QStringLiteral("Click for header row color select"));
-        ColHead[c]->OnClick = [this] { ColHead1Click(); };
+        ColHead[c]->OnClick = [this] { onHeaderRowColorClicked(); };
         Head[c] = named(new ClickLabel(QLatin1String(heads[c]), ColHead[c]), QStringLiteral("Head%1").arg(c + 1));
         Head[c]->setFont(bold);
         Head[c]->setToolTip(QStringLiteral("Click here to header font change"));
-        Head[c]->OnClick = [this] { Head3Click(); };
+        Head[c]->OnClick = [this] { onHeaderTextColorClicked(); };
         cell(ColHead[c], Head[c], 0, c);
         for (int r = 0; r < 4; ++r) {
             const bool odd = r % 2 == 0; // rows 1 and 3
@@ -228,17 +228,17 @@ QWidget* THTMLOptionsPage::buildPreview()
             if (odd) {
                 Row[index] = named(panel, QStringLiteral("Row%1").arg(index + 1));
                 panel->setToolTip(QStringLiteral("Click for odd row color change"));
-                panel->OnClick = [this] { Row1Click(); };
+                panel->OnClick = [this] { onOddRowColorClicked(); };
             } else {
                 OddRow[index] = named(panel, QStringLiteral("OddRow%1").arg(index + 1));
                 panel->setToolTip(QStringLiteral("Click for even row color change"));
-                panel->OnClick = [this] { OddRow1Click(); };
+                panel->OnClick = [this] { onTableColorClicked(); };
             }
             const int d = c * 4 + r;
             Data[d] = named(new ClickLabel(QLatin1Char(' ') + QLatin1String(samples[r][c]), panel),
                             QStringLiteral("Data%1").arg(d + 1));
             Data[d]->setToolTip(QStringLiteral("Click here to table font change"));
-            Data[d]->OnClick = [this] { Data1Click(); };
+            Data[d]->OnClick = [this] { onTableTextColorClicked(); };
             cell(panel, Data[d], r + 1, c);
         }
     }
@@ -270,7 +270,7 @@ QWidget* THTMLOptionsPage::buildPreview()
     return page;
 }
 
-QWidget* THTMLOptionsPage::buildBasic()
+QWidget* HtmlOptionsPage::buildBasic()
 {
     auto* page = new QWidget;
     edHTMLTitle = named(new QLineEdit(page), "edHTMLTitle");
@@ -298,7 +298,7 @@ QWidget* THTMLOptionsPage::buildBasic()
     return page;
 }
 
-QWidget* THTMLOptionsPage::buildAdvanced()
+QWidget* HtmlOptionsPage::buildAdvanced()
 {
     auto* page = new QWidget;
     auto* body = new QGroupBox(QStringLiteral("Body options"), page);
@@ -359,7 +359,7 @@ QWidget* THTMLOptionsPage::buildAdvanced()
     return page;
 }
 
-void THTMLOptionsPage::Init()
+void HtmlOptionsPage::Init()
 {
     {
         const QSignalBlocker blocker(cbxTemplate);
@@ -372,10 +372,10 @@ void THTMLOptionsPage::Init()
     seHTMLMaxRecords->setText(QString::number(writer_.MaxRecords()));
 }
 
-void THTMLOptionsPage::RefreshHTMLPreview()
+void HtmlOptionsPage::RefreshHTMLPreview()
 {
-    const THTMLOptions& html = writer_.HTMLOptions;
-    const TTableOptions& table = writer_.TableOptions;
+    const HtmlSettings& html = writer_.HTMLOptions;
+    const HtmlTableSettings& table = writer_.TableOptions;
     edHTMLTitle->setText(writer_.Title());
     setColor(BackPanel, QPalette::Window, QColorFromColor(html.BackgroundColor));
     setColor(lbHTMLDefaultText, QPalette::WindowText, html.TextFont.color);
@@ -394,22 +394,22 @@ void THTMLOptionsPage::RefreshHTMLPreview()
         setColor(label, QPalette::WindowText, QColorFromColor(table.TableFontColor));
 }
 
-void THTMLOptionsPage::SetCustomTemplate()
+void HtmlOptionsPage::SetCustomTemplate()
 {
     const QSignalBlocker blocker(cbxTemplate);
-    cbxTemplate->setCurrentIndex(static_cast<int>(THTMLTemplate::htCustom));
+    cbxTemplate->setCurrentIndex(static_cast<int>(HtmlTemplate::htCustom));
     // Nothing is copied, but a built-in template chosen afterwards is applied again.
-    writer_.SetHTMLTemplate(THTMLTemplate::htCustom);
+    writer_.SetHTMLTemplate(HtmlTemplate::htCustom);
 }
 
-void THTMLOptionsPage::cbxTemplateChange()
+void HtmlOptionsPage::cbxTemplateChange()
 {
     if (cbxTemplate->currentIndex() >= 0)
-        writer_.SetHTMLTemplate(static_cast<THTMLTemplate>(cbxTemplate->currentIndex()));
+        writer_.SetHTMLTemplate(static_cast<HtmlTemplate>(cbxTemplate->currentIndex()));
     RefreshHTMLPreview();
 }
 
-bool THTMLOptionsPage::chooseColor(int& color)
+bool HtmlOptionsPage::chooseColor(int& color)
 {
     const std::optional<QColor> chosen = Prompter::instance().ChooseColor(QColorFromColor(color));
     if (!chosen)
@@ -419,27 +419,27 @@ bool THTMLOptionsPage::chooseColor(int& color)
     return true;
 }
 
-void THTMLOptionsPage::pickColor(int& color)
+void HtmlOptionsPage::pickColor(int& color)
 {
     if (chooseColor(color))
         RefreshHTMLPreview();
 }
 
-void THTMLOptionsPage::BackPanelClick()
+void HtmlOptionsPage::onBackgroundColorClicked()
 {
     if (chooseColor(writer_.HTMLOptions.BackgroundColor))
         setColor(BackPanel, QPalette::Window, QColorFromColor(writer_.HTMLOptions.BackgroundColor));
 }
 
-void THTMLOptionsPage::ColHead1Click() { pickColor(writer_.TableOptions.HeadersRowBgColor); }
-void THTMLOptionsPage::Head3Click() { pickColor(writer_.TableOptions.HeadersRowFontColor); }
-void THTMLOptionsPage::Row1Click() { pickColor(writer_.TableOptions.OddRowBgColor); }
-void THTMLOptionsPage::OddRow1Click() { pickColor(writer_.TableOptions.TableBgColor); }
-void THTMLOptionsPage::Data1Click() { pickColor(writer_.TableOptions.TableFontColor); }
+void HtmlOptionsPage::onHeaderRowColorClicked() { pickColor(writer_.TableOptions.HeadersRowBgColor); }
+void HtmlOptionsPage::onHeaderTextColorClicked() { pickColor(writer_.TableOptions.HeadersRowFontColor); }
+void HtmlOptionsPage::onOddRowColorClicked() { pickColor(writer_.TableOptions.OddRowBgColor); }
+void HtmlOptionsPage::onTableColorClicked() { pickColor(writer_.TableOptions.TableBgColor); }
+void HtmlOptionsPage::onTableTextColorClicked() { pickColor(writer_.TableOptions.TableFontColor); }
 
-void THTMLOptionsPage::lbHTMLDefaultTextClick(const ClickLabel* sender)
+void HtmlOptionsPage::lbHTMLDefaultTextClick(const ClickLabel* sender)
 {
-    THTMLOptions& html = writer_.HTMLOptions;
+    HtmlSettings& html = writer_.HTMLOptions;
     switch (sender->Tag) {
     case 11: pickColor(html.LinkColor); break;
     case 12: pickColor(html.VLinkColor); break;
@@ -452,7 +452,7 @@ void THTMLOptionsPage::lbHTMLDefaultTextClick(const ClickLabel* sender)
     }
 }
 
-void THTMLOptionsPage::btSaveTemplateClick()
+void HtmlOptionsPage::btSaveTemplateClick()
 {
     if (const std::optional<QString> name =
             Prompter::instance().SaveFileName(QStringLiteral("Save as HTML template"), QString(),
@@ -460,7 +460,7 @@ void THTMLOptionsPage::btSaveTemplateClick()
         writer_.SaveTemplateToFile(WithDefaultExtension(*name, QStringLiteral("htf")));
 }
 
-void THTMLOptionsPage::btLoadTemplateClick()
+void HtmlOptionsPage::btLoadTemplateClick()
 {
     const std::optional<QString> name =
         Prompter::instance().OpenFileName(QStringLiteral("Load HTML template"), QString(),
@@ -472,35 +472,35 @@ void THTMLOptionsPage::btLoadTemplateClick()
     RefreshHTMLPreview();
 }
 
-void THTMLOptionsPage::rgHTMLCSSClick()
+void HtmlOptionsPage::rgHTMLCSSClick()
 {
     const bool external = rbCSSExternal->isChecked();
     edHTMLCSS->setEnabled(external);
     btHTMLCSS->setEnabled(external);
 }
 
-void THTMLOptionsPage::btHTMLCSSClick()
+void HtmlOptionsPage::btHTMLCSSClick()
 {
     chooseInto(edHTMLCSS, QStringLiteral("Open"), "Style sheets files (*.css)|*.css|All F\\files (*.*)|*.*");
 }
 
-void THTMLOptionsPage::btHTMLBackGroundClick()
+void HtmlOptionsPage::btHTMLBackGroundClick()
 {
     chooseInto(edHTMLBackGround, QStringLiteral("Open"),
                "All (*.gif;*.jpg;*.jpeg;*.bmp)|*.gif;*.jpg;*.jpeg;*.bmp;|CompuServe GIF Image (*.gif)|*.gif|"
                "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 }
 
-void THTMLOptionsPage::cbHTMLMaxRecordsClick() { seHTMLMaxRecords->setEnabled(cbHTMLMaxRecords->isChecked()); }
+void HtmlOptionsPage::cbHTMLMaxRecordsClick() { seHTMLMaxRecords->setEnabled(cbHTMLMaxRecords->isChecked()); }
 
-void THTMLOptionsPage::PrepareHTMLExport()
+void HtmlOptionsPage::PrepareHTMLExport()
 {
     writer_.SetTitle(edHTMLTitle->text());
     if (rbCSSExternal->isChecked()) {
-        writer_.UsingCSS = TUsingCSS::usExternal;
+        writer_.UsingCSS = CssPlacement::usExternal;
         writer_.CSSFileName = edHTMLCSS->text();
     } else {
-        writer_.UsingCSS = TUsingCSS::usInternal;
+        writer_.UsingCSS = CssPlacement::usInternal;
     }
     if (!HTMLDefaultFont->currentText().isEmpty())
         writer_.HTMLOptions.TextFont.name = HTMLDefaultFont->currentText();
@@ -522,19 +522,19 @@ void THTMLOptionsPage::PrepareHTMLExport()
 
 // ---- Excel
 
-TExcelOptionsPage::TExcelOptionsPage(TVExcelExport& writer, QWidget* parent) : QWidget(parent), writer_(writer)
+ExcelOptionsPage::ExcelOptionsPage(ExcelWriter& writer, QWidget* parent) : QWidget(parent), writer_(writer)
 {
     edExcelPageHeader = named(new QLineEdit(this), "edExcelPageHeader");
     edExcelPageFooter = named(new QLineEdit(QStringLiteral("Page &P of &N"), this), "edExcelPageFooter");
-    pbxExcelDefaultFont = named(new TFontSample(this), "pbxExcelDefaultFont");
+    pbxExcelDefaultFont = named(new FontSample(this), "pbxExcelDefaultFont");
     btExcelDFontSelect = named(new QPushButton(QStringLiteral("Select..."), this), "btExcelDFontSelect");
-    pbxExcelHeaderFont = named(new TFontSample(this), "pbxExcelHeaderFont");
+    pbxExcelHeaderFont = named(new FontSample(this), "pbxExcelHeaderFont");
     btExcelHFontSelect = named(new QPushButton(QStringLiteral("Select..."), this), "btExcelHFontSelect");
 
     pbxExcelDefaultFont->Font = [this] { return writer_.ExcelOptions.DefaultFont; };
     pbxExcelHeaderFont->Font = [this] { return writer_.ExcelOptions.RowHeaderFont(); };
     pbxExcelHeaderFont->KeepColor = [this] {
-        return ColorToExcelColor(writer_.ExcelOptions.RowHeaderFont().color) != TExcelColor::eclDefault;
+        return ColorToExcelColor(writer_.ExcelOptions.RowHeaderFont().color) != ExcelColor::eclDefault;
     };
     pbxExcelDefaultFont->OnDoubleClick = [this] { btExcelDFontSelectClick(); };
     pbxExcelHeaderFont->OnDoubleClick = [this] { btExcelHFontSelectClick(); };
@@ -552,16 +552,16 @@ TExcelOptionsPage::TExcelOptionsPage(TVExcelExport& writer, QWidget* parent) : Q
     connect(btExcelHFontSelect, &QPushButton::clicked, this, [this] { btExcelHFontSelectClick(); });
 }
 
-void TExcelOptionsPage::btExcelDFontSelectClick() { CheckFont(writer_.ExcelOptions.DefaultFont, pbxExcelDefaultFont); }
+void ExcelOptionsPage::btExcelDFontSelectClick() { CheckFont(writer_.ExcelOptions.DefaultFont, pbxExcelDefaultFont); }
 
-void TExcelOptionsPage::btExcelHFontSelectClick()
+void ExcelOptionsPage::btExcelHFontSelectClick()
 {
     FontSpec font = writer_.ExcelOptions.RowHeaderFont();
     if (CheckFont(font, pbxExcelHeaderFont))
         writer_.ExcelOptions.SetRowHeaderFont(font); // the header colour follows the font's
 }
 
-void TExcelOptionsPage::PrepareExcelExport()
+void ExcelOptionsPage::PrepareExcelExport()
 {
     writer_.ExcelOptions.PageHeader = edExcelPageHeader->text();
     writer_.ExcelOptions.PageFooter = edExcelPageFooter->text();
@@ -569,7 +569,7 @@ void TExcelOptionsPage::PrepareExcelExport()
 
 // ---- SQL
 
-TSQLOptionsPage::TSQLOptionsPage(TVSQLExport& writer, QWidget* parent) : QWidget(parent), writer_(writer)
+SqlOptionsPage::SqlOptionsPage(SqlWriter& writer, QWidget* parent) : QWidget(parent), writer_(writer)
 {
     auto* create = new QGroupBox(QStringLiteral("Create table"), this);
     cbSQLCreateTable =
@@ -615,7 +615,7 @@ TSQLOptionsPage::TSQLOptionsPage(TVSQLExport& writer, QWidget* parent) : QWidget
     connect(cbSQLCommitAfter, &QCheckBox::toggled, this, [this] { cbSQLCommitAfterClick(); });
 }
 
-void TSQLOptionsPage::Init()
+void SqlOptionsPage::Init()
 {
     edSQLNullStr->setText(writer_.NullString);
     cbSQLCreateTable->setChecked(false);
@@ -627,20 +627,20 @@ void TSQLOptionsPage::Init()
     edSQLCommitStatement->setText(writer_.CommitStatement);
 }
 
-void TSQLOptionsPage::cbSQLCreateTableClick() { edSQLTableName->setEnabled(cbSQLCreateTable->isChecked()); }
+void SqlOptionsPage::cbSQLCreateTableClick() { edSQLTableName->setEnabled(cbSQLCreateTable->isChecked()); }
 
-void TSQLOptionsPage::cbSQLUseCommitClick()
+void SqlOptionsPage::cbSQLUseCommitClick()
 {
     seSQLCommitRecCount->setEnabled(cbSQLUseCommit->isChecked());
     cbSQLCommitAfterClick();
 }
 
-void TSQLOptionsPage::cbSQLCommitAfterClick()
+void SqlOptionsPage::cbSQLCommitAfterClick()
 {
     edSQLCommitStatement->setEnabled(cbSQLUseCommit->isChecked() || cbSQLCommitAfter->isChecked());
 }
 
-void TSQLOptionsPage::PrepareSQLExport()
+void SqlOptionsPage::PrepareSQLExport()
 {
     writer_.CreateTableStatement = cbSQLCreateTable->isChecked();
     writer_.TableName = edSQLTableName->text();
@@ -658,11 +658,11 @@ void TSQLOptionsPage::PrepareSQLExport()
 
 // ---- Word/RTF
 
-TRTFOptionsPage::TRTFOptionsPage(TVRTFExport& writer, QWidget* parent) : QWidget(parent), writer_(writer)
+RtfOptionsPage::RtfOptionsPage(RtfWriter& writer, QWidget* parent) : QWidget(parent), writer_(writer)
 {
-    pbxRTFDefaultFont = named(new TFontSample(this), "pbxRTFDefaultFont");
+    pbxRTFDefaultFont = named(new FontSample(this), "pbxRTFDefaultFont");
     btRTFDFontSelect = named(new QPushButton(QStringLiteral("Select..."), this), "btRTFDFontSelect");
-    pbxRTFHeaderFont = named(new TFontSample(this), "pbxRTFHeaderFont");
+    pbxRTFHeaderFont = named(new FontSample(this), "pbxRTFHeaderFont");
     btRTFHFontSelect = named(new QPushButton(QStringLiteral("Select..."), this), "btRTFHFontSelect");
     pbxRTFDefaultFont->Font = [this] { return writer_.RTFOptions.DefaultFont; };
     pbxRTFHeaderFont->Font = [this] { return writer_.RTFOptions.HeaderFont; };
@@ -678,12 +678,12 @@ TRTFOptionsPage::TRTFOptionsPage(TVRTFExport& writer, QWidget* parent) : QWidget
     connect(btRTFHFontSelect, &QPushButton::clicked, this, [this] { btRTFHFontSelectClick(); });
 }
 
-void TRTFOptionsPage::btRTFDFontSelectClick() { CheckFont(writer_.RTFOptions.DefaultFont, pbxRTFDefaultFont); }
-void TRTFOptionsPage::btRTFHFontSelectClick() { CheckFont(writer_.RTFOptions.HeaderFont, pbxRTFHeaderFont); }
+void RtfOptionsPage::btRTFDFontSelectClick() { CheckFont(writer_.RTFOptions.DefaultFont, pbxRTFDefaultFont); }
+void RtfOptionsPage::btRTFHFontSelectClick() { CheckFont(writer_.RTFOptions.HeaderFont, pbxRTFHeaderFont); }
 
 // ---- XML
 
-TXMLOptionsPage::TXMLOptionsPage(TVXMLExport& writer, QWidget* parent) : QWidget(parent), writer_(writer)
+XmlOptionsPage::XmlOptionsPage(XmlWriter& writer, QWidget* parent) : QWidget(parent), writer_(writer)
 {
     edXMLEncoding = named(new QLineEdit(this), "edXMLEncoding");
     cbXMLStandAlone = named(new QCheckBox(QStringLiteral("Standalone"), this), "cbXMLStandAlone");
@@ -692,13 +692,13 @@ TXMLOptionsPage::TXMLOptionsPage(TVXMLExport& writer, QWidget* parent) : QWidget
     layout->addRow(cbXMLStandAlone);
 }
 
-void TXMLOptionsPage::Init()
+void XmlOptionsPage::Init()
 {
     cbXMLStandAlone->setChecked(writer_.XMLOptions.StandAlone);
     edXMLEncoding->setText(writer_.XMLOptions.Encoding);
 }
 
-void TXMLOptionsPage::PrepareXMLExport()
+void XmlOptionsPage::PrepareXMLExport()
 {
     writer_.XMLOptions.StandAlone = cbXMLStandAlone->isChecked();
     writer_.XMLOptions.Encoding = edXMLEncoding->text();

@@ -17,11 +17,11 @@ class QTabWidget;
 
 namespace kestrum {
 
-class TVExcelExport;
-class TVHTMLExport;
-class TVRTFExport;
-class TVSQLExport;
-class TVXMLExport;
+class ExcelWriter;
+class HtmlWriter;
+class RtfWriter;
+class SqlWriter;
+class XmlWriter;
 
 // The box's text as an integer of the class library's conversion (sign, decimal digits or "$" and hex
 // digits); nothing when it holds none.
@@ -53,9 +53,9 @@ protected:
 
 // The sample of a font: "AaBbCc XxYyZz" centred in a white box with a black outline, black unless the
 // colour is kept. A double click does what the box's "Select..." button does.
-class TFontSample : public QWidget {
+class FontSample : public QWidget {
 public:
-    explicit TFontSample(QWidget* parent);
+    explicit FontSample(QWidget* parent);
 
     std::function<FontSpec()> Font;
     std::function<bool()> KeepColor;
@@ -71,9 +71,9 @@ protected:
 bool CheckFont(FontSpec& font, QWidget* sample);
 
 // "&HTML Options": the colour preview with its templates, the basic and the advanced settings.
-class THTMLOptionsPage : public QWidget {
+class HtmlOptionsPage : public QWidget {
 public:
-    THTMLOptionsPage(TVHTMLExport& writer, QWidget* parent);
+    HtmlOptionsPage(HtmlWriter& writer, QWidget* parent);
 
     // Fills the page from the writer when the dialog is shown.
     void Init();
@@ -82,12 +82,12 @@ public:
     void RefreshHTMLPreview();
     void SetCustomTemplate();
     void cbxTemplateChange();
-    void BackPanelClick();
-    void ColHead1Click();
-    void Head3Click();
-    void Row1Click();
-    void OddRow1Click();
-    void Data1Click();
+    void onBackgroundColorClicked();
+    void onHeaderRowColorClicked();
+    void onHeaderTextColorClicked();
+    void onOddRowColorClicked();
+    void onTableColorClicked();
+    void onTableTextColorClicked();
     void lbHTMLDefaultTextClick(const ClickLabel* sender);
     void btSaveTemplateClick();
     void btLoadTemplateClick();
@@ -139,13 +139,13 @@ private:
     // The same, then refreshes the preview.
     void pickColor(int& color);
 
-    TVHTMLExport& writer_;
+    HtmlWriter& writer_;
 };
 
 // "&Excel Options": page header and footer, the default and the row-header font.
-class TExcelOptionsPage : public QWidget {
+class ExcelOptionsPage : public QWidget {
 public:
-    TExcelOptionsPage(TVExcelExport& writer, QWidget* parent);
+    ExcelOptionsPage(ExcelWriter& writer, QWidget* parent);
 
     void PrepareExcelExport();
     void btExcelDFontSelectClick();
@@ -153,19 +153,19 @@ public:
 
     QLineEdit* edExcelPageHeader;
     QLineEdit* edExcelPageFooter;
-    TFontSample* pbxExcelDefaultFont;
+    FontSample* pbxExcelDefaultFont;
     QPushButton* btExcelDFontSelect;
-    TFontSample* pbxExcelHeaderFont;
+    FontSample* pbxExcelHeaderFont;
     QPushButton* btExcelHFontSelect;
 
 private:
-    TVExcelExport& writer_;
+    ExcelWriter& writer_;
 };
 
 // "&SQL Options": the CREATE TABLE statement, the commits and the other statement texts.
-class TSQLOptionsPage : public QWidget {
+class SqlOptionsPage : public QWidget {
 public:
-    TSQLOptionsPage(TVSQLExport& writer, QWidget* parent);
+    SqlOptionsPage(SqlWriter& writer, QWidget* parent);
 
     void Init();
     void PrepareSQLExport();
@@ -183,30 +183,30 @@ public:
     QLineEdit* edSQLStatementTerm;
 
 private:
-    TVSQLExport& writer_;
+    SqlWriter& writer_;
 };
 
 // "Word/RTFOptions": the default and the header font.
-class TRTFOptionsPage : public QWidget {
+class RtfOptionsPage : public QWidget {
 public:
-    TRTFOptionsPage(TVRTFExport& writer, QWidget* parent);
+    RtfOptionsPage(RtfWriter& writer, QWidget* parent);
 
     void btRTFDFontSelectClick();
     void btRTFHFontSelectClick();
 
-    TFontSample* pbxRTFDefaultFont;
+    FontSample* pbxRTFDefaultFont;
     QPushButton* btRTFDFontSelect;
-    TFontSample* pbxRTFHeaderFont;
+    FontSample* pbxRTFHeaderFont;
     QPushButton* btRTFHFontSelect;
 
 private:
-    TVRTFExport& writer_;
+    RtfWriter& writer_;
 };
 
 // "XML Options": the encoding and the standalone declaration.
-class TXMLOptionsPage : public QWidget {
+class XmlOptionsPage : public QWidget {
 public:
-    TXMLOptionsPage(TVXMLExport& writer, QWidget* parent);
+    XmlOptionsPage(XmlWriter& writer, QWidget* parent);
 
     void Init();
     void PrepareXMLExport();
@@ -215,7 +215,7 @@ public:
     QCheckBox* cbXMLStandAlone;
 
 private:
-    TVXMLExport& writer_;
+    XmlWriter& writer_;
 };
 
 } // namespace kestrum

@@ -13,56 +13,56 @@ const QString kFields = QStringLiteral("Fields");
 struct FormatKey {
     const char* key;
     QString ExportOptionsState::*text;
-    const QString& (TVFormats::*fallback)() const;
+    const QString& (ExportFormats::*fallback)() const;
 };
 
 const FormatKey kFormatKeys[] = {
-    {"Integer", &ExportOptionsState::integerFormat, &TVFormats::IntegerFormat},
-    {"Float", &ExportOptionsState::floatFormat, &TVFormats::FloatFormat},
-    {"Date", &ExportOptionsState::dateFormat, &TVFormats::DateFormat},
-    {"Time", &ExportOptionsState::timeFormat, &TVFormats::TimeFormat},
-    {"DateTime", &ExportOptionsState::dateTimeFormat, &TVFormats::DateTimeFormat},
-    {"Currency", &ExportOptionsState::currencyFormat, &TVFormats::CurrencyFormat},
+    {"Integer", &ExportOptionsState::integerFormat, &ExportFormats::IntegerFormat},
+    {"Float", &ExportOptionsState::floatFormat, &ExportFormats::FloatFormat},
+    {"Date", &ExportOptionsState::dateFormat, &ExportFormats::DateFormat},
+    {"Time", &ExportOptionsState::timeFormat, &ExportFormats::TimeFormat},
+    {"DateTime", &ExportOptionsState::dateTimeFormat, &ExportFormats::DateTimeFormat},
+    {"Currency", &ExportOptionsState::currencyFormat, &ExportFormats::CurrencyFormat},
 };
 
 bool listed(const QStringList& labels, const QString& label) { return labels.contains(label, Qt::CaseInsensitive); }
 
 } // namespace
 
-void WriteExportOptions(IniFile& file, TSaveOptions options, const ExportOptionsState& state,
+void WriteExportOptions(IniFile& file, StoredSettings options, const ExportOptionsState& state,
                         const QStringList& datasetFields)
 {
-    if (options.contains(TSaveOption::soExportType))
+    if (options.contains(StoredSetting::soExportType))
         file.WriteInteger(kGeneral, QStringLiteral("ExportType"), state.exportType);
-    if (options.contains(TSaveOption::soFileName))
+    if (options.contains(StoredSetting::soFileName))
         file.WriteString(kGeneral, QStringLiteral("FileName"), state.fileName);
-    if (options.contains(TSaveOption::soOpenAfterExport))
+    if (options.contains(StoredSetting::soOpenAfterExport))
         file.WriteBool(kGeneral, QStringLiteral("OpenFileAfterExport"), state.openFileAfterExport);
-    if (options.contains(TSaveOption::soFormats))
+    if (options.contains(StoredSetting::soFormats))
         for (const FormatKey& entry : kFormatKeys)
             file.WriteString(kFormats, QLatin1String(entry.key), state.*entry.text);
-    if (options.contains(TSaveOption::soFields))
+    if (options.contains(StoredSetting::soFields))
         for (const QString& label : datasetFields)
             file.WriteBool(kFields, label, listed(state.exportedFields, label));
 }
 
-void ReadExportOptions(const IniFile& file, TSaveOptions options, ExportOptionsState& state, const TVFormats& defaults,
+void ReadExportOptions(const IniFile& file, StoredSettings options, ExportOptionsState& state, const ExportFormats& defaults,
                        const QStringList& offeredFields)
 {
-    if (options.contains(TSaveOption::soExportType))
+    if (options.contains(StoredSetting::soExportType))
         state.exportType = file.ReadInteger(kGeneral, QStringLiteral("ExportType"), 0);
-    if (options.contains(TSaveOption::soFileName))
+    if (options.contains(StoredSetting::soFileName))
         state.fileName = file.ReadString(kGeneral, QStringLiteral("FileName"), state.fileName);
-    if (options.contains(TSaveOption::soOpenAfterExport))
+    if (options.contains(StoredSetting::soOpenAfterExport))
         state.openFileAfterExport = file.ReadBool(kGeneral, QStringLiteral("OpenFileAfterExport"), false);
-    if (options.contains(TSaveOption::soFormats)) {
+    if (options.contains(StoredSetting::soFormats)) {
         for (const FormatKey& entry : kFormatKeys) {
             const QString fallback = (defaults.*entry.fallback)();
             const QString text = file.ReadString(kFormats, QLatin1String(entry.key), fallback);
             state.*entry.text = text.isEmpty() ? fallback : text;
         }
     }
-    if (options.contains(TSaveOption::soFields)) {
+    if (options.contains(StoredSetting::soFields)) {
         state.exportedFields.clear();
         for (const QString& label : offeredFields)
             if (file.ReadBool(kFields, label, false))
@@ -70,7 +70,7 @@ void ReadExportOptions(const IniFile& file, TSaveOptions options, ExportOptionsS
     }
 }
 
-void SaveExportOptions(const QString& fileName, TSaveOptions options, const ExportOptionsState& state,
+void SaveExportOptions(const QString& fileName, StoredSettings options, const ExportOptionsState& state,
                        const QStringList& datasetFields)
 {
     if (options.empty())
@@ -84,8 +84,8 @@ void SaveExportOptions(const QString& fileName, TSaveOptions options, const Expo
     }
 }
 
-void LoadExportOptions(const QString& fileName, TSaveOptions options, ExportOptionsState& state,
-                       const TVFormats& defaults, const QStringList& offeredFields)
+void LoadExportOptions(const QString& fileName, StoredSettings options, ExportOptionsState& state,
+                       const ExportFormats& defaults, const QStringList& offeredFields)
 {
     ReadExportOptions(IniFile(fileName), options, state, defaults, offeredFields);
 }

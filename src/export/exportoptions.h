@@ -11,7 +11,7 @@ namespace kestrum {
 
 // What the export dialog saves to and loads from an options file (*.cfg).
 struct ExportOptionsState {
-    int exportType = 0; // a TAllowedExport value
+    int exportType = 0; // an ExportKind value
     QString fileName;
     bool openFileAfterExport = false;
     // The six texts of the Formats page.
@@ -29,20 +29,20 @@ struct ExportOptionsState {
 
 // Writes the groups the options hold, in file order: [General], [Formats], [Fields]. [Fields] gets one key
 // per field of the dataset (its display label), 1 when exported. Other lines of the file stay.
-void WriteExportOptions(IniFile& file, TSaveOptions options, const ExportOptionsState& state,
+void WriteExportOptions(IniFile& file, StoredSettings options, const ExportOptionsState& state,
                         const QStringList& datasetFields);
 
 // Reads the groups the options hold into state; other members stay. A missing key reads as its default:
 // kind 0, the current file name, not opened, the default formats, not exported. An empty format reads as
 // its default. For [Fields] only the offered fields are read; exportedFields comes out in their order.
-void ReadExportOptions(const IniFile& file, TSaveOptions options, ExportOptionsState& state, const TVFormats& defaults,
+void ReadExportOptions(const IniFile& file, StoredSettings options, ExportOptionsState& state, const ExportFormats& defaults,
                        const QStringList& offeredFields);
 
 // The same on a file. Saving with no options leaves the file untouched; a file that cannot be written
 // throws FileError "Unable to write to <name>". A missing file reads as an empty one.
-void SaveExportOptions(const QString& fileName, TSaveOptions options, const ExportOptionsState& state,
+void SaveExportOptions(const QString& fileName, StoredSettings options, const ExportOptionsState& state,
                        const QStringList& datasetFields);
-void LoadExportOptions(const QString& fileName, TSaveOptions options, ExportOptionsState& state,
-                       const TVFormats& defaults, const QStringList& offeredFields);
+void LoadExportOptions(const QString& fileName, StoredSettings options, ExportOptionsState& state,
+                       const ExportFormats& defaults, const QStringList& offeredFields);
 
 } // namespace kestrum

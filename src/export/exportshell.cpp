@@ -20,22 +20,22 @@ void CircleShape::paintEvent(QPaintEvent*)
     painter.drawEllipse(rect().adjusted(0, 0, -1, -1));
 }
 
-TForm1::TForm1(const QStringList& arguments, QWidget* parent)
+ExportWindow::ExportWindow(const QStringList& arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), arguments_(arguments)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("exportWindow"));
     setWindowTitle(QStringLiteral("Exporting Data..."));
     setFixedSize(298, 45);
 
-    Label1 = new QLabel(QStringLiteral("Exporting Kestrum Data"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    titleLabel = new QLabel(QStringLiteral("Exporting Kestrum Data"), this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
     QFont font(QStringLiteral("MS Serif"));
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(16);
     font.setBold(true);
-    Label1->setFont(font);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(44, 0, 210, 45);
+    titleLabel->setFont(font);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setGeometry(44, 0, 210, 45);
 
     // Three circles on each side, shrinking outwards.
     const int middle = height() / 2;
@@ -45,15 +45,15 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
         shape->move(centreX - diameter / 2, middle - diameter / 2);
         return shape;
     };
-    Shape1 = circle("Shape1", 10, 36);
-    Shape2 = circle("Shape2", 7, 22);
-    Shape3 = circle("Shape3", 4, 10);
-    Shape4 = circle("Shape4", 10, width() - 36);
-    Shape5 = circle("Shape5", 7, width() - 22);
-    Shape6 = circle("Shape6", 4, width() - 10);
+    leftLargeCircle = circle("leftLargeCircle", 10, 36);
+    leftMediumCircle = circle("leftMediumCircle", 7, 22);
+    leftSmallCircle = circle("leftSmallCircle", 4, 10);
+    rightLargeCircle = circle("rightLargeCircle", 10, width() - 36);
+    rightMediumCircle = circle("rightMediumCircle", 7, width() - 22);
+    rightSmallCircle = circle("rightSmallCircle", 4, width() - 10);
 
-    VExportDialog1.Dataset = &Table1;
-    TVFormats& formats = VExportDialog1.DefaultFormats;
+    exportLauncher.Dataset = &table;
+    ExportFormats& formats = exportLauncher.DefaultFormats;
     formats.SetDateTimeFormat(QStringLiteral("M/d/yyyy h:mm AMPM"));
     formats.SetIntegerFormat(QStringLiteral("#,###,##0"));
     formats.SetCurrencyFormat(QStringLiteral("00.00$"));
@@ -67,22 +67,22 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void ExportWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (shown_)
         return;
     shown_ = true;
-    Guarded([this] { FormShow(); });
+    Guarded([this] { onShow(); });
 }
 
-void TForm1::FormShow()
+void ExportWindow::onShow()
 {
     const TablePath path = TablePath::Split(arguments_.value(0));
-    Table1.SetFileName(path.FileName());
+    table.SetFileName(path.FileName());
     // The tool only reads: opening the table changes no byte of it.
-    Table1.Open(Table::OpenMode::SharedReadOnly);
-    ExecuteDialog(VExportDialog1);
+    table.Open(Table::OpenMode::SharedReadOnly);
+    ExecuteDialog(exportLauncher);
     // Closed once the show has finished; closing the last window ends the program.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

@@ -25,24 +25,24 @@ protected:
 // The small borderless main form of the export tool. Shown, it opens the table named by its first argument
 // (shared, read-only), runs the export dialog and closes, which ends the program. A failure is shown as an error
 // and leaves the form open until the user closes it.
-class TForm1 : public QWidget {
+class ExportWindow : public QWidget {
 public:
     // The program's arguments after its name; only the first is used.
-    explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
+    explicit ExportWindow(const QStringList& arguments, QWidget* parent = nullptr);
 
-    void FormShow();
+    void onShow();
 
-    QLabel* Label1;
-    CircleShape* Shape1;
-    CircleShape* Shape2;
-    CircleShape* Shape3;
-    CircleShape* Shape4;
-    CircleShape* Shape5;
-    CircleShape* Shape6;
-    Table Table1;
-    TVExportDialog VExportDialog1;
+    QLabel* titleLabel;
+    CircleShape* leftLargeCircle;
+    CircleShape* leftMediumCircle;
+    CircleShape* leftSmallCircle;
+    CircleShape* rightLargeCircle;
+    CircleShape* rightMediumCircle;
+    CircleShape* rightSmallCircle;
+    Table table;
+    ExportLauncher exportLauncher;
     // Runs the dialog; tests put a recorder here.
-    std::function<void(TVExportDialog&)> ExecuteDialog = [](TVExportDialog& dialog) { dialog.Execute(); };
+    std::function<void(ExportLauncher&)> ExecuteDialog = [](ExportLauncher& dialog) { dialog.Execute(); };
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -9,13 +9,13 @@
 
 namespace kestrum {
 
-TVExportStream::TVExportStream(QIODevice& device) : device_(&device), name_(QStringLiteral("the output"))
+ExportStream::ExportStream(QIODevice& device) : device_(&device), name_(QStringLiteral("the output"))
 {
     if (!device.isOpen() && !device.open(QIODevice::ReadWrite))
         throw FileError(QStringLiteral("Cannot open the output: %1").arg(device.errorString()));
 }
 
-TVExportStream::TVExportStream(const QString& fileName) : name_(fileName)
+ExportStream::ExportStream(const QString& fileName) : name_(fileName)
 {
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
@@ -24,30 +24,30 @@ TVExportStream::TVExportStream(const QString& fileName) : name_(fileName)
     device_ = owned_.get();
 }
 
-TVExportStream::~TVExportStream() = default;
+ExportStream::~ExportStream() = default;
 
-QByteArray TVExportStream::Encode(const QString& text) const
+QByteArray ExportStream::Encode(const QString& text) const
 {
     return encoding_ == Encoding::Windows1252 ? textfile::encodeWindows1252(text) : text.toUtf8();
 }
 
-void TVExportStream::writeFailed() const
+void ExportStream::writeFailed() const
 {
     throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name_, device_->errorString()));
 }
 
-void TVExportStream::Write(const QByteArray& bytes)
+void ExportStream::Write(const QByteArray& bytes)
 {
     if (device_->write(bytes) != bytes.size())
         writeFailed();
 }
 
-void TVExportStream::StrWrite(const QString& text) { writeEncoded(text, false); }
+void ExportStream::StrWrite(const QString& text) { writeEncoded(text, false); }
 
-void TVExportStream::StrWriteln(const QString& text) { writeEncoded(text, true); }
+void ExportStream::StrWriteln(const QString& text) { writeEncoded(text, true); }
 
 // Each line of a large export passes here: UTF-8 is encoded into one buffer kept from line to line.
-void TVExportStream::writeEncoded(const QString& text, bool lineEnd)
+void ExportStream::writeEncoded(const QString& text, bool lineEnd)
 {
     if (encoding_ != Encoding::Utf8) {
         Write(lineEnd ? Encode(text) + "\r\n" : Encode(text));
@@ -65,9 +65,9 @@ void TVExportStream::writeEncoded(const QString& text, bool lineEnd)
         writeFailed();
 }
 
-void TVExportStream::NewLine() { Write(QByteArrayLiteral("\r\n")); }
+void ExportStream::NewLine() { Write(QByteArrayLiteral("\r\n")); }
 
-void TVExportStream::Insert(qint64 position, const char* buffer, qint64 count)
+void ExportStream::Insert(qint64 position, const char* buffer, qint64 count)
 {
     const qint64 size = device_->size();
     if (position < 0 || position > size)
@@ -87,17 +87,17 @@ void TVExportStream::Insert(qint64 position, const char* buffer, qint64 count)
     Write(tail);
 }
 
-qint64 TVExportStream::Position() const { return device_->pos(); }
+qint64 ExportStream::Position() const { return device_->pos(); }
 
-qint64 TVExportStream::Size() const { return device_->size(); }
+qint64 ExportStream::Size() const { return device_->size(); }
 
-void TVExportStream::Seek(qint64 position)
+void ExportStream::Seek(qint64 position)
 {
     if (!device_->seek(position))
         throw FileError(QStringLiteral("Cannot seek in %1").arg(name_));
 }
 
-void TVExportStream::Close()
+void ExportStream::Close()
 {
     if (!owned_)
         return;

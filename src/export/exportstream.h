@@ -10,15 +10,15 @@ namespace kestrum {
 // The output of a writer: text written as bytes, lines ended by CR LF. Writes to any readable, writable,
 // seekable device (a QBuffer in tests), or creates the named file, replacing an existing one.
 // A failed create or write throws FileError.
-class TVExportStream {
+class ExportStream {
 public:
     enum class Encoding { Utf8, Windows1252 };
 
-    explicit TVExportStream(QIODevice& device);
-    explicit TVExportStream(const QString& fileName);
-    virtual ~TVExportStream();
-    TVExportStream(const TVExportStream&) = delete;
-    TVExportStream& operator=(const TVExportStream&) = delete;
+    explicit ExportStream(QIODevice& device);
+    explicit ExportStream(const QString& fileName);
+    virtual ~ExportStream();
+    ExportStream(const ExportStream&) = delete;
+    ExportStream& operator=(const ExportStream&) = delete;
 
     // How StrWrite turns text into bytes; formats that count bytes or declare a code page use Windows-1252.
     void SetEncoding(Encoding encoding) { encoding_ = encoding; }

@@ -4,7 +4,7 @@
 
 namespace kestrum {
 
-// Gives the widget the design's component name as its object name, so tests and scripts find it.
+// Gives the widget its object name, so tests and scripts find it by name.
 template <class W> W* named(W* widget, const QString& name)
 {
     widget->setObjectName(name);

@@ -5,7 +5,7 @@
 namespace kestrum {
 
 // The INI file of the template files, whose colours are written as hexadecimal numbers.
-class THexIniFile : public IniFile {
+class HexIniFile : public IniFile {
 public:
     using IniFile::IniFile;
 

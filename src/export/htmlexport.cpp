@@ -13,13 +13,13 @@ namespace {
 
 const QString kCharset = QStringLiteral(" <meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
 
-QString alignName(THTMLAlign align)
+QString alignName(HtmlAlign align)
 {
     switch (align) {
-    case THTMLAlign::halLeft: return QStringLiteral("Left");
-    case THTMLAlign::halRight: return QStringLiteral("Right");
-    case THTMLAlign::halCenter: return QStringLiteral("Center");
-    case THTMLAlign::halNone: break;
+    case HtmlAlign::halLeft: return QStringLiteral("Left");
+    case HtmlAlign::halRight: return QStringLiteral("Right");
+    case HtmlAlign::halCenter: return QStringLiteral("Center");
+    case HtmlAlign::halNone: break;
     }
     return {};
 }
@@ -49,32 +49,32 @@ QString relativeLink(const QString& pageName, const QString& target)
     return QString::fromLatin1(QUrl::toPercentEncoding(relative, "/"));
 }
 
-THTMLAlign alignFromText(const QString& value, THTMLAlign current)
+HtmlAlign alignFromText(const QString& value, HtmlAlign current)
 {
     if (value == QLatin1String("L") || value == QLatin1String("LEFT") || value == QLatin1String("ALLEFT"))
-        return THTMLAlign::halLeft;
+        return HtmlAlign::halLeft;
     if (value == QLatin1String("R") || value == QLatin1String("RIGHT") || value == QLatin1String("ALRIGHT"))
-        return THTMLAlign::halRight;
+        return HtmlAlign::halRight;
     if (value == QLatin1String("C") || value == QLatin1String("CENTER") || value == QLatin1String("ALCENTER"))
-        return THTMLAlign::halCenter;
+        return HtmlAlign::halCenter;
     return current;
 }
 
 } // namespace
 
-TVHTMLExport::TVHTMLExport()
+HtmlWriter::HtmlWriter()
 {
     Header().append(QStringLiteral("<br>"));
     Footer().append(QStringLiteral("<br>"));
     for (char c : {'"', '&', '<', '>'})
         SpecialChars.set(static_cast<unsigned char>(c));
     // The template starts as Custom so that Classic is really applied over the zero colours.
-    SetHTMLTemplate(THTMLTemplate::htClassic);
+    SetHTMLTemplate(HtmlTemplate::htClassic);
 }
 
-TVHTMLExport::~TVHTMLExport() = default;
+HtmlWriter::~HtmlWriter() = default;
 
-void TVHTMLExport::SetHTMLTemplate(THTMLTemplate htmlTemplate)
+void HtmlWriter::SetHTMLTemplate(HtmlTemplate htmlTemplate)
 {
     if (htmlTemplate == htmlTemplate_)
         return;
@@ -82,13 +82,13 @@ void TVHTMLExport::SetHTMLTemplate(THTMLTemplate htmlTemplate)
     ApplyHTMLTemplate(htmlTemplate, HTMLOptions, TableOptions);
 }
 
-void TVHTMLExport::GetHTMLCellParams(const FieldDef& field, THTMLAlign& align, FontSpec& font, TColor& background)
+void HtmlWriter::GetHTMLCellParams(const FieldDef& field, HtmlAlign& align, FontSpec& font, ColorRef& background)
 {
     if (OnGetHTMLCellParams)
         OnGetHTMLCellParams(*this, field, align, font, background);
 }
 
-QString TVHTMLExport::NormalString(const QString& text) const
+QString HtmlWriter::NormalString(const QString& text) const
 {
     QString result;
     result.reserve(text.size());
@@ -115,15 +115,15 @@ QString TVHTMLExport::NormalString(const QString& text) const
     return result;
 }
 
-void TVHTMLExport::fillAlignments()
+void HtmlWriter::fillAlignments()
 {
     alignments_.Clear();
     for (const FieldDef& field : Dataset()->Fields()) {
-        THTMLAlign align = THTMLAlign::halNone;
+        HtmlAlign align = HtmlAlign::halNone;
         if (IsNumericField(field.type))
-            align = THTMLAlign::halRight;
+            align = HtmlAlign::halRight;
         else if (field.type == FieldType::ftBoolean && BoolAsCheckBox)
-            align = THTMLAlign::halCenter;
+            align = HtmlAlign::halCenter;
         for (const QString& line : ColumnsAllign) {
             const auto pair = SplitNameValue(line);
             if (pair && pair->first.compare(field.label(), Qt::CaseInsensitive) == 0)
@@ -133,15 +133,15 @@ void TVHTMLExport::fillAlignments()
     }
 }
 
-QStringList TVHTMLExport::styleSheetLines() const
+QStringList HtmlWriter::styleSheetLines() const
 {
     const FontSpec& font = HTMLOptions.TextFont;
     const auto fontLines = [&](int indent) {
         QStringList lines;
         const QString blanks(indent, QLatin1Char(' '));
-        if (!HTMLOptions.DefaultOptions.testFlag(TDefaultOption::doFontName))
+        if (!HTMLOptions.DefaultOptions.testFlag(BrowserDefault::doFontName))
             lines.append(blanks + QStringLiteral("font-family: %1;").arg(font.name));
-        if (!HTMLOptions.DefaultOptions.testFlag(TDefaultOption::doFontSize))
+        if (!HTMLOptions.DefaultOptions.testFlag(BrowserDefault::doFontSize))
             lines.append(blanks + QStringLiteral("font-size: %1pt;").arg(font.size));
         return lines;
     };
@@ -179,16 +179,16 @@ QStringList TVHTMLExport::styleSheetLines() const
     return lines;
 }
 
-std::unique_ptr<TVExportStream> TVHTMLExport::openPage(const QString& pageName) const
+std::unique_ptr<ExportStream> HtmlWriter::openPage(const QString& pageName) const
 {
     if (pageName == FileName())
         return CreateStream();
-    return std::make_unique<TVExportStream>(pageName);
+    return std::make_unique<ExportStream>(pageName);
 }
 
-void TVHTMLExport::writeStyle(TVExportStream& page, const QStringList& styleSheet, const QString& pageName) const
+void HtmlWriter::writeStyle(ExportStream& page, const QStringList& styleSheet, const QString& pageName) const
 {
-    if (UsingCSS == TUsingCSS::usInternal) {
+    if (UsingCSS == CssPlacement::usInternal) {
         page.StrWriteln(QStringLiteral(" <Style type=\"text/css\">"));
         for (const QString& line : styleSheet)
             page.StrWriteln(line);
@@ -199,20 +199,20 @@ void TVHTMLExport::writeStyle(TVExportStream& page, const QStringList& styleShee
     }
 }
 
-void TVHTMLExport::startPage(const QString& pageName, const QStringList& styleSheet, bool& styleFileWritten)
+void HtmlWriter::startPage(const QString& pageName, const QStringList& styleSheet, bool& styleFileWritten)
 {
     page_.reset();
     page_ = openPage(pageName);
-    TVExportStream& page = *page_;
+    ExportStream& page = *page_;
     page.StrWriteln(QStringLiteral("<HTML>"));
     page.StrWriteln(QStringLiteral("<HEAD>"));
     page.StrWriteln(kCharset);
     page.StrWriteln(QStringLiteral(" <Title>%1</Title>").arg(Title()));
-    if (UsingCSS == TUsingCSS::usExternal) {
+    if (UsingCSS == CssPlacement::usExternal) {
         if (CSSFileName.isEmpty())
             CSSFileName = FileName().left(extensionStart(FileName())) + QStringLiteral(".css");
         if (!styleFileWritten) {
-            TVExportStream styleFile(CSSFileName);
+            ExportStream styleFile(CSSFileName);
             for (const QString& line : styleSheet)
                 styleFile.StrWriteln(line);
             styleFile.Close();
@@ -240,11 +240,11 @@ void TVHTMLExport::startPage(const QString& pageName, const QStringList& styleSh
     }
 }
 
-void TVHTMLExport::writeDataRow(bool oddRow)
+void HtmlWriter::writeDataRow(bool oddRow)
 {
     const QList<FieldDef>& fields = Dataset()->Fields();
     const FontSpec& textFont = HTMLOptions.TextFont;
-    const TColor rowColor = oddRow ? TableOptions.OddRowBgColor : TableOptions.TableBgColor;
+    const ColorRef rowColor = oddRow ? TableOptions.OddRowBgColor : TableOptions.TableBgColor;
     page_->StrWriteln(QStringLiteral("  <tr>"));
     for (int i : exported_) {
         const FieldDef& field = fields[i];
@@ -256,9 +256,9 @@ void TVHTMLExport::writeDataRow(bool oddRow)
         if (text.isEmpty())
             text = QStringLiteral("&nbsp;"); // with its semicolon, which HTML parsers require
 
-        auto align = static_cast<THTMLAlign>(alignments_.GetValue(i));
+        auto align = static_cast<HtmlAlign>(alignments_.GetValue(i));
         FontSpec font = textFont;
-        TColor background = rowColor;
+        ColorRef background = rowColor;
         GetHTMLCellParams(field, align, font, background);
 
         QStringList items;
@@ -278,7 +278,7 @@ void TVHTMLExport::writeDataRow(bool oddRow)
             items.append(QStringLiteral("text-decoration: %1").arg(font.underline ? "underline" : "none"));
 
         QString line = oddRow ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\"");
-        if (align != THTMLAlign::halNone)
+        if (align != HtmlAlign::halNone)
             line += QStringLiteral(" align=") + alignName(align);
         if (!items.isEmpty())
             line += QStringLiteral(" style=\"%1\"").arg(items.join(QStringLiteral("; ")));
@@ -290,7 +290,7 @@ void TVHTMLExport::writeDataRow(bool oddRow)
     page_->StrWriteln(QStringLiteral("  </tr>"));
 }
 
-void TVHTMLExport::writeTrailer()
+void HtmlWriter::writeTrailer()
 {
     page_->StrWriteln(QStringLiteral("</Table>"));
     if (borderWrapper()) {
@@ -303,7 +303,7 @@ void TVHTMLExport::writeTrailer()
     page_->StrWriteln(QStringLiteral("</HTML>"));
 }
 
-void TVHTMLExport::closePage()
+void HtmlWriter::closePage()
 {
     if (!page_)
         return;
@@ -311,9 +311,9 @@ void TVHTMLExport::closePage()
     page_.reset();
 }
 
-void TVHTMLExport::writeIndex(const QStringList& styleSheet)
+void HtmlWriter::writeIndex(const QStringList& styleSheet)
 {
-    const std::unique_ptr<TVExportStream> index = openPage(FileName());
+    const std::unique_ptr<ExportStream> index = openPage(FileName());
     index->StrWriteln(QStringLiteral("<HTML>"));
     index->StrWriteln(QStringLiteral("<HEAD>"));
     index->StrWriteln(kCharset);
@@ -332,9 +332,9 @@ void TVHTMLExport::writeIndex(const QStringList& styleSheet)
     index->Close();
 }
 
-bool TVHTMLExport::Execute()
+bool HtmlWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     exported_ = ExportedFieldIndexes();
     fillAlignments();
@@ -391,13 +391,13 @@ bool TVHTMLExport::Execute()
     return true;
 }
 
-void TVHTMLExport::Abort()
+void HtmlWriter::Abort()
 {
     if (page_) {
         writeTrailer();
         closePage();
     }
-    TVExport::Abort();
+    ExportWriter::Abort();
 }
 
 } // namespace kestrum

@@ -9,27 +9,27 @@
 
 namespace kestrum {
 
-enum class TUsingCSS { usInternal, usExternal };
-enum class THTMLAlign { halNone, halLeft, halRight, halCenter };
+enum class CssPlacement { usInternal, usExternal };
+enum class HtmlAlign { halNone, halLeft, halRight, halCenter };
 
 // The table as an HTML page with its style sheet, or as numbered pages of MaxRecords rows each with an
 // index page linking them. Pages are UTF-8 and say so; cell values are escaped, while the title, the
 // captions and the header and footer lines go in as they are, so HTML in them takes effect.
-class TVHTMLExport : public TVExport {
+class HtmlWriter : public ExportWriter {
 public:
-    using TGetHTMLCellParams = std::function<void(TVExport& sender, const FieldDef& field, THTMLAlign& align,
-                                                  FontSpec& font, TColor& background)>;
+    using HtmlCellParamsEvent = std::function<void(ExportWriter& sender, const FieldDef& field, HtmlAlign& align,
+                                                  FontSpec& font, ColorRef& background)>;
 
-    TVHTMLExport();
-    ~TVHTMLExport() override;
+    HtmlWriter();
+    ~HtmlWriter() override;
 
     bool Execute() override;
     void Abort() override;
     QString NormalString(const QString& text) const override;
 
-    THTMLTemplate HTMLTemplate() const { return htmlTemplate_; }
+    HtmlTemplate HTMLTemplate() const { return htmlTemplate_; }
     // Copies a built-in template's colours into the options; the template already set changes nothing.
-    void SetHTMLTemplate(THTMLTemplate htmlTemplate);
+    void SetHTMLTemplate(HtmlTemplate htmlTemplate);
     void LoadTemplateFromFile(const QString& fileName) { LoadHTMLTemplateFile(fileName, HTMLOptions, TableOptions); }
     void SaveTemplateToFile(const QString& fileName) const
     {
@@ -39,9 +39,9 @@ public:
     int MaxRecords() const { return maxRecords_; }
     void SetMaxRecords(int value) { maxRecords_ = value < 0 ? 0 : value; } // records per page; 0 gives one page
 
-    TUsingCSS UsingCSS = TUsingCSS::usInternal;
-    TTableOptions TableOptions;
-    THTMLOptions HTMLOptions;
+    CssPlacement UsingCSS = CssPlacement::usInternal;
+    HtmlTableSettings TableOptions;
+    HtmlSettings HTMLOptions;
     // The external style sheet; when empty at an external-style export, FileName with ".css" is kept here.
     QString CSSFileName;
     // NAME=alignment lines (L, LEFT, ALLEFT, R..., C...); the last line naming a column wins.
@@ -49,28 +49,28 @@ public:
     bool GenerateIndex = false;
     // Boolean columns centred, with the true and false texts as they are.
     bool BoolAsCheckBox = false;
-    TGetHTMLCellParams OnGetHTMLCellParams;
+    HtmlCellParamsEvent OnGetHTMLCellParams;
 
 protected:
-    virtual void GetHTMLCellParams(const FieldDef& field, THTMLAlign& align, FontSpec& font, TColor& background);
+    virtual void GetHTMLCellParams(const FieldDef& field, HtmlAlign& align, FontSpec& font, ColorRef& background);
 
 private:
     QStringList styleSheetLines() const;
     void fillAlignments();
     void startPage(const QString& pageName, const QStringList& styleSheet, bool& styleFileWritten);
-    void writeStyle(TVExportStream& page, const QStringList& styleSheet, const QString& pageName) const;
+    void writeStyle(ExportStream& page, const QStringList& styleSheet, const QString& pageName) const;
     QList<int> exported_; // the exported fields of the running export
     void writeDataRow(bool oddRow);
     void writeTrailer();
     void closePage();
     void writeIndex(const QStringList& styleSheet);
-    std::unique_ptr<TVExportStream> openPage(const QString& pageName) const;
+    std::unique_ptr<ExportStream> openPage(const QString& pageName) const;
     bool borderWrapper() const { return TableOptions.BorderColor != 0xFFFFFF; }
 
-    THTMLTemplate htmlTemplate_ = THTMLTemplate::htCustom;
+    HtmlTemplate htmlTemplate_ = HtmlTemplate::htCustom;
     int maxRecords_ = 0;
-    TIntegerList alignments_;
-    std::unique_ptr<TVExportStream> page_;
+    IntegerList alignments_;
+    std::unique_ptr<ExportStream> page_;
     QStringList pageFileNames_; // the numbered pages of the running export
 };
 

@@ -8,22 +8,22 @@ namespace kestrum {
 
 namespace {
 
-struct RHTMLTemplate {
-    TColor background;
-    TColor link;
-    TColor visitedLink;
-    TColor activeLink;
-    TColor text;
+struct TemplateColors {
+    ColorRef background;
+    ColorRef link;
+    ColorRef visitedLink;
+    ColorRef activeLink;
+    ColorRef text;
     const char* fontName;
-    TColor headerBackground;
-    TColor headerText;
-    TColor tableBackground;
-    TColor tableText;
-    TColor oddRowBackground;
+    ColorRef headerBackground;
+    ColorRef headerText;
+    ColorRef tableBackground;
+    ColorRef tableText;
+    ColorRef oddRowBackground;
 };
 
 // htBW to htSimple, in the enumeration's order.
-constexpr std::array<RHTMLTemplate, 9> kTemplates{{
+constexpr std::array<TemplateColors, 9> kTemplates{{
     {0xFFFFFF, 0x0000FF, 0x800080, 0xFF0000, 0x000000, "Arial", 0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000, 0xF3F3F3},
     {0x993333, 0x7DEF69, 0xFF00FF, 0x00FF00, 0xFFFFFF, "Arial", 0x0000FF, 0xFFFFFF, 0xEC7A00, 0xFFFFFF, 0xCE6B00},
     {0x669933, 0xCC6600, 0xC13F92, 0xFF0000, 0xFFFFFF, "Arial", 0x3300CC, 0xFFFFFF, 0xFFFFFF, 0x000000, 0x00F1FA},
@@ -42,7 +42,7 @@ const QString kHTMLSection = QStringLiteral("HTML options");
 const QString kTableSection = QStringLiteral("Table options");
 
 // "0x" and hex digits, else a decimal number; anything else keeps the default.
-TColor readColor(const IniFile& ini, const QString& section, const QString& key, TColor defaultValue)
+ColorRef readColor(const IniFile& ini, const QString& section, const QString& key, ColorRef defaultValue)
 {
     const QString text = ini.ReadString(section, key, QString());
     bool ok = false;
@@ -53,38 +53,38 @@ TColor readColor(const IniFile& ini, const QString& section, const QString& key,
         value = text.toLongLong(&ok, 10);
     if (!ok || value < INT32_MIN || value > UINT32_MAX)
         return defaultValue;
-    return static_cast<TColor>(static_cast<quint32>(value));
+    return static_cast<ColorRef>(static_cast<quint32>(value));
 }
 
 } // namespace
 
-int D2HTMLColor(TColor color)
+int D2HTMLColor(ColorRef color)
 {
     const quint32 c = static_cast<quint32>(color) & 0xFFFFFF;
     return static_cast<int>((c & 0xFF00) | ((c & 0xFF) << 16) | (c >> 16));
 }
 
-TColor HTML2DColor(int htmlColor) { return D2HTMLColor(htmlColor); }
+ColorRef HTML2DColor(int htmlColor) { return D2HTMLColor(htmlColor); }
 
-QString HTMLColorText(TColor color)
+QString HTMLColorText(ColorRef color)
 {
     return QStringLiteral("#%1").arg(D2HTMLColor(color), 6, 16, QLatin1Char('0')).toUpper();
 }
 
-TColor ColorFromQColor(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
+ColorRef ColorFromQColor(const QColor& color) { return color.red() | (color.green() << 8) | (color.blue() << 16); }
 
-QColor QColorFromColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor QColorFromColor(ColorRef color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
-QString TemplateToStr(THTMLTemplate htmlTemplate)
+QString TemplateToStr(HtmlTemplate htmlTemplate)
 {
     return QLatin1String(kTemplateNames.at(static_cast<std::size_t>(htmlTemplate)));
 }
 
-void ApplyHTMLTemplate(THTMLTemplate htmlTemplate, THTMLOptions& html, TTableOptions& table)
+void ApplyHTMLTemplate(HtmlTemplate htmlTemplate, HtmlSettings& html, HtmlTableSettings& table)
 {
-    if (htmlTemplate == THTMLTemplate::htCustom)
+    if (htmlTemplate == HtmlTemplate::htCustom)
         return;
-    const RHTMLTemplate& t = kTemplates.at(static_cast<std::size_t>(htmlTemplate) - 1);
+    const TemplateColors& t = kTemplates.at(static_cast<std::size_t>(htmlTemplate) - 1);
     html.BackgroundColor = t.background;
     html.LinkColor = t.link;
     html.VLinkColor = t.visitedLink;
@@ -98,9 +98,9 @@ void ApplyHTMLTemplate(THTMLTemplate htmlTemplate, THTMLOptions& html, TTableOpt
     table.OddRowBgColor = t.oddRowBackground;
 }
 
-void SaveHTMLTemplateFile(const QString& fileName, const THTMLOptions& html, const TTableOptions& table)
+void SaveHTMLTemplateFile(const QString& fileName, const HtmlSettings& html, const HtmlTableSettings& table)
 {
-    THexIniFile ini(fileName);
+    HexIniFile ini(fileName);
     ini.WriteHex(kHTMLSection, QStringLiteral("Background-color"), html.BackgroundColor);
     ini.WriteHex(kHTMLSection, QStringLiteral("Font-color"), ColorFromQColor(html.TextFont.color));
     ini.WriteString(kHTMLSection, QStringLiteral("Font-family"), html.TextFont.name);
@@ -116,9 +116,9 @@ void SaveHTMLTemplateFile(const QString& fileName, const THTMLOptions& html, con
     ini.UpdateFile();
 }
 
-void LoadHTMLTemplateFile(const QString& fileName, THTMLOptions& html, TTableOptions& table)
+void LoadHTMLTemplateFile(const QString& fileName, HtmlSettings& html, HtmlTableSettings& table)
 {
-    const THexIniFile ini(fileName);
+    const HexIniFile ini(fileName);
     html.BackgroundColor = readColor(ini, kHTMLSection, QStringLiteral("Background-color"), html.BackgroundColor);
     html.TextFont.color = QColorFromColor(
         readColor(ini, kHTMLSection, QStringLiteral("Font-color"), ColorFromQColor(html.TextFont.color)));

@@ -10,17 +10,17 @@
 namespace kestrum {
 
 // A colour as the templates and template files keep it: red in the lowest byte, blue in the third.
-using TColor = int;
+using ColorRef = int;
 
 // HTML order, 0xRRGGBB, and back: the lowest and the third byte exchanged.
-int D2HTMLColor(TColor color);
-TColor HTML2DColor(int htmlColor);
+int D2HTMLColor(ColorRef color);
+ColorRef HTML2DColor(int htmlColor);
 // "#" and six upper-case hex digits of the HTML order, as pages and style sheets write colours.
-QString HTMLColorText(TColor color);
-TColor ColorFromQColor(const QColor& color);
-QColor QColorFromColor(TColor color);
+QString HTMLColorText(ColorRef color);
+ColorRef ColorFromQColor(const QColor& color);
+QColor QColorFromColor(ColorRef color);
 
-enum class THTMLTemplate {
+enum class HtmlTemplate {
     htCustom,
     htBW,
     htClassic,
@@ -33,49 +33,49 @@ enum class THTMLTemplate {
     htSimple
 };
 inline constexpr int HTMLTemplateCount = 10;
-QString TemplateToStr(THTMLTemplate htmlTemplate);
+QString TemplateToStr(HtmlTemplate htmlTemplate);
 
 // Font settings left to the browser: no font family, no font size.
-enum class TDefaultOption { doFontName = 0x1, doFontSize = 0x2 };
-Q_DECLARE_FLAGS(TDefaultOptions, TDefaultOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDefaultOptions)
+enum class BrowserDefault { doFontName = 0x1, doFontSize = 0x2 };
+Q_DECLARE_FLAGS(BrowserDefaults, BrowserDefault)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BrowserDefaults)
 
 // The page's colours and text font; the text font's colour is the text colour.
-struct THTMLOptions {
-    TColor BackgroundColor = 0;
+struct HtmlSettings {
+    ColorRef BackgroundColor = 0;
     QString BackgroundFileName;
-    TColor VLinkColor = 0;
-    TColor LinkColor = 0;
-    TColor ALinkColor = 0;
+    ColorRef VLinkColor = 0;
+    ColorRef LinkColor = 0;
+    ColorRef ALinkColor = 0;
     FontSpec TextFont{QStringLiteral("Arial"), 8};
     QStringList AdvancedAttributes; // kept and copied, never written into a page
-    TDefaultOptions DefaultOptions = TDefaultOption::doFontSize;
+    BrowserDefaults DefaultOptions = BrowserDefault::doFontSize;
 
-    bool operator==(const THTMLOptions&) const = default;
+    bool operator==(const HtmlSettings&) const = default;
 };
 
 // The data table's tag values and colours. A white BorderColor means no border colour.
-struct TTableOptions {
+struct HtmlTableSettings {
     int CellPadding = 4;
     int CellSpacing = 1;
     int Border = 1;
     QStringList AdvancedAttributes; // kept and copied, never written into a page
-    TColor OddRowBgColor = 0;
-    TColor HeadersRowFontColor = 0;
-    TColor TableFontColor = 0;
-    TColor TableBgColor = 0;
-    TColor HeadersRowBgColor = 0;
-    TColor BorderColor = 0xFFFFFF;
+    ColorRef OddRowBgColor = 0;
+    ColorRef HeadersRowFontColor = 0;
+    ColorRef TableFontColor = 0;
+    ColorRef TableBgColor = 0;
+    ColorRef HeadersRowBgColor = 0;
+    ColorRef BorderColor = 0xFFFFFF;
 
-    bool operator==(const TTableOptions&) const = default;
+    bool operator==(const HtmlTableSettings&) const = default;
 };
 
 // Copies a built-in template's colours and font name into the options; htCustom copies nothing.
-void ApplyHTMLTemplate(THTMLTemplate htmlTemplate, THTMLOptions& html, TTableOptions& table);
+void ApplyHTMLTemplate(HtmlTemplate htmlTemplate, HtmlSettings& html, HtmlTableSettings& table);
 
 // A template file (*.htf): the twelve colours and the font name in two INI sections. Saving keeps the
 // file's other keys; loading changes only what the file holds, and a file that cannot be read changes nothing.
-void SaveHTMLTemplateFile(const QString& fileName, const THTMLOptions& html, const TTableOptions& table);
-void LoadHTMLTemplateFile(const QString& fileName, THTMLOptions& html, TTableOptions& table);
+void SaveHTMLTemplateFile(const QString& fileName, const HtmlSettings& html, const HtmlTableSettings& table);
+void LoadHTMLTemplateFile(const QString& fileName, HtmlSettings& html, HtmlTableSettings& table);
 
 } // namespace kestrum

@@ -4,25 +4,25 @@
 
 namespace kestrum {
 
-void TIntegerList::check(int index) const
+void IntegerList::check(int index) const
 {
     if (index < 0 || index >= Count())
         throw KestrumError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-int TIntegerList::GetValue(int index) const
+int IntegerList::GetValue(int index) const
 {
     check(index);
     return values_[index];
 }
 
-void TIntegerList::SetValue(int index, int value)
+void IntegerList::SetValue(int index, int value)
 {
     check(index);
     values_[index] = value;
 }
 
-int TIntegerList::AddValue(int value)
+int IntegerList::AddValue(int value)
 {
     values_.append(value);
     return Count() - 1;

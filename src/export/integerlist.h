@@ -5,7 +5,7 @@
 namespace kestrum {
 
 // Integers by position, for column widths and alignments. Get and Set outside 0..Count-1 throw KestrumError.
-class TIntegerList {
+class IntegerList {
 public:
     int GetValue(int index) const;
     void SetValue(int index, int value);

@@ -12,9 +12,9 @@ namespace {
 
 const QString kSeparator = QStringLiteral(" & ");
 
-QString styleName(TDocumentStyle style)
+QString styleName(LatexDocumentStyle style)
 {
-    return style == TDocumentStyle::dsBook ? QStringLiteral("book") : QStringLiteral("article");
+    return style == LatexDocumentStyle::dsBook ? QStringLiteral("book") : QStringLiteral("article");
 }
 
 // What pdflatex prints with the document's default fonts and the utf8 input encoding: ASCII, Latin-1 and
@@ -40,9 +40,9 @@ QString withoutLastSeparator(const QString& line) { return line.left(std::max<qs
 } // namespace
 
 // The lines of a LaTeX source, each ended by CR LF.
-class TLaTeX {
+class LatexSource {
 public:
-    explicit TLaTeX(std::unique_ptr<TVExportStream> stream) : stream_(std::move(stream)) {}
+    explicit LatexSource(std::unique_ptr<ExportStream> stream) : stream_(std::move(stream)) {}
 
     void StrWrite(const QString& text) { stream_->StrWrite(text); }
     void StrWriteln(const QString& text) { stream_->StrWriteln(text); }
@@ -55,15 +55,15 @@ public:
     void Close() { stream_->Close(); }
 
 private:
-    std::unique_ptr<TVExportStream> stream_;
+    std::unique_ptr<ExportStream> stream_;
 };
 
-void TLaTeX::UsePackage(const QString& name, const QString& option)
+void LatexSource::UsePackage(const QString& name, const QString& option)
 {
     StrWriteln(QStringLiteral("\\usepackage[%1]{%2}").arg(option, name));
 }
 
-void TLaTeX::BeginEnv(const QString& name, const QString& argument)
+void LatexSource::BeginEnv(const QString& name, const QString& argument)
 {
     QString line = QStringLiteral("\\begin{%1}").arg(name);
     if (!argument.isEmpty())
@@ -71,20 +71,20 @@ void TLaTeX::BeginEnv(const QString& name, const QString& argument)
     StrWriteln(line);
 }
 
-void TLaTeX::EndEnv(const QString& name) { StrWriteln(QStringLiteral("\\end{%1}").arg(name)); }
+void LatexSource::EndEnv(const QString& name) { StrWriteln(QStringLiteral("\\end{%1}").arg(name)); }
 
-TVLaTeXExport::TVLaTeXExport()
+LatexWriter::LatexWriter()
 {
     for (char c : {'#', '$', '%', '&', '\\', '^', '_', '{', '}', '~'})
         SpecialChars.set(static_cast<unsigned char>(c));
 }
 
-TVLaTeXExport::~TVLaTeXExport() = default;
+LatexWriter::~LatexWriter() = default;
 
-QString TVLaTeXExport::NormalString(const QString& text) const { return latexText(text, nullptr); }
+QString LatexWriter::NormalString(const QString& text) const { return latexText(text, nullptr); }
 
 // Sets *replaced when a character had to be written in another form.
-QString TVLaTeXExport::latexText(const QString& text, bool* replaced) const
+QString LatexWriter::latexText(const QString& text, bool* replaced) const
 {
     QString result;
     result.reserve(text.size());
@@ -122,12 +122,12 @@ QString TVLaTeXExport::latexText(const QString& text, bool* replaced) const
     return result;
 }
 
-void TVLaTeXExport::writePreamble()
+void LatexWriter::writePreamble()
 {
     const QString& params = LaTeXOptions.DocumentParams;
     const QString style = styleName(LaTeXOptions.DocumentStyle);
     const QString options = params.isEmpty() ? QString() : QStringLiteral("[%1]").arg(params);
-    if (LaTeXOptions.LaTeXVersion == TLaTeXVersion::LaTeX209) {
+    if (LaTeXOptions.LaTeXVersion == LatexVersion::LaTeX209) {
         out_->StrWriteln(QStringLiteral("\\documentstyle%1{%2}").arg(options, style));
         return;
     }
@@ -141,11 +141,11 @@ void TVLaTeXExport::writePreamble()
     }
 }
 
-bool TVLaTeXExport::Execute()
+bool LatexWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
-    out_ = std::make_unique<TLaTeX>(CreateStream());
+    out_ = std::make_unique<LatexSource>(CreateStream());
     try {
         writePreamble();
         out_->BeginEnv(QStringLiteral("document"));
@@ -215,7 +215,7 @@ bool TVLaTeXExport::Execute()
     return true;
 }
 
-void TVLaTeXExport::Abort()
+void LatexWriter::Abort()
 {
     if (out_) {
         out_->HLine();
@@ -223,7 +223,7 @@ void TVLaTeXExport::Abort()
         out_->EmptyLine();
         out_->EndEnv(QStringLiteral("document"));
     }
-    TVExport::Abort();
+    ExportWriter::Abort();
 }
 
 } // namespace kestrum

@@ -6,24 +6,24 @@
 
 namespace kestrum {
 
-enum class TLaTeXVersion { LaTeX209, LaTeX2e };
-enum class TDocumentStyle { dsArticle, dsBook };
+enum class LatexVersion { LaTeX209, LaTeX2e };
+enum class LatexDocumentStyle { dsArticle, dsBook };
 
 // The preamble settings. The file is always UTF-8 and its preamble says so.
-struct TLaTeXOptions {
-    TDocumentStyle DocumentStyle = TDocumentStyle::dsArticle;
+struct LatexSettings {
+    LatexDocumentStyle DocumentStyle = LatexDocumentStyle::dsArticle;
     QString DocumentParams = QStringLiteral("a4paper"); // the class options; empty writes none
-    TLaTeXVersion LaTeXVersion = TLaTeXVersion::LaTeX2e;
+    LatexVersion LaTeXVersion = LatexVersion::LaTeX2e;
     QString Languages = QStringLiteral("english"); // the babel package's option
 };
 
-class TLaTeX;
+class LatexSource;
 
 // The table as a LaTeX document: a preamble, the Header lines, one ruled tabular and the Footer lines.
-class TVLaTeXExport : public TVExport {
+class LatexWriter : public ExportWriter {
 public:
-    TVLaTeXExport();
-    ~TVLaTeXExport() override;
+    LatexWriter();
+    ~LatexWriter() override;
 
     bool Execute() override;
     // Closes the table and the document of a stopped export.
@@ -37,14 +37,14 @@ public:
         return ReplacementNoteSaying("characters LaTeX cannot print as [U+code], line breaks and tabs as blanks.");
     }
 
-    TLaTeXOptions LaTeXOptions;
+    LatexSettings LaTeXOptions;
     QStringList Preambula; // extra preamble lines, LaTeX 2e only
 
 private:
     void writePreamble();
     QString latexText(const QString& text, bool* replaced) const;
 
-    std::unique_ptr<TLaTeX> out_;
+    std::unique_ptr<LatexSource> out_;
 };
 
 } // namespace kestrum

@@ -36,33 +36,33 @@ QString RtfChars(const QString& text)
     return result;
 }
 
-QString TRTFHeader::GetAsText() const
+QString RtfHeader::GetAsText() const
 {
     return QStringLiteral("\\rtf%1\\%2\\deff%3\\deftab%4").arg(Version).arg(Code).arg(DefaultFont).arg(DefaultTab);
 }
 
-int TRTFHeader::GetSize() const { return byteSize(GetAsText()) + 2; }
+int RtfHeader::GetSize() const { return byteSize(GetAsText()) + 2; }
 
-QString TRTFFontTableItem::GetAsText() const
+QString RtfFont::GetAsText() const
 {
     return QStringLiteral("{\\f%1\\f%2 %3;}").arg(FontNumber).arg(FontFamily, FontName);
 }
 
-int TRTFFontTableItem::GetSize() const { return byteSize(GetAsText()); }
+int RtfFont::GetSize() const { return byteSize(GetAsText()); }
 
-TRTFColorTableItem TRTFColorTableItem::FromColor(const QColor& color)
+RtfColor RtfColor::FromColor(const QColor& color)
 {
     return {color.red(), color.green(), color.blue()};
 }
 
-QString TRTFColorTableItem::GetAsText() const
+QString RtfColor::GetAsText() const
 {
     return QStringLiteral("\\red%1\\green%2\\blue%3;").arg(Red).arg(Green).arg(Blue);
 }
 
-int TRTFColorTableItem::GetSize() const { return byteSize(GetAsText()); }
+int RtfColor::GetSize() const { return byteSize(GetAsText()); }
 
-int TRTFFontTable::GetFontIndexByName(const QString& name) const
+int RtfFontTable::GetFontIndexByName(const QString& name) const
 {
     for (size_t i = 0; i < Items.size(); ++i)
         if (Items[i].FontName.compare(name, Qt::CaseInsensitive) == 0)
@@ -70,25 +70,25 @@ int TRTFFontTable::GetFontIndexByName(const QString& name) const
     return -1;
 }
 
-int TRTFFontTable::GetNextNumber() const
+int RtfFontTable::GetNextNumber() const
 {
     if (Items.empty())
         return -1;
     int highest = Items.front().FontNumber;
-    for (const TRTFFontTableItem& item : Items)
+    for (const RtfFont& item : Items)
         highest = std::max(highest, item.FontNumber);
     return highest + 1;
 }
 
-int TRTFFontTable::GetSize() const
+int RtfFontTable::GetSize() const
 {
     int size = 11;
-    for (const TRTFFontTableItem& item : Items)
+    for (const RtfFont& item : Items)
         size += item.GetSize();
     return size;
 }
 
-int TRTFColorTable::GetColorIndex(const QColor& color) const
+int RtfColorTable::GetColorIndex(const QColor& color) const
 {
     const QRgb rgb = qRgb(color.red(), color.green(), color.blue());
     for (size_t i = 0; i < Items.size(); ++i)
@@ -97,27 +97,27 @@ int TRTFColorTable::GetColorIndex(const QColor& color) const
     return -1;
 }
 
-int TRTFColorTable::GetSize() const
+int RtfColorTable::GetSize() const
 {
     int size = 12;
-    for (const TRTFColorTableItem& item : Items)
+    for (const RtfColor& item : Items)
         size += item.GetSize();
     return size;
 }
 
-TRTF::TRTF(QIODevice& device) : TVExportStream(device)
+RtfStream::RtfStream(QIODevice& device) : ExportStream(device)
 {
     SetEncoding(Encoding::Windows1252);
     StrWrite(QStringLiteral("{"));
 }
 
-TRTF::TRTF(const QString& fileName) : TVExportStream(fileName)
+RtfStream::RtfStream(const QString& fileName) : ExportStream(fileName)
 {
     SetEncoding(Encoding::Windows1252);
     StrWrite(QStringLiteral("{"));
 }
 
-TRTF::~TRTF()
+RtfStream::~RtfStream()
 {
     if (finished_)
         return;
@@ -128,42 +128,42 @@ TRTF::~TRTF()
     }
 }
 
-void TRTF::FinishDocument()
+void RtfStream::FinishDocument()
 {
     finished_ = true;
     StrWrite(QStringLiteral("}"));
     Close();
 }
 
-void TRTF::WriteHeader() { TextLine(header_.GetAsText()); }
+void RtfStream::WriteHeader() { TextLine(header_.GetAsText()); }
 
-void TRTF::WriteFontTable()
+void RtfStream::WriteFontTable()
 {
     QString text = QStringLiteral("{\\fonttbl");
-    for (const TRTFFontTableItem& item : fonts_.Items)
+    for (const RtfFont& item : fonts_.Items)
         text += item.GetAsText();
     TextLine(text + u'}');
 }
 
-void TRTF::WriteColorTable()
+void RtfStream::WriteColorTable()
 {
     QString text = QStringLiteral("{\\colortbl");
-    for (const TRTFColorTableItem& item : colors_.Items)
+    for (const RtfColor& item : colors_.Items)
         text += item.GetAsText();
     TextLine(text + u'}');
 }
 
-void TRTF::NewPara() { StrWriteln(QStringLiteral("\\par")); }
+void RtfStream::NewPara() { StrWriteln(QStringLiteral("\\par")); }
 
-void TRTF::TextLine(const QString& text) { StrWriteln(RtfChars(text)); }
+void RtfStream::TextLine(const QString& text) { StrWriteln(RtfChars(text)); }
 
-void TRTF::insert(qint64 position, const QString& text)
+void RtfStream::insert(qint64 position, const QString& text)
 {
     const QByteArray bytes = Encode(RtfChars(text));
     Insert(position, bytes.constData(), bytes.size());
 }
 
-int TRTF::fontNumber(const FontSpec& font)
+int RtfStream::fontNumber(const FontSpec& font)
 {
     const int index = fonts_.GetFontIndexByName(font.name);
     if (index >= 0)
@@ -171,7 +171,7 @@ int TRTF::fontNumber(const FontSpec& font)
     // The font table's closing brace: the opening brace of the document makes up for the one the table's
     // size leaves out. Sizes are taken before the table grows.
     const qint64 position = header_.GetSize() + fonts_.GetSize() - 1;
-    TRTFFontTableItem item{fonts_.GetNextNumber(), QStringLiteral("nil"), font.name};
+    RtfFont item{fonts_.GetNextNumber(), QStringLiteral("nil"), font.name};
     if (item.FontNumber < 0)
         item.FontNumber = 0;
     fonts_.Items.push_back(item);
@@ -179,7 +179,7 @@ int TRTF::fontNumber(const FontSpec& font)
     return item.FontNumber;
 }
 
-QString TRTF::SetFont(const FontSpec& font, bool writeIt)
+QString RtfStream::SetFont(const FontSpec& font, bool writeIt)
 {
     const QString text = QStringLiteral("\\f%1\\fs%2").arg(fontNumber(font)).arg(font.size * 2);
     if (writeIt)
@@ -187,14 +187,14 @@ QString TRTF::SetFont(const FontSpec& font, bool writeIt)
     return text;
 }
 
-QString TRTF::GetFontText(const FontSpec& font) { return QStringLiteral("\\f%1").arg(fontNumber(font)); }
+QString RtfStream::GetFontText(const FontSpec& font) { return QStringLiteral("\\f%1").arg(fontNumber(font)); }
 
-QString TRTF::GetColorText(const QColor& color, bool background)
+QString RtfStream::GetColorText(const QColor& color, bool background)
 {
     int index = colors_.GetColorIndex(color);
     if (index < 0) {
         const qint64 position = header_.GetSize() + fonts_.GetSize() + colors_.GetSize();
-        colors_.Items.push_back(TRTFColorTableItem::FromColor(color));
+        colors_.Items.push_back(RtfColor::FromColor(color));
         insert(position, colors_.Items.back().GetAsText());
         index = colors_.GetNextNumber();
     }

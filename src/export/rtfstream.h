@@ -14,7 +14,7 @@ namespace kestrum {
 QString RtfChars(const QString& text);
 
 // The values of the document's header line.
-struct TRTFHeader {
+struct RtfHeader {
     int Version = 1;
     QString Code = QStringLiteral("ansi");
     int DefaultFont = 0;
@@ -24,7 +24,7 @@ struct TRTFHeader {
     int GetSize() const; // bytes of the line, its line end included
 };
 
-struct TRTFFontTableItem {
+struct RtfFont {
     int FontNumber = 0;
     QString FontFamily = QStringLiteral("nil");
     QString FontName;
@@ -33,20 +33,20 @@ struct TRTFFontTableItem {
     int GetSize() const;
 };
 
-struct TRTFColorTableItem {
+struct RtfColor {
     int Red = 0;
     int Green = 0;
     int Blue = 0;
 
-    static TRTFColorTableItem FromColor(const QColor& color);
+    static RtfColor FromColor(const QColor& color);
     QRgb GetColor() const { return qRgb(Red, Green, Blue); }
     QString GetAsText() const;
     int GetSize() const;
 };
 
-class TRTFFontTable {
+class RtfFontTable {
 public:
-    std::vector<TRTFFontTableItem> Items;
+    std::vector<RtfFont> Items;
 
     // The first font of this name, any case; -1 when none.
     int GetFontIndexByName(const QString& name) const;
@@ -56,9 +56,9 @@ public:
     int GetSize() const;
 };
 
-class TRTFColorTable {
+class RtfColorTable {
 public:
-    std::vector<TRTFColorTableItem> Items;
+    std::vector<RtfColor> Items;
 
     int GetColorIndex(const QColor& color) const;
     int GetNextNumber() const { return static_cast<int>(Items.size()) - 1; }
@@ -68,18 +68,18 @@ public:
 // An RTF document written in one pass: the opening brace, the header line, the font table and the colour table,
 // then the body. Fonts and colours met in the body are inserted into their tables in the file afterwards.
 // Text is written in Windows-1252; FinishDocument writes the closing brace.
-class TRTF : public TVExportStream {
+class RtfStream : public ExportStream {
 public:
-    explicit TRTF(QIODevice& device);
-    explicit TRTF(const QString& fileName);
+    explicit RtfStream(QIODevice& device);
+    explicit RtfStream(const QString& fileName);
     // Writes the closing brace of an unfinished document; errors are left to FinishDocument.
-    ~TRTF() override;
+    ~RtfStream() override;
 
-    void SetHeader(const TRTFHeader& header) { header_ = header; }
-    void AddFont(const TRTFFontTableItem& item) { fonts_.Items.push_back(item); }
-    void AddColor(const TRTFColorTableItem& item) { colors_.Items.push_back(item); }
-    const TRTFFontTable& FontTable() const { return fonts_; }
-    const TRTFColorTable& ColorTable() const { return colors_; }
+    void SetHeader(const RtfHeader& header) { header_ = header; }
+    void AddFont(const RtfFont& item) { fonts_.Items.push_back(item); }
+    void AddColor(const RtfColor& item) { colors_.Items.push_back(item); }
+    const RtfFontTable& FontTable() const { return fonts_; }
+    const RtfColorTable& ColorTable() const { return colors_; }
 
     void WriteHeader();
     void WriteFontTable();
@@ -102,9 +102,9 @@ private:
     int fontNumber(const FontSpec& font);
     void insert(qint64 position, const QString& text);
 
-    TRTFHeader header_;
-    TRTFFontTable fonts_;
-    TRTFColorTable colors_;
+    RtfHeader header_;
+    RtfFontTable fonts_;
+    RtfColorTable colors_;
     bool finished_ = false;
 };
 

@@ -40,7 +40,7 @@ QString integerText(const QVariant& value)
 // Writes the script's lines, each ended by CR LF, and keeps track of the transaction it opened.
 class SQLScript {
 public:
-    explicit SQLScript(std::unique_ptr<TVExportStream> stream) : stream_(std::move(stream)) {}
+    explicit SQLScript(std::unique_ptr<ExportStream> stream) : stream_(std::move(stream)) {}
 
     void StrWriteLn(const QString& text) { stream_->StrWriteln(text); }
     void SkipLine() { stream_->NewLine(); }
@@ -61,18 +61,18 @@ public:
     void Close() { stream_->Close(); }
 
 private:
-    std::unique_ptr<TVExportStream> stream_;
+    std::unique_ptr<ExportStream> stream_;
     bool open_ = false;
 };
 
 } // namespace
 
-QString TVSQLExport::QuotedName(const QString& name)
+QString SqlWriter::QuotedName(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QString TVSQLExport::SQLTypeName(const FieldDef& field)
+QString SqlWriter::SQLTypeName(const FieldDef& field)
 {
     switch (field.type) {
     case FieldType::ftString:
@@ -98,7 +98,7 @@ QString TVSQLExport::SQLTypeName(const FieldDef& field)
     }
 }
 
-QString TVSQLExport::valueText(const FieldDef& field)
+QString SqlWriter::valueText(const FieldDef& field)
 {
     const int column = ColumnOf(field);
     const QVariant value = Dataset()->Value(column);
@@ -130,9 +130,9 @@ QString TVSQLExport::valueText(const FieldDef& field)
     return quotedLiteral(text);
 }
 
-bool TVSQLExport::Execute()
+bool SqlWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     SQLScript script(CreateStream());
     Table& data = *Dataset();

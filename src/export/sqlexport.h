@@ -10,7 +10,7 @@ namespace kestrum {
 // one INSERT per record and the commit statements. Names are quoted identifiers; every value that is not a
 // number is a quoted literal; dates and times are in ISO form and numbers in C-locale text.
 // Where a commit statement is due, the script opens the transaction it closes with "BEGIN;".
-class TVSQLExport : public TVExport {
+class SqlWriter : public ExportWriter {
 public:
     bool Execute() override;
 

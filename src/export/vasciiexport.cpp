@@ -67,9 +67,9 @@ QString rightAligned(const QString& text, int width)
 
 } // namespace
 
-QString TVASCIIExport::NormalString(const QString& text) const
+QString AsciiWriter::NormalString(const QString& text) const
 {
-    if (ExportType != TASCIIExportType::etCSV || !CSVQuoteStrings)
+    if (ExportType != AsciiFormat::etCSV || !CSVQuoteStrings)
         return text;
     QString quoted;
     quoted.reserve(text.size() + 2);
@@ -77,15 +77,15 @@ QString TVASCIIExport::NormalString(const QString& text) const
     return quoted;
 }
 
-QString TVASCIIExport::ReplacementNote() const
+QString AsciiWriter::ReplacementNote() const
 {
-    if (ExportType == TASCIIExportType::etDIF)
+    if (ExportType == AsciiFormat::etDIF)
         return ReplacementNoteSaying(
             "characters the Windows-1252 code page cannot store as \"?\", line breaks as blanks.");
     return ReplacementNoteSaying("line breaks as blanks.");
 }
 
-bool TVASCIIExport::GetCalcNeeded() const
+bool AsciiWriter::GetCalcNeeded() const
 {
     for (int width : widths_)
         if (width == 0)
@@ -93,15 +93,15 @@ bool TVASCIIExport::GetCalcNeeded() const
     return false;
 }
 
-void TVASCIIExport::RecordFetched(int recNo)
+void AsciiWriter::RecordFetched(int recNo)
 {
     if (OnRecordFetched)
         OnRecordFetched(*this, recNo);
 }
 
-bool TVASCIIExport::Execute()
+bool AsciiWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     Table& data = *Dataset();
     const Table::ReadSnapshot snapshot(data);
@@ -111,19 +111,19 @@ bool TVASCIIExport::Execute()
         out_.reset();
         widths_.clear();
     });
-    out_->SetEncoding(ExportType == TASCIIExportType::etDIF ? TVExportStream::Encoding::Windows1252
-                                                            : TVExportStream::Encoding::Utf8);
+    out_->SetEncoding(ExportType == AsciiFormat::etDIF ? ExportStream::Encoding::Windows1252
+                                                            : ExportStream::Encoding::Utf8);
     recordLimit_ = -1;
     writeHead();
     prepareColumns();
     if (!writeRecords())
         return true;
-    if (ExportType == TASCIIExportType::etTxt && !writeText())
+    if (ExportType == AsciiFormat::etTxt && !writeText())
         return true;
     writeTrailer();
     // A stop in the first pass ends here, with exactly the records that pass had read.
     if (recordLimit_ >= 0)
-        TVExport::Abort();
+        ExportWriter::Abort();
     out_->Close();
     out_.reset();
     if (recordLimit_ < 0) {
@@ -133,7 +133,7 @@ bool TVASCIIExport::Execute()
     return true;
 }
 
-bool TVASCIIExport::stoppedInPass(int records)
+bool AsciiWriter::stoppedInPass(int records)
 {
     if (!TakeStop())
         return false;
@@ -141,11 +141,11 @@ bool TVASCIIExport::stoppedInPass(int records)
     return true;
 }
 
-void TVASCIIExport::writeHead()
+void AsciiWriter::writeHead()
 {
     Table& data = *Dataset();
     switch (ExportType) {
-    case TASCIIExportType::etTxt:
+    case AsciiFormat::etTxt:
         if (!Title().isEmpty()) {
             out_->StrWriteln(Title());
             out_->StrWriteln(QString(80, u'-'));
@@ -154,8 +154,8 @@ void TVASCIIExport::writeHead()
         for (const QString& line : Header())
             out_->StrWriteln(line);
         break;
-    case TASCIIExportType::etCSV: break;
-    case TASCIIExportType::etDIF: {
+    case AsciiFormat::etCSV: break;
+    case AsciiFormat::etDIF: {
         out_->StrWriteln(QStringLiteral("TABLE"));
         out_->StrWriteln(QStringLiteral("0,1"));
         QString title;
@@ -180,16 +180,16 @@ void TVASCIIExport::writeHead()
         out_->StrWriteln(QStringLiteral("\"\""));
         break;
     }
-    case TASCIIExportType::etSYLK: out_->StrWriteln(QStringLiteral("ID;PVASCIIEXPORT")); break;
+    case AsciiFormat::etSYLK: out_->StrWriteln(QStringLiteral("ID;PVASCIIEXPORT")); break;
     }
 }
 
-void TVASCIIExport::prepareColumns()
+void AsciiWriter::prepareColumns()
 {
     const QList<FieldDef>& fields = Dataset()->Fields();
     const QStringList& captions = ColumnCaptions();
     switch (ExportType) {
-    case TASCIIExportType::etTxt:
+    case AsciiFormat::etTxt:
         widths_ = QList<int>(fields.size(), 0);
         if (!TxtOptions.AutoCalc) {
             for (int i = 0; i < fields.size(); ++i) {
@@ -214,7 +214,7 @@ void TVASCIIExport::prepareColumns()
         }
         trailerDue_ = false;
         break;
-    case TASCIIExportType::etCSV:
+    case AsciiFormat::etCSV:
         if (ColHeaders()) {
             QStringList cells;
             for (int i : exported_)
@@ -222,7 +222,7 @@ void TVASCIIExport::prepareColumns()
             out_->StrWriteln(cells.join(CSVComma));
         }
         break;
-    case TASCIIExportType::etDIF:
+    case AsciiFormat::etDIF:
         if (ColHeaders()) {
             out_->StrWriteln(QStringLiteral("-1,0"));
             out_->StrWriteln(QStringLiteral("BOT"));
@@ -234,7 +234,7 @@ void TVASCIIExport::prepareColumns()
             out_->StrWrite(tuple);
         }
         break;
-    case TASCIIExportType::etSYLK:
+    case AsciiFormat::etSYLK:
         if (ColHeaders()) {
             QString cells;
             int column = 0;
@@ -247,7 +247,7 @@ void TVASCIIExport::prepareColumns()
 }
 
 // GetDataStr, then NormalString for string fields, then the export text event.
-QString TVASCIIExport::cellText(const FieldDef& field)
+QString AsciiWriter::cellText(const FieldDef& field)
 {
     QString text = GetDataStr(field);
     if (IsStringField(field.type))
@@ -258,7 +258,7 @@ QString TVASCIIExport::cellText(const FieldDef& field)
 
 // A CSV cell that is not quoted already gets quotes when it holds the separator, a quote or a line break,
 // so a reader splits the line where it was joined.
-QString TVASCIIExport::csvCell(const QString& text, bool quoted) const
+QString AsciiWriter::csvCell(const QString& text, bool quoted) const
 {
     if (quoted)
         return text;
@@ -272,11 +272,11 @@ QString TVASCIIExport::csvCell(const QString& text, bool quoted) const
     return text;
 }
 
-bool TVASCIIExport::writeRecords()
+bool AsciiWriter::writeRecords()
 {
     Table& data = *Dataset();
     const QList<FieldDef>& fields = data.Fields();
-    if (ExportType == TASCIIExportType::etTxt && !GetCalcNeeded()) {
+    if (ExportType == AsciiFormat::etTxt && !GetCalcNeeded()) {
         data.First();
         return true;
     }
@@ -290,7 +290,7 @@ bool TVASCIIExport::writeRecords()
         for (int i : exported_) {
             const FieldDef& field = fields[i];
             ++column;
-            if (ExportType == TASCIIExportType::etCSV && IsStringField(field.type) && CSVQuoteStrings &&
+            if (ExportType == AsciiFormat::etCSV && IsStringField(field.type) && CSVQuoteStrings &&
                 !OnGetExportText) {
                 // The common case quoted straight into the line: the same bytes as NormalString gives.
                 if (column > 1)
@@ -300,12 +300,12 @@ bool TVASCIIExport::writeRecords()
             }
             const QString text = cellText(field);
             switch (ExportType) {
-            case TASCIIExportType::etCSV:
+            case AsciiFormat::etCSV:
                 if (column > 1)
                     line += CSVComma;
                 line += csvCell(text, IsStringField(field.type) && CSVQuoteStrings);
                 break;
-            case TASCIIExportType::etDIF:
+            case AsciiFormat::etDIF:
                 if (column == 1)
                     line += QStringLiteral("-1,0\r\nBOT\r\n");
                 if (IsNumericField(field.type) && !text.isEmpty()) {
@@ -324,19 +324,19 @@ bool TVASCIIExport::writeRecords()
                     appendDifString(line, text);
                 }
                 break;
-            case TASCIIExportType::etSYLK:
+            case AsciiFormat::etSYLK:
                 if (holdsLineBreak(text))
                     CountReplacedValue();
                 appendSylkCell(line, column, row, text);
                 break;
-            case TASCIIExportType::etTxt: widths_[i] = std::max(widths_[i], static_cast<int>(text.size())); break;
+            case AsciiFormat::etTxt: widths_[i] = std::max(widths_[i], static_cast<int>(text.size())); break;
             }
         }
-        if (ExportType == TASCIIExportType::etCSV)
+        if (ExportType == AsciiFormat::etCSV)
             line += QStringLiteral("\r\n");
-        if (ExportType != TASCIIExportType::etTxt)
+        if (ExportType != AsciiFormat::etTxt)
             out_->StrWrite(line);
-        if (ExportType == TASCIIExportType::etTxt) {
+        if (ExportType == AsciiFormat::etTxt) {
             RecordFetched(recNo);
             if (stoppedInPass(recNo))
                 break;
@@ -349,7 +349,7 @@ bool TVASCIIExport::writeRecords()
     return true;
 }
 
-bool TVASCIIExport::writeText()
+bool AsciiWriter::writeText()
 {
     Table& data = *Dataset();
     const QList<FieldDef>& fields = data.Fields();
@@ -384,22 +384,22 @@ bool TVASCIIExport::writeText()
 }
 
 // The closing lines of each kind; a stopped export owes them too.
-void TVASCIIExport::writeTrailer()
+void AsciiWriter::writeTrailer()
 {
     switch (ExportType) {
-    case TASCIIExportType::etTxt:
+    case AsciiFormat::etTxt:
         widths_.clear();
         out_->NewLine();
         for (const QString& line : Footer())
             out_->StrWriteln(line);
         break;
-    case TASCIIExportType::etCSV: break;
-    case TASCIIExportType::etDIF: out_->StrWrite(QStringLiteral("-1,0\r\nEOD\r\n")); break;
-    case TASCIIExportType::etSYLK: out_->StrWriteln(QStringLiteral("E")); break;
+    case AsciiFormat::etCSV: break;
+    case AsciiFormat::etDIF: out_->StrWrite(QStringLiteral("-1,0\r\nEOD\r\n")); break;
+    case AsciiFormat::etSYLK: out_->StrWriteln(QStringLiteral("E")); break;
     }
 }
 
-bool TVASCIIExport::stopped()
+bool AsciiWriter::stopped()
 {
     if (!TakeStop())
         return false;
@@ -409,12 +409,12 @@ bool TVASCIIExport::stopped()
     return true;
 }
 
-void TVASCIIExport::Abort()
+void AsciiWriter::Abort()
 {
     // A stop in the measuring pass of a text export owes nothing more.
-    if (out_ && (ExportType != TASCIIExportType::etTxt || trailerDue_))
+    if (out_ && (ExportType != AsciiFormat::etTxt || trailerDue_))
         writeTrailer();
-    TVExport::Abort();
+    ExportWriter::Abort();
 }
 
 } // namespace kestrum

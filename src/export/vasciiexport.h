@@ -8,20 +8,20 @@
 
 namespace kestrum {
 
-enum class TASCIIExportType { etTxt, etCSV, etDIF, etSYLK };
+enum class AsciiFormat { etTxt, etCSV, etDIF, etSYLK };
 
 // The fixed-width text settings.
-struct TTxtOptions {
+struct AsciiSettings {
     QStringList ColumnsWidth; // NAME=width lines, NAME a column caption or field name
     bool AutoCalc = true;     // measure every width from the data
     int Spacing = 1;          // blanks added to every width
 
-    bool operator==(const TTxtOptions&) const = default;
+    bool operator==(const AsciiSettings&) const = default;
 };
 
 // Writes a table as fixed-width text, CSV, DIF or SYLK. Text, CSV and SYLK are UTF-8, DIF is Windows-1252:
 // the encodings LibreOffice reads these files in.
-class TVASCIIExport : public TVExport {
+class AsciiWriter : public ExportWriter {
 public:
     bool Execute() override;
     void Abort() override;
@@ -31,12 +31,12 @@ public:
     // True when some field's width is still unknown, so the text needs a measuring pass.
     bool GetCalcNeeded() const;
 
-    TASCIIExportType ExportType = TASCIIExportType::etTxt;
+    AsciiFormat ExportType = AsciiFormat::etTxt;
     QChar CSVComma = QLatin1Char(';');
     bool CSVQuoteStrings = true;
-    TTxtOptions TxtOptions;
+    AsciiSettings TxtOptions;
     // Fired for each record a counting or measuring pass reads.
-    TRecordExportedEvent OnRecordFetched;
+    RecordExportedEvent OnRecordFetched;
 
 protected:
     virtual void RecordFetched(int recNo);
@@ -56,7 +56,7 @@ private:
     bool stoppedInPass(int records);
     bool beforeLimit(int records) const { return recordLimit_ < 0 || records < recordLimit_; }
 
-    std::unique_ptr<TVExportStream> out_;
+    std::unique_ptr<ExportStream> out_;
     QList<int> exported_;
     QList<int> widths_; // one per field of the dataset, during a text export
     bool trailerDue_ = false;

@@ -31,9 +31,9 @@ bool isFloatType(FieldType type)
 
 } // namespace
 
-TDBFFieldDescriptor DescriptorFor(const FieldDef& field)
+DbfFieldDescriptor DescriptorFor(const FieldDef& field)
 {
-    TDBFFieldDescriptor d;
+    DbfFieldDescriptor d;
     switch (field.type) {
     case FieldType::ftString: d.Length = std::min(field.size, 254); break;
     case FieldType::ftSmallint: d = {{}, 'N', 0, 6, 0}; break;
@@ -74,11 +74,11 @@ QList<QByteArray> DbfFieldNames(const QStringList& names)
     return result;
 }
 
-void TDBF::CreateDBF(const QDate& today)
+void DbfStream::CreateDBF(const QDate& today)
 {
     const int count = static_cast<int>(descriptors_.size());
     recordLength_ = 1;
-    for (const TDBFFieldDescriptor& d : descriptors_)
+    for (const DbfFieldDescriptor& d : descriptors_)
         recordLength_ += d.Length;
     records_ = 0;
     QByteArray header(32, '\0');
@@ -89,7 +89,7 @@ void TDBF::CreateDBF(const QDate& today)
     put(header, 8, static_cast<quint32>(32 * count + 33), 2);
     put(header, 10, static_cast<quint32>(recordLength_), 2);
     header[29] = kWindowsAnsi;
-    for (const TDBFFieldDescriptor& d : descriptors_) {
+    for (const DbfFieldDescriptor& d : descriptors_) {
         QByteArray descriptor(32, '\0');
         descriptor.replace(0, static_cast<int>(d.Name.size()), d.Name);
         descriptor[11] = d.Type;
@@ -102,9 +102,9 @@ void TDBF::CreateDBF(const QDate& today)
     Write(header);
 }
 
-QByteArray TDBF::FieldBytes(int column, const QString& text) const
+QByteArray DbfStream::FieldBytes(int column, const QString& text) const
 {
-    const TDBFFieldDescriptor& d = descriptors_[static_cast<size_t>(column)];
+    const DbfFieldDescriptor& d = descriptors_[static_cast<size_t>(column)];
     if (d.Length == 0) {
         Beeper::Beep();
         return {};
@@ -147,13 +147,13 @@ QByteArray TDBF::FieldBytes(int column, const QString& text) const
     return value;
 }
 
-void TDBF::WriteRecord(const QByteArray& data)
+void DbfStream::WriteRecord(const QByteArray& data)
 {
     Write(data);
     ++records_;
 }
 
-void TDBF::WriteRecordCount()
+void DbfStream::WriteRecordCount()
 {
     const qint64 end = Position();
     QByteArray count(4, '\0');
@@ -163,16 +163,16 @@ void TDBF::WriteRecordCount()
     Seek(end);
 }
 
-bool TVDBFExport::Execute()
+bool DbfWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     Table& data = *Dataset();
     const Table::ReadSnapshot snapshot(data);
     const QList<FieldDef>& fields = data.Fields();
     const QList<int> exported = ExportedFieldIndexes();
 
-    auto dbf = CreateStream<TDBF>();
+    auto dbf = CreateStream<DbfStream>();
     // However the export ends once the header is written, the header counts the records written.
     bool countDue = false;
     const auto finish = qScopeGuard([&] {
@@ -190,7 +190,7 @@ bool TVDBFExport::Execute()
     const QList<QByteArray> dbfNames = DbfFieldNames(names);
     int offset = 0;
     for (qsizetype k = 0; k < exported.size(); ++k) {
-        TDBFFieldDescriptor d = DescriptorFor(fields[exported[k]]);
+        DbfFieldDescriptor d = DescriptorFor(fields[exported[k]]);
         d.Name = dbfNames[k];
         d.Offset = offset;
         offset += d.Length;
@@ -217,7 +217,7 @@ bool TVDBFExport::Execute()
             } catch (const ConvertError&) {
                 text.clear();
             }
-            const TDBFFieldDescriptor& descriptor = dbf->Descriptors()[static_cast<size_t>(k)];
+            const DbfFieldDescriptor& descriptor = dbf->Descriptors()[static_cast<size_t>(k)];
             if (descriptor.Type == 'C' && (text.size() > descriptor.Length || !textfile::fitsWindows1252(text)))
                 CountReplacedValue();
             record += dbf->FieldBytes(static_cast<int>(k), text);

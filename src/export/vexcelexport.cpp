@@ -17,19 +17,19 @@ namespace kestrum {
 namespace {
 
 struct NamedColor {
-    TExcelColor value;
+    ExcelColor value;
     const char* name;
     QRgb rgb;
 };
 constexpr std::array<NamedColor, 8> kColors{{
-    {TExcelColor::eclBlack, "Black", 0x000000},
-    {TExcelColor::eclRed, "Red", 0xFF0000},
-    {TExcelColor::eclGreen, "Green", 0x008000},
-    {TExcelColor::eclBlue, "Blue", 0x0000FF},
-    {TExcelColor::eclYellow, "Yellow", 0xFFFF00},
-    {TExcelColor::eclCyan, "Cyan", 0x00FFFF},
-    {TExcelColor::eclMagenta, "Magenta", 0xFF00FF},
-    {TExcelColor::eclWhite, "White", 0xFFFFFF},
+    {ExcelColor::eclBlack, "Black", 0x000000},
+    {ExcelColor::eclRed, "Red", 0xFF0000},
+    {ExcelColor::eclGreen, "Green", 0x008000},
+    {ExcelColor::eclBlue, "Blue", 0x0000FF},
+    {ExcelColor::eclYellow, "Yellow", 0xFFFF00},
+    {ExcelColor::eclCyan, "Cyan", 0x00FFFF},
+    {ExcelColor::eclMagenta, "Magenta", 0xFF00FF},
+    {ExcelColor::eclWhite, "White", 0xFFFFFF},
 }};
 
 constexpr quint16 kBof = 0x0009; // the Excel 2.1 number: readers take the later 0x0809 for a later version
@@ -118,15 +118,15 @@ bool isDateTimeType(FieldType type)
 
 } // namespace
 
-TExcelColor ColorToExcelColor(const QColor& color)
+ExcelColor ColorToExcelColor(const QColor& color)
 {
     for (const NamedColor& named : kColors)
         if ((color.rgb() & 0xFFFFFF) == named.rgb)
             return named.value;
-    return TExcelColor::eclDefault;
+    return ExcelColor::eclDefault;
 }
 
-QColor ExcelColorToColor(TExcelColor color, const QColor& defaultColor)
+QColor ExcelColorToColor(ExcelColor color, const QColor& defaultColor)
 {
     for (const NamedColor& named : kColors)
         if (named.value == color)
@@ -134,13 +134,13 @@ QColor ExcelColorToColor(TExcelColor color, const QColor& defaultColor)
     return defaultColor;
 }
 
-void TExcelOptions::SetRowHeaderFont(const FontSpec& font)
+void ExcelSettings::SetRowHeaderFont(const FontSpec& font)
 {
     rowHeaderFont_ = font;
     rowHeaderFontColor_ = ColorToExcelColor(font.color);
 }
 
-void TExcelOptions::SetRowHeaderFontColor(TExcelColor color)
+void ExcelSettings::SetRowHeaderFontColor(ExcelColor color)
 {
     rowHeaderFontColor_ = color;
     rowHeaderFont_.color = ExcelColorToColor(color, rowHeaderFont_.color);
@@ -210,14 +210,14 @@ QString ToExcelFormat(const QString& format, bool dateTime)
     return out;
 }
 
-void TVExcelExport::flush()
+void ExcelWriter::flush()
 {
     if (!buffer_.isEmpty())
         out_->Write(buffer_);
     buffer_.resize(0); // keeps its room for the next records
 }
 
-void TVExcelExport::record(quint16 id, const QByteArray& data)
+void ExcelWriter::record(quint16 id, const QByteArray& data)
 {
     put16(buffer_, id);
     put16(buffer_, static_cast<int>(data.size()));
@@ -227,7 +227,7 @@ void TVExcelExport::record(quint16 id, const QByteArray& data)
 }
 
 // Cells go straight into the buffer: a worksheet has many of them.
-void TVExcelExport::cellHead(quint16 id, int row, int column, int xf, int valueLength)
+void ExcelWriter::cellHead(quint16 id, int row, int column, int xf, int valueLength)
 {
     if (buffer_.size() >= 1 << 16)
         flush();
@@ -246,7 +246,7 @@ void TVExcelExport::cellHead(quint16 id, int row, int column, int xf, int valueL
     buffer_.append(head, sizeof head);
 }
 
-void TVExcelExport::label(int row, int column, int xf, const QString& text)
+void ExcelWriter::label(int row, int column, int xf, const QString& text)
 {
     QByteArray bytes = textfile::encodeWindows1252(text);
     const int length = static_cast<int>(std::min<qsizetype>(bytes.size(), 255));
@@ -256,20 +256,20 @@ void TVExcelExport::label(int row, int column, int xf, const QString& text)
     buffer_ += bytes;
 }
 
-void TVExcelExport::number(int row, int column, int xf, double value)
+void ExcelWriter::number(int row, int column, int xf, double value)
 {
     const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
     cellHead(kNumber, row, column, xf, 8);
     buffer_.append(reinterpret_cast<const char*>(&bits), 8);
 }
 
-void TVExcelExport::integer(int row, int column, int xf, int value)
+void ExcelWriter::integer(int row, int column, int xf, int value)
 {
     cellHead(kInteger, row, column, xf, 2);
     put16(buffer_, value);
 }
 
-void TVExcelExport::font(const FontSpec& style)
+void ExcelWriter::font(const FontSpec& style)
 {
     QByteArray data;
     put16(data, style.size * 20);
@@ -278,7 +278,7 @@ void TVExcelExport::font(const FontSpec& style)
     record(kFont, data);
 }
 
-void TVExcelExport::pieces(int row, const QString& line)
+void ExcelWriter::pieces(int row, const QString& line)
 {
     const QStringList parts = line.split(u'\t');
     for (int column = 0; column < parts.size() && column < kMaxColumns; ++column) {
@@ -289,9 +289,9 @@ void TVExcelExport::pieces(int row, const QString& line)
     }
 }
 
-bool TVExcelExport::Execute()
+bool ExcelWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     Table& data = *Dataset();
     const Table::ReadSnapshot snapshot(data);
@@ -349,7 +349,7 @@ bool TVExcelExport::Execute()
     record(kFormat, shortString(QStringLiteral("General")));
     for (const QString& userFormat : userFormats)
         record(kFormat, shortString(userFormat));
-    const TVFormats& f = Formats();
+    const ExportFormats& f = Formats();
     for (const auto& [text, dateTime] : {std::pair{f.IntegerFormat(), false},
                                          {f.FloatFormat(), false},
                                          {f.DateFormat(), true},
@@ -357,8 +357,8 @@ bool TVExcelExport::Execute()
                                          {f.DateTimeFormat(), true},
                                          {f.CurrencyFormat(), false}})
         record(kFormat, shortString(ToExcelFormat(text, dateTime)));
-    const TExcelColor headerColor = ExcelOptions.RowHeaderFontColor();
-    if (headerColor != TExcelColor::eclDefault) {
+    const ExcelColor headerColor = ExcelOptions.RowHeaderFontColor();
+    if (headerColor != ExcelColor::eclDefault) {
         for (const NamedColor& named : kColors)
             if (named.value == headerColor)
                 record(kFormat, shortString(QStringLiteral("[%1]General").arg(QLatin1String(named.name))));
@@ -375,14 +375,14 @@ bool TVExcelExport::Execute()
             xf(1, userFormatOf[i]);
     for (int k = 1; k <= 6; ++k)
         xf(1, formatCount + k);
-    if (headerColor != TExcelColor::eclDefault)
+    if (headerColor != ExcelColor::eclDefault)
         xf(2, formatCount + 7);
 
     int row = 0;
     for (const QString& line : Header())
         pieces(row++, line);
     if (ColHeaders()) {
-        const int captionXf = headerColor != TExcelColor::eclDefault ? userCount_ + 8 : 1;
+        const int captionXf = headerColor != ExcelColor::eclDefault ? userCount_ + 8 : 1;
         int column = 0;
         for (int i : exported_)
             label(row, column++, captionXf, ColumnCaptions()[i]);
@@ -455,7 +455,7 @@ bool TVExcelExport::Execute()
 
 // A string column is as wide as its declared size, any other as its caption but at least 12 characters; a
 // stopped export knows only the captions. A width line naming the column's display name wins.
-void TVExcelExport::columnWidths(bool complete)
+void ExcelWriter::columnWidths(bool complete)
 {
     const QList<FieldDef>& fields = Dataset()->Fields();
     int column = 0;
@@ -482,13 +482,13 @@ void TVExcelExport::columnWidths(bool complete)
     }
 }
 
-void TVExcelExport::Abort()
+void ExcelWriter::Abort()
 {
     if (out_) {
         columnWidths(false);
         record(kEof, {});
     }
-    TVExport::Abort();
+    ExportWriter::Abort();
 }
 
 } // namespace kestrum

@@ -10,18 +10,18 @@
 
 namespace kestrum {
 
-enum class TExcelColor { eclDefault, eclBlack, eclRed, eclGreen, eclBlue, eclYellow, eclCyan, eclMagenta, eclWhite };
+enum class ExcelColor { eclDefault, eclBlack, eclRed, eclGreen, eclBlue, eclYellow, eclCyan, eclMagenta, eclWhite };
 
 // The eight named colours map both ways; any other colour is eclDefault, which maps back to the default given.
-TExcelColor ColorToExcelColor(const QColor& color);
-QColor ExcelColorToColor(TExcelColor color, const QColor& defaultColor);
+ExcelColor ColorToExcelColor(const QColor& color);
+QColor ExcelColorToColor(ExcelColor color, const QColor& defaultColor);
 
 // A format string of the class library as Excel reads it: quoted literals in double quotes, other literal
 // characters escaped, and for dates and times the tokens Excel spells differently ("nn" is "mm", "ampm" is
 // "AM/PM", "t" and "c" spelled out).
 QString ToExcelFormat(const QString& format, bool dateTime);
 
-class TExcelOptions {
+class ExcelSettings {
 public:
     QString PageHeader;
     QString PageFooter = QStringLiteral("Page &P of &N");
@@ -30,9 +30,9 @@ public:
     const FontSpec& RowHeaderFont() const { return rowHeaderFont_; }
     // The header colour follows the font's colour.
     void SetRowHeaderFont(const FontSpec& font);
-    TExcelColor RowHeaderFontColor() const { return rowHeaderFontColor_; }
+    ExcelColor RowHeaderFontColor() const { return rowHeaderFontColor_; }
     // The header font takes the colour; eclDefault leaves the font's colour as it is.
-    void SetRowHeaderFontColor(TExcelColor color);
+    void SetRowHeaderFontColor(ExcelColor color);
 
 private:
     FontSpec rowHeaderFont_ = [] {
@@ -40,13 +40,13 @@ private:
         font.bold = true;
         return font;
     }();
-    TExcelColor rowHeaderFontColor_ = TExcelColor::eclDefault;
+    ExcelColor rowHeaderFontColor_ = ExcelColor::eclDefault;
 };
 
 // Writes a table as an Excel 2.1 worksheet (BIFF2) in one pass: typed cells from each field's own text, shown
 // through number formats made from the export's formats and user formats. Text is Windows-1252, declared in
 // the file. A worksheet holds 65,536 rows and 256 columns; a larger table is refused before anything is written.
-class TVExcelExport : public TVExport {
+class ExcelWriter : public ExportWriter {
 public:
     QString ReplacementNote() const override
     {
@@ -56,7 +56,7 @@ public:
     bool Execute() override;
     void Abort() override;
 
-    TExcelOptions ExcelOptions;
+    ExcelSettings ExcelOptions;
     QStringList ColumnsWidth; // NAME=n lines, NAME a display name, n a width in characters
 
 private:
@@ -71,7 +71,7 @@ private:
     void columnWidths(bool complete);
     void flush();
 
-    std::unique_ptr<TVExportStream> out_;
+    std::unique_ptr<ExportStream> out_;
     QByteArray buffer_;
     QList<int> exported_;
     QHash<int, int> userXf_; // field index -> its user-format XF

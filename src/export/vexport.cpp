@@ -49,7 +49,7 @@ std::optional<std::pair<QString, QString>> SplitNameValue(const QString& line)
     return std::make_pair(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
 }
 
-QString ExportEndMessage(const TVExport& writer, int records)
+QString ExportEndMessage(const ExportWriter& writer, int records)
 {
     QString text = writer.WasStopped() ? QStringLiteral("The export was stopped: %1 record(s) are exported!")
                                        : QStringLiteral("%1 record(s) are exported!");
@@ -64,9 +64,9 @@ QString ReplacementNoteSaying(const char* replacements)
     return QStringLiteral("%1 value(s) were written with replacements: ") + QLatin1String(replacements);
 }
 
-TVExport::~TVExport() = default;
+ExportWriter::~ExportWriter() = default;
 
-bool TVExport::Execute()
+bool ExportWriter::Execute()
 {
     if (fileName_.isEmpty())
         throw KestrumError(QStringLiteral("Invalid file name!"));
@@ -85,7 +85,7 @@ bool TVExport::Execute()
     return true;
 }
 
-QString TVExport::captionOf(const FieldDef& field) const
+QString ExportWriter::captionOf(const FieldDef& field) const
 {
     QString caption = field.label();
     for (const QString& line : captions_) {
@@ -96,15 +96,15 @@ QString TVExport::captionOf(const FieldDef& field) const
     return caption;
 }
 
-void TVExport::Abort()
+void ExportWriter::Abort()
 {
     wasStopped_ = true;
     StopExport();
 }
 
-QString TVExport::NormalString(const QString& text) const { return text; }
+QString ExportWriter::NormalString(const QString& text) const { return text; }
 
-QString TVExport::GetDataStr(const FieldDef& field) const
+QString ExportWriter::GetDataStr(const FieldDef& field) const
 {
     if (!dataset_)
         throw KestrumError(QStringLiteral("Dataset not assigned!"));
@@ -150,7 +150,7 @@ QString TVExport::GetDataStr(const FieldDef& field) const
     return plainText(*dataset_, column, value);
 }
 
-QString TVExport::FieldAsString(const FieldDef& field) const
+QString ExportWriter::FieldAsString(const FieldDef& field) const
 {
     if (!dataset_)
         throw KestrumError(QStringLiteral("Dataset not assigned!"));
@@ -176,7 +176,7 @@ QString TVExport::FieldAsString(const FieldDef& field) const
     return plainText(*dataset_, column, value);
 }
 
-void TVExport::TryShowFile()
+void ExportWriter::TryShowFile()
 {
     if (showFile_)
         fileShown_ = Shell::instance().Open(fileName_);
@@ -184,7 +184,7 @@ void TVExport::TryShowFile()
         Shell::instance().Print(fileName_);
 }
 
-bool TVExport::IsExported(const FieldDef& field) const
+bool ExportWriter::IsExported(const FieldDef& field) const
 {
     if (!exportedFields_.isEmpty()) {
         for (const QString& entry : exportedFields_)
@@ -195,37 +195,37 @@ bool TVExport::IsExported(const FieldDef& field) const
     return field.visible && !IsLargeObjectField(field.type);
 }
 
-void TVExport::BeginExport()
+void ExportWriter::BeginExport()
 {
     if (OnBeginExport)
         OnBeginExport(*this);
 }
 
-void TVExport::EndExport()
+void ExportWriter::EndExport()
 {
     if (OnEndExport)
         OnEndExport(*this);
 }
 
-void TVExport::RecordExported(int recNo)
+void ExportWriter::RecordExported(int recNo)
 {
     if (OnRecordExported)
         OnRecordExported(*this, recNo);
 }
 
-void TVExport::StopExport()
+void ExportWriter::StopExport()
 {
     if (OnStopExport)
         OnStopExport(*this);
 }
 
-void TVExport::GetExportText(const FieldDef& field, QString& text)
+void ExportWriter::GetExportText(const FieldDef& field, QString& text)
 {
     if (OnGetExportText)
         OnGetExportText(*this, field, text);
 }
 
-QList<int> TVExport::ExportedFieldIndexes() const
+QList<int> ExportWriter::ExportedFieldIndexes() const
 {
     QList<int> indexes;
     if (!dataset_)
@@ -237,7 +237,7 @@ QList<int> TVExport::ExportedFieldIndexes() const
     return indexes;
 }
 
-int TVExport::ColumnOf(const FieldDef& field) const
+int ExportWriter::ColumnOf(const FieldDef& field) const
 {
     // Writers hand over the dataset's own field entries: their place in the list is the column.
     const QList<FieldDef>& fields = dataset_->Fields();
@@ -250,7 +250,7 @@ int TVExport::ColumnOf(const FieldDef& field) const
     return index;
 }
 
-bool TVExport::TakeStop()
+bool ExportWriter::TakeStop()
 {
     const bool stop = stop_;
     stop_ = false;

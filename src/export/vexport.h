@@ -20,11 +20,11 @@ class Table;
 // A NAME=value line, both sides trimmed; nothing for a line without "=".
 std::optional<std::pair<QString, QString>> SplitNameValue(const QString& line);
 
-class TVExport;
+class ExportWriter;
 
 // What the export dialog says when an export ends: the records written, whether Stop ended the export, and
 // how many values were written with replacements.
-QString ExportEndMessage(const TVExport& writer, int records);
+QString ExportEndMessage(const ExportWriter& writer, int records);
 // A writer's ReplacementNote: "%1 value(s) were written with replacements: " and what replaced what.
 QString ReplacementNoteSaying(const char* replacements);
 
@@ -32,16 +32,16 @@ QString ReplacementNoteSaying(const char* replacements);
 // value as text and the events of an export. A writer overrides Execute, calls the base first, and then
 // writes through CreateStream: to the output device when one is set, else to a new file named FileName.
 // Failures are exceptions (KestrumError and its family).
-class TVExport {
+class ExportWriter {
 public:
-    using TNotifyEvent = std::function<void(TVExport& sender)>;
-    using TRecordExportedEvent = std::function<void(TVExport& sender, int recNo)>;
-    using TGetExportTextEvent = std::function<void(TVExport& sender, const FieldDef& field, QString& text)>;
+    using ExportEvent = std::function<void(ExportWriter& sender)>;
+    using RecordExportedEvent = std::function<void(ExportWriter& sender, int recNo)>;
+    using ExportTextEvent = std::function<void(ExportWriter& sender, const FieldDef& field, QString& text)>;
 
-    TVExport() = default;
-    virtual ~TVExport();
-    TVExport(const TVExport&) = delete;
-    TVExport& operator=(const TVExport&) = delete;
+    ExportWriter() = default;
+    virtual ~ExportWriter();
+    ExportWriter(const ExportWriter&) = delete;
+    ExportWriter& operator=(const ExportWriter&) = delete;
 
     // Checks the settings, builds the column captions and goes to the first record. Returns true.
     virtual bool Execute();
@@ -71,8 +71,8 @@ public:
     // The writer stops after the record it is writing.
     void Stop() { stop_ = true; }
 
-    TVFormats& Formats() { return formats_; }
-    const TVFormats& Formats() const { return formats_; }
+    ExportFormats& Formats() { return formats_; }
+    const ExportFormats& Formats() const { return formats_; }
     const QString& FileName() const { return fileName_; }
     void SetFileName(const QString& value) { fileName_ = value; }
     Table* Dataset() const { return dataset_; }
@@ -110,11 +110,11 @@ public:
     void SetOutputDevice(QIODevice* device) { outputDevice_ = device; }
     QIODevice* OutputDevice() const { return outputDevice_; }
 
-    TNotifyEvent OnBeginExport;
-    TRecordExportedEvent OnRecordExported;
-    TNotifyEvent OnEndExport;
-    TNotifyEvent OnStopExport;
-    TGetExportTextEvent OnGetExportText;
+    ExportEvent OnBeginExport;
+    RecordExportedEvent OnRecordExported;
+    ExportEvent OnEndExport;
+    ExportEvent OnStopExport;
+    ExportTextEvent OnGetExportText;
 
 protected:
     virtual void BeginExport();
@@ -123,8 +123,8 @@ protected:
     virtual void StopExport();
     virtual void GetExportText(const FieldDef& field, QString& text);
 
-    // The output stream (a TVExportStream or a descendant) on the output device, else on a new file FileName.
-    template <class Stream = TVExportStream> std::unique_ptr<Stream> CreateStream() const
+    // The output stream (an ExportStream or a descendant) on the output device, else on a new file FileName.
+    template <class Stream = ExportStream> std::unique_ptr<Stream> CreateStream() const
     {
         if (outputDevice_)
             return std::make_unique<Stream>(*outputDevice_);
@@ -144,7 +144,7 @@ protected:
 private:
     QString captionOf(const FieldDef& field) const;
 
-    TVFormats formats_;
+    ExportFormats formats_;
     QString fileName_;
     Table* dataset_ = nullptr;
     QStringList userFormats_;

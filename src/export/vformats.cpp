@@ -4,18 +4,18 @@
 
 namespace kestrum {
 
-QString TVFormats::DefaultIntegerFormat() { return QStringLiteral("#,###,##0"); }
+QString ExportFormats::DefaultIntegerFormat() { return QStringLiteral("#,###,##0"); }
 
-QString TVFormats::DefaultDateTimeFormat() { return format::ShortDateFormat() + u' ' + format::ShortTimeFormat(); }
+QString ExportFormats::DefaultDateTimeFormat() { return format::ShortDateFormat() + u' ' + format::ShortTimeFormat(); }
 
-QString TVFormats::DefaultCurrencyFormat()
+QString ExportFormats::DefaultCurrencyFormat()
 {
     return QStringLiteral("00") + QChar(format::DecimalSeparator) + QStringLiteral("00") + format::CurrencyString();
 }
 
-QString TVFormats::DefaultFloatFormat() { return QStringLiteral("#,###,##0.00"); }
+QString ExportFormats::DefaultFloatFormat() { return QStringLiteral("#,###,##0.00"); }
 
-void TVFormats::ResetFormats()
+void ExportFormats::ResetFormats()
 {
     integerFormat_ = DefaultIntegerFormat();
     dateTimeFormat_ = DefaultDateTimeFormat();
@@ -27,7 +27,7 @@ void TVFormats::ResetFormats()
     timeFormat_ = format::ShortTimeFormat();
 }
 
-void TVFormats::Assign(const TVFormats& source)
+void ExportFormats::Assign(const ExportFormats& source)
 {
     SetIntegerFormat(source.integerFormat_);
     SetFloatFormat(source.floatFormat_);
@@ -39,34 +39,34 @@ void TVFormats::Assign(const TVFormats& source)
     booleanFalse_ = source.booleanFalse_;
 }
 
-void TVFormats::SetIntegerFormat(const QString& value)
+void ExportFormats::SetIntegerFormat(const QString& value)
 {
     const QChar thousands(format::ThousandSeparator);
     integerFormat_ =
         value.isEmpty() ? u'#' + thousands + QStringLiteral("###") + thousands + QStringLiteral("##0") : value;
 }
 
-void TVFormats::SetFloatFormat(const QString& value)
+void ExportFormats::SetFloatFormat(const QString& value)
 {
     floatFormat_ = value.isEmpty() ? QStringLiteral("#,###,###0.00") : value;
 }
 
-void TVFormats::SetDateTimeFormat(const QString& value)
+void ExportFormats::SetDateTimeFormat(const QString& value)
 {
     dateTimeFormat_ = value.isEmpty() ? format::ShortDateFormat() : value;
 }
 
-void TVFormats::SetCurrencyFormat(const QString& value)
+void ExportFormats::SetCurrencyFormat(const QString& value)
 {
     currencyFormat_ = value.isEmpty() ? DefaultCurrencyFormat() : value;
 }
 
-void TVFormats::SetDateFormat(const QString& value)
+void ExportFormats::SetDateFormat(const QString& value)
 {
     dateFormat_ = value.isEmpty() ? format::ShortDateFormat() : value;
 }
 
-void TVFormats::SetTimeFormat(const QString& value)
+void ExportFormats::SetTimeFormat(const QString& value)
 {
     timeFormat_ = value.isEmpty() ? format::ShortTimeFormat() : value;
 }

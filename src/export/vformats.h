@@ -6,13 +6,13 @@ namespace kestrum {
 
 // The format strings an export applies by data type. The six number and date formats never stay empty:
 // setting one to the empty text stores its fallback.
-class TVFormats {
+class ExportFormats {
 public:
-    TVFormats() { ResetFormats(); }
+    ExportFormats() { ResetFormats(); }
 
     void ResetFormats();
     // Copies through the setters, so empty texts in the source become fallbacks here.
-    void Assign(const TVFormats& source);
+    void Assign(const ExportFormats& source);
 
     const QString& IntegerFormat() const { return integerFormat_; }
     const QString& DateTimeFormat() const { return dateTimeFormat_; }
@@ -38,7 +38,7 @@ public:
     static QString DefaultCurrencyFormat();
     static QString DefaultFloatFormat();
 
-    bool operator==(const TVFormats&) const = default;
+    bool operator==(const ExportFormats&) const = default;
 
 private:
     QString integerFormat_;

@@ -13,13 +13,13 @@ namespace {
 const QString kBorders = QStringLiteral("\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth");
 const QString kCellStart = QStringLiteral("\\pard\\intbl\\li30\\ri30");
 
-QString alignWord(TRTFAlign align)
+QString alignWord(RtfAlign align)
 {
     switch (align) {
-    case TRTFAlign::ralNone: break;
-    case TRTFAlign::ralLeft: return QStringLiteral("\\ql");
-    case TRTFAlign::ralRight: return QStringLiteral("\\qr");
-    case TRTFAlign::ralCenter: return QStringLiteral("\\qc");
+    case RtfAlign::ralNone: break;
+    case RtfAlign::ralLeft: return QStringLiteral("\\ql");
+    case RtfAlign::ralRight: return QStringLiteral("\\qr");
+    case RtfAlign::ralCenter: return QStringLiteral("\\qc");
     }
     return {};
 }
@@ -54,7 +54,7 @@ void appendCellText(QString& row, const QString& before, const QString& words, c
 
 } // namespace
 
-QString TVRTFExport::NormalString(const QString& text) const
+QString RtfWriter::NormalString(const QString& text) const
 {
     const auto special = [](QChar c) { return c == u'\\' || c == u'{' || c == u'}' || c.unicode() < 0x20; };
     if (std::none_of(text.begin(), text.end(), special))
@@ -86,15 +86,15 @@ QString TVRTFExport::NormalString(const QString& text) const
     return result;
 }
 
-void TVRTFExport::GetRTFCellParams(const FieldDef& field, TRTFAlign& align, FontSpec& font, QColor& background)
+void RtfWriter::GetRTFCellParams(const FieldDef& field, RtfAlign& align, FontSpec& font, QColor& background)
 {
     if (OnGetRTFCellParams)
         OnGetRTFCellParams(*this, field, align, font, background);
 }
 
-bool TVRTFExport::Execute()
+bool RtfWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     Table& data = *Dataset();
     const Table::ReadSnapshot snapshot(data);
@@ -104,7 +104,7 @@ bool TVRTFExport::Execute()
     const FontSpec& defaultFont = RTFOptions.DefaultFont;
     const FontSpec& headerFont = RTFOptions.HeaderFont;
 
-    rtf_ = CreateStream<TRTF>();
+    rtf_ = CreateStream<RtfStream>();
     const auto release = qScopeGuard([this] { rtf_.reset(); });
     rtf_->WriteHeader();
     rtf_->AddFont({0, QStringLiteral("nil"), headerFont.name});
@@ -156,7 +156,7 @@ bool TVRTFExport::Execute()
 }
 
 // Each column is as wide as its caption in the header font, or as a number of "W"s its width line asks for.
-void TVRTFExport::writeColumns(const QList<int>& exported)
+void RtfWriter::writeColumns(const QList<int>& exported)
 {
     const TextMeasurer& measurer = TextMeasurer::instance();
     const FontSpec& headerFont = RTFOptions.HeaderFont;
@@ -179,7 +179,7 @@ void TVRTFExport::writeColumns(const QList<int>& exported)
     }
 }
 
-void TVRTFExport::appendCell(QString& row, const FieldDef& field)
+void RtfWriter::appendCell(QString& row, const FieldDef& field)
 {
     const FontSpec& defaultFont = RTFOptions.DefaultFont;
     QString text = GetDataStr(field);
@@ -190,7 +190,7 @@ void TVRTFExport::appendCell(QString& row, const FieldDef& field)
     text = NormalString(text);
 
     FontSpec font = defaultFont;
-    TRTFAlign align = IsNumericField(field.type) ? TRTFAlign::ralRight : TRTFAlign::ralNone;
+    RtfAlign align = IsNumericField(field.type) ? RtfAlign::ralRight : RtfAlign::ralNone;
     QColor background = Qt::white;
     GetRTFCellParams(field, align, font, background);
 
@@ -206,7 +206,7 @@ void TVRTFExport::appendCell(QString& row, const FieldDef& field)
     appendCellText(row, before, words, text);
 }
 
-void TVRTFExport::writeClosing()
+void RtfWriter::writeClosing()
 {
     rtf_->StrWriteln(QStringLiteral("\\pard"));
     rtf_->NewPara();
@@ -216,11 +216,11 @@ void TVRTFExport::writeClosing()
     }
 }
 
-void TVRTFExport::Abort()
+void RtfWriter::Abort()
 {
     if (rtf_)
         writeClosing();
-    TVExport::Abort();
+    ExportWriter::Abort();
 }
 
 } // namespace kestrum

@@ -10,9 +10,9 @@
 
 namespace kestrum {
 
-enum class TRTFAlign { ralNone, ralLeft, ralRight, ralCenter };
+enum class RtfAlign { ralNone, ralLeft, ralRight, ralCenter };
 
-struct TRTFOptions {
+struct RtfSettings {
     FontSpec DefaultFont; // Arial 10
     FontSpec HeaderFont = [] {
         FontSpec f;
@@ -20,14 +20,14 @@ struct TRTFOptions {
         return f;
     }(); // the default font, bold
 
-    bool operator==(const TRTFOptions&) const = default;
+    bool operator==(const RtfSettings&) const = default;
 };
 
 // Writes a table as an RTF document holding one bordered table: the caption row, then a row per record, with
 // the header lines above it and the footer lines below. The same document serves as "doc" for Word.
-class TVRTFExport : public TVExport {
+class RtfWriter : public ExportWriter {
 public:
-    using TGetRTFCellParams = std::function<void(TVExport& sender, const FieldDef& field, TRTFAlign& align,
+    using RtfCellParamsEvent = std::function<void(ExportWriter& sender, const FieldDef& field, RtfAlign& align,
                                                  FontSpec& font, QColor& background)>;
 
     bool Execute() override;
@@ -38,19 +38,19 @@ public:
     QString NormalString(const QString& text) const override;
     QString ReplacementNote() const override { return ReplacementNoteSaying("control characters as [U+code]."); }
 
-    TRTFOptions RTFOptions;
+    RtfSettings RTFOptions;
     QStringList ColumnsWidth; // FIELDNAME=n lines, n a width in characters
-    TGetRTFCellParams OnGetRTFCellParams;
+    RtfCellParamsEvent OnGetRTFCellParams;
 
 protected:
-    virtual void GetRTFCellParams(const FieldDef& field, TRTFAlign& align, FontSpec& font, QColor& background);
+    virtual void GetRTFCellParams(const FieldDef& field, RtfAlign& align, FontSpec& font, QColor& background);
 
 private:
     void writeColumns(const QList<int>& exported);
     void appendCell(QString& row, const FieldDef& field);
     void writeClosing();
 
-    std::unique_ptr<TRTF> rtf_;
+    std::unique_ptr<RtfStream> rtf_;
 };
 
 } // namespace kestrum

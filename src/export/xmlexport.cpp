@@ -140,9 +140,9 @@ QString fieldClassName(FieldType type)
 }
 
 // Writes tags, each line ended by CR LF, in the declared encoding.
-class TXMLFile {
+class XmlFile {
 public:
-    TXMLFile(std::unique_ptr<TVExportStream> stream, Charset charset) : stream_(std::move(stream)), charset_(charset) {}
+    XmlFile(std::unique_ptr<ExportStream> stream, Charset charset) : stream_(std::move(stream)), charset_(charset) {}
 
     void WriteLn(const QString& text)
     {
@@ -167,7 +167,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TVExportStream> stream_;
+    std::unique_ptr<ExportStream> stream_;
     Charset charset_;
     bool finished_ = false;
 };
@@ -176,16 +176,16 @@ QString attribute(const QString& name, const QString& value) { return QStringLit
 
 } // namespace
 
-TVXMLExport::TVXMLExport()
+XmlWriter::XmlWriter()
 {
     for (char c : {'"', '&', '<', '>'})
         SpecialChars.set(static_cast<unsigned char>(c));
 }
 
-QString TVXMLExport::NormalString(const QString& text) const { return attributeText(text, nullptr); }
+QString XmlWriter::NormalString(const QString& text) const { return attributeText(text, nullptr); }
 
 // Sets *replaced when a character no XML document may hold was replaced.
-QString TVXMLExport::attributeText(const QString& text, bool* replaced) const
+QString XmlWriter::attributeText(const QString& text, bool* replaced) const
 {
     QString result;
     result.reserve(text.size());
@@ -216,9 +216,9 @@ QString TVXMLExport::attributeText(const QString& text, bool* replaced) const
     return result;
 }
 
-bool TVXMLExport::Execute()
+bool XmlWriter::Execute()
 {
-    TVExport::Execute();
+    ExportWriter::Execute();
     BeginExport();
     const Charset charset = charsetFor(XMLOptions.Encoding);
     Table& data = *Dataset();
@@ -226,7 +226,7 @@ bool TVXMLExport::Execute()
     const QList<int> exported = ExportedFieldIndexes();
     const QStringList names = xmlNames(fields, exported, charset);
 
-    TXMLFile file(CreateStream(), charset);
+    XmlFile file(CreateStream(), charset);
     try {
         const QString encoding =
             XMLOptions.Encoding.isEmpty() ? QString() : QStringLiteral("encoding=\"%1\" ").arg(XMLOptions.Encoding);

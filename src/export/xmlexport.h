@@ -4,7 +4,7 @@
 
 namespace kestrum {
 
-struct TXMLOptions {
+struct XmlSettings {
     bool StandAlone = true;
     // The declared encoding, and the one the file is written in: empty (UTF-8, not declared), UTF-8,
     // ISO-8859-1, windows-1252 or US-ASCII. A character the encoding lacks is written as a character reference.
@@ -16,9 +16,9 @@ struct TXMLOptions {
 // record, its values in attributes. Field names become valid XML names (each character a name cannot hold
 // becomes "_", a name that cannot start so gets a "_" in front, and a name met twice a number after it);
 // names, captions and values are escaped; tab, CR and LF in a value are character references.
-class TVXMLExport : public TVExport {
+class XmlWriter : public ExportWriter {
 public:
-    TVXMLExport();
+    XmlWriter();
 
     bool Execute() override;
     QString NormalString(const QString& text) const override;
@@ -27,7 +27,7 @@ public:
         return ReplacementNoteSaying("characters no XML document may hold as U+FFFD.");
     }
 
-    TXMLOptions XMLOptions;
+    XmlSettings XMLOptions;
 
 private:
     QString attributeText(const QString& text, bool* replaced) const;

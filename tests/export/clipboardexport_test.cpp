@@ -21,18 +21,18 @@ protected:
     }
 
     WriterSample sample;
-    TVClipboardExport writer;
+    ClipboardWriter writer;
 };
 
 TEST_F(ClipboardExport, PutsAFixedWidthTableOnTheClipboardWhateverItHeld)
 {
     RecordingShell shell;
-    writer.ExportType = TExportType::etFixed;
+    writer.ExportType = ClipboardLayout::etFixed;
     writer.SetShowFile(true);
     QList<int> fetched;
     QList<int> exported;
-    writer.OnRecordFetched = [&](TVExport&, int recNo) { fetched.append(recNo); };
-    writer.OnRecordExported = [&](TVExport&, int recNo) { exported.append(recNo); };
+    writer.OnRecordFetched = [&](ExportWriter&, int recNo) { fetched.append(recNo); };
+    writer.OnRecordExported = [&](ExportWriter&, int recNo) { exported.append(recNo); };
     for (const QString& before : {QString(), QStringLiteral("old text")}) {
         Clipboard::SetText(before);
         ASSERT_TRUE(writer.Execute());
@@ -56,7 +56,7 @@ TEST_F(ClipboardExport, PublishesSeparatedValuesAfterEveryRow)
     writer.SetTitle({});
     writer.SetHeader({});
     QStringList published;
-    writer.OnRecordExported = [&](TVExport&, int) { published.append(Clipboard::Text()); };
+    writer.OnRecordExported = [&](ExportWriter&, int) { published.append(Clipboard::Text()); };
     ASSERT_TRUE(writer.Execute());
     EXPECT_EQ(published, (QStringList{"Weekday;Hours;Day;Paid\r\nMonday;8.50;3/4/2024;True\r\n",
                                       "Weekday;Hours;Day;Paid\r\nMonday;8.50;3/4/2024;True\r\n"
@@ -68,23 +68,23 @@ TEST_F(ClipboardExport, AStopLeavesWhatWasPublishedSoFar)
 {
     struct Case {
         const char* name;
-        TExportType type;
+        ClipboardLayout type;
         const char* clipboard;
     } cases[] = {
-        {"separated", TExportType::etSeparated,
+        {"separated", ClipboardLayout::etSeparated,
          "Hours\r\ntop\r\n\r\nWeekday,Hours,Day,Paid\r\nMonday,8.50,3/4/2024,True\r\n"},
         // A stop in the measuring pass publishes the records measured so far.
-        {"fixed, measuring", TExportType::etFixed,
+        {"fixed, measuring", ClipboardLayout::etFixed,
          "Hours\r\ntop\r\n\r\nWeekday  Hours  Day       Paid  \r\nMonday   8.50   3/4/2024  True  \r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList events;
         writer.ExportType = c.type;
-        writer.OnRecordExported = [&](TVExport& sender, int) { sender.Stop(); };
-        writer.OnRecordFetched = [&](TVExport& sender, int) { sender.Stop(); };
-        writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
-        writer.OnEndExport = [&](TVExport&) { events.append(QStringLiteral("end")); };
+        writer.OnRecordExported = [&](ExportWriter& sender, int) { sender.Stop(); };
+        writer.OnRecordFetched = [&](ExportWriter& sender, int) { sender.Stop(); };
+        writer.OnStopExport = [&](ExportWriter&) { events.append(QStringLiteral("stop")); };
+        writer.OnEndExport = [&](ExportWriter&) { events.append(QStringLiteral("end")); };
         Clipboard::SetText(QStringLiteral("before"));
         ASSERT_TRUE(writer.Execute());
         EXPECT_EQ(Clipboard::Text(), QLatin1String(c.clipboard));

@@ -39,13 +39,13 @@ using writertest::FilledReportTables;
 using writertest::OpenNumbers;
 using writertest::ReadFile;
 using writertest::WriterSample;
-using enum TAllowedExport;
+using enum ExportKind;
 
 // Runs the dialog as the tool does; the actions play the user while it is open, then it is closed.
-void RunDialog(TVExportDialog& dialog, const std::function<void(TfrmExport&)>& actions)
+void RunDialog(ExportLauncher& dialog, const std::function<void(ExportForm&)>& actions)
 {
     QTimer::singleShot(0, [&] {
-        TfrmExport* form = dialog.Form();
+        ExportForm* form = dialog.Form();
         ASSERT_NE(form, nullptr);
         actions(*form);
         if (dialog.Form() && dialog.Form()->isVisible())
@@ -54,9 +54,9 @@ void RunDialog(TVExportDialog& dialog, const std::function<void(TfrmExport&)>& a
     dialog.Execute();
 }
 
-void Choose(TfrmExport& form, TAllowedExport kind) { form.rgExpTypeItems->button(static_cast<int>(kind))->click(); }
+void Choose(ExportForm& form, ExportKind kind) { form.rgExpTypeItems->button(static_cast<int>(kind))->click(); }
 
-bool TabShown(const TfrmExport& form, const QWidget* page) { return form.Pages->indexOf(page) >= 0; }
+bool TabShown(const ExportForm& form, const QWidget* page) { return form.Pages->indexOf(page) >= 0; }
 
 QStringList TabTitles(const QTabWidget* pages)
 {
@@ -84,14 +84,14 @@ protected:
     RecordingShell shell;
     FilledReportTables reports;
     Table summary;
-    TVExportDialog dialog;
+    ExportLauncher dialog;
 };
 
 // Each kind chosen in the dialog writes the summary report table, beginning as its writer writes it.
 TEST_F(ExportDialog, EveryKindWritesTheReportTable)
 {
     struct Case {
-        TAllowedExport kind;
+        ExportKind kind;
         const char* file; // the name the box holds after the kind was chosen
         QByteArray start;
         const char* replacements = nullptr; // the note on the three values with "ť", which Windows-1252 lacks
@@ -112,7 +112,7 @@ TEST_F(ExportDialog, EveryKindWritesTheReportTable)
         {aeLaTeX, "report.tex", "\\documentclass[a4paper]{article}\r\n"},
         {aeSQL, "report.sql", "INSERT INTO \"reportDataS\"\r\n  (\"Name\",\"SSN\","},
     };
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         form.edFileName->setText(out(QStringLiteral("report")));
         for (const Case& c : cases) {
             SCOPED_TRACE(KindInfo(c.kind).itemText);
@@ -150,7 +150,7 @@ TEST_F(ExportDialog, OpeningTheFileAfterExportReportsNothing)
 {
     dialog.ShowFile = true;
     dialog.FileName = out(QStringLiteral("summary.xls"));
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         Choose(form, aeCSV);
         form.btStart->click();
     });
@@ -163,10 +163,10 @@ TEST_F(ExportDialog, OpeningTheFileAfterExportReportsNothing)
 TEST_F(ExportDialog, AFailedExportIsShownAndTheDialogStaysReady)
 {
     dialog.FileName = out(QStringLiteral("missing/report.csv"));
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         Choose(form, aeCSV);
         form.btStart->click();
-        EXPECT_EQ(form.WorkState(), TWorkState::wsNone);
+        EXPECT_EQ(form.WorkState(), RunState::wsNone);
         EXPECT_TRUE(form.btStart->isEnabled());
         EXPECT_TRUE(form.isVisible());
     });
@@ -178,8 +178,8 @@ TEST_F(ExportDialog, AFailedExportIsShownAndTheDialogStaysReady)
 
 TEST_F(ExportDialog, TheKindDecidesPagesNameAndStart)
 {
-    RunDialog(dialog, [&](TfrmExport& form) {
-        const std::pair<TAllowedExport, std::array<bool, 3>> cases[] = {
+    RunDialog(dialog, [&](ExportForm& form) {
+        const std::pair<ExportKind, std::array<bool, 3>> cases[] = {
             {aeDBF, {false, false, false}},
             {aeSQL, {false, false, true}},
             {aeXML, {true, false, false}},
@@ -227,7 +227,7 @@ TEST_F(ExportDialog, TheKindDecidesPagesNameAndStart)
 TEST_F(ExportDialog, TheNotebookHoldsExactlyTheKindsPages)
 {
     const QStringList common{"Export &Type", "F&ields", "&Formats", "Hea&der && Footer", "&Captions"};
-    const std::pair<TAllowedExport, QStringList> cases[] = {
+    const std::pair<ExportKind, QStringList> cases[] = {
         {aeExcel, common + QStringList{"&Excel Options"}},
         {aeWord, common + QStringList{"Word/RTFOptions"}},
         {aeRTF, common + QStringList{"Word/RTFOptions"}},
@@ -243,7 +243,7 @@ TEST_F(ExportDialog, TheNotebookHoldsExactlyTheKindsPages)
         {aeClipboard, common},
     };
     ASSERT_EQ(std::size(cases), AllowedExportCount);
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         QTabWidget* pages = form.Pages;
         for (const auto& [kind, titles] : cases) {
             SCOPED_TRACE(KindInfo(kind).itemText);
@@ -277,7 +277,7 @@ TEST_F(ExportDialog, TheNotebookHoldsExactlyTheKindsPages)
 // Every page the dialog can hold, with the fonts it is shown in: no text is cut off.
 TEST_F(ExportDialog, EveryTextFitsItsWidget)
 {
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         QStringList failures;
         for (QAbstractButton* kind : form.rgExpTypeItems->buttons()) {
             kind->click();
@@ -300,9 +300,9 @@ TEST_F(ExportDialog, EveryTextFitsItsWidget)
 TEST_F(ExportDialog, ChosenFieldsAreExportedInTableOrder)
 {
     dialog.FileName = out(QStringLiteral("fields.csv"));
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         Choose(form, aeCSV);
-        TFieldsPage& page = *form.tsFields;
+        FieldsPage& page = *form.tsFields;
         for (int row : {0, 2, 6})
             page.SrcList->item(row)->setSelected(true);
         page.btInclude->click();
@@ -329,14 +329,14 @@ TEST(ExportDialogFormats, CaptionsAndFormatsReachTheOutput)
 {
     ScriptedPrompter prompter;
     WriterSample sample;
-    TVExportDialog dialog;
+    ExportLauncher dialog;
     dialog.Dataset = &sample.table;
     dialog.ShowFile = false;
     dialog.FileName = sample.path(QStringLiteral("days.csv"));
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         Choose(form, aeCSV);
         form.tsCaptions->sgCaptions->item(1, 1)->setText(QStringLiteral("Worked"));
-        TFormatsPage& formats = *form.tsFormats;
+        FormatsPage& formats = *form.tsFormats;
         EXPECT_TRUE(formats.gbUser->isEnabled());
         EXPECT_EQ(formats.cbxFieldNames->currentText(), QStringLiteral("Hours"));
         EXPECT_EQ(formats.cbxUserFormats->currentText(), QStringLiteral("#,###,##0.00"));
@@ -358,10 +358,10 @@ TEST(ExportDialogFormats, EditingAUserFormatToNothingRemovesIt)
 {
     ScriptedPrompter prompter;
     WriterSample sample;
-    TVExportDialog dialog;
+    ExportLauncher dialog;
     dialog.Dataset = &sample.table;
-    RunDialog(dialog, [&](TfrmExport& form) {
-        TFormatsPage& formats = *form.tsFormats;
+    RunDialog(dialog, [&](ExportForm& form) {
+        FormatsPage& formats = *form.tsFormats;
         formats.cbxFieldNames->setCurrentText(QStringLiteral("Day"));
         EXPECT_EQ(formats.cbxUserFormats->count(), 2);
         formats.btAddUserFormat->click();
@@ -381,14 +381,14 @@ TEST(ExportDialogFormats, EditingAUserFormatToNothingRemovesIt)
 
 TEST_F(ExportDialog, ATextOnlyTableHasNoUserFormats)
 {
-    RunDialog(dialog, [&](TfrmExport& form) { EXPECT_FALSE(form.tsFormats->gbUser->isEnabled()); });
+    RunDialog(dialog, [&](ExportForm& form) { EXPECT_FALSE(form.tsFormats->gbUser->isEnabled()); });
 }
 
 // Cancel during a long export: the question, the window meanwhile, and the stop one record later.
 TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
 {
     struct Case {
-        TAllowedExport kind;
+        ExportKind kind;
         const char* file;
         QByteArray closing;
         QByteArray lastRow;
@@ -409,13 +409,13 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
         ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         prompter.answerNext(Prompter::Answer::No);
         prompter.answerNext(Prompter::Answer::Yes);
-        TVExportDialog dialog;
+        ExportLauncher dialog;
         dialog.Dataset = &numbers;
         dialog.ShowFile = c.showFile;
         dialog.FileName = dir.filePath(QLatin1String(c.file));
         QStringList seen;
-        dialog.OnRecordExported = [&](TVExport&, int recNo) {
-            TfrmExport& form = *dialog.Form();
+        dialog.OnRecordExported = [&](ExportWriter&, int recNo) {
+            ExportForm& form = *dialog.Form();
             if (recNo == 50 || recNo == 100) {
                 QMetaObject::invokeMethod(form.btCancel, &QAbstractButton::click, Qt::QueuedConnection);
                 clock.advanceSeconds(1);
@@ -425,7 +425,7 @@ TEST(ExportDialogCancel, StopsAfterTheRecordBeingWrittenAndClosesTheFile)
                      << QString::number(form.lbRecExported->isVisible() && form.lbRecExported->text().toInt() > 0)
                      << QString::number(form.btStart->isEnabled()) << QString::number(form.Pages->isEnabled());
         };
-        RunDialog(dialog, [&](TfrmExport& form) {
+        RunDialog(dialog, [&](ExportForm& form) {
             Choose(form, c.kind);
             form.btStart->click();
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Export data"));
@@ -468,7 +468,7 @@ TEST(ExportDialogCancel, TheMessageTheCounterAndTheFileAgree)
         return rows;
     };
     struct Case {
-        TAllowedExport kind;
+        ExportKind kind;
         const char* file;
         bool measuring; // the stop comes in the text's measuring pass
         std::function<QStringList(const QByteArray&)> rows;
@@ -487,7 +487,7 @@ TEST(ExportDialogCancel, TheMessageTheCounterAndTheFileAgree)
         RecordingShell shell;
         ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         prompter.answerNext(Prompter::Answer::Yes);
-        TVExportDialog dialog;
+        ExportLauncher dialog;
         dialog.Dataset = &numbers;
         dialog.ShowFile = true;
         dialog.FileName = dir.filePath(QLatin1String(c.file));
@@ -499,16 +499,16 @@ TEST(ExportDialogCancel, TheMessageTheCounterAndTheFileAgree)
             clock.advanceSeconds(1);
         };
         int exported = 0;
-        dialog.OnRecordExported = [&](TVExport&, int recNo) {
+        dialog.OnRecordExported = [&](ExportWriter&, int recNo) {
             exported = recNo;
             if (!c.measuring)
                 cancelAt(recNo);
         };
         QString counter;
-        RunDialog(dialog, [&](TfrmExport& form) {
+        RunDialog(dialog, [&](ExportForm& form) {
             Choose(form, c.kind);
             const auto fetched = form.ASCIIExp.OnRecordFetched;
-            form.ASCIIExp.OnRecordFetched = [&, fetched](TVExport& sender, int recNo) {
+            form.ASCIIExp.OnRecordFetched = [&, fetched](ExportWriter& sender, int recNo) {
                 if (c.measuring)
                     cancelAt(recNo);
                 fetched(sender, recNo);
@@ -541,10 +541,10 @@ TEST(ExportDialogOpenFile, TheCountIsSaidWhenTheDesktopCannotOpenTheFile)
         ScriptedPrompter prompter;
         RecordingShell shell;
         shell.result = opens;
-        TVExportDialog dialog;
+        ExportLauncher dialog;
         dialog.Dataset = &numbers;
         dialog.FileName = dir.filePath(QStringLiteral("numbers.csv"));
-        RunDialog(dialog, [&](TfrmExport& form) {
+        RunDialog(dialog, [&](ExportForm& form) {
             Choose(form, aeCSV);
             form.btStart->click();
         });
@@ -556,10 +556,10 @@ TEST(ExportDialogOpenFile, TheCountIsSaidWhenTheDesktopCannotOpenTheFile)
 
 TEST_F(ExportDialog, OptionsAreSavedAndLoaded)
 {
-    using enum TSaveOption;
+    using enum StoredSetting;
     dialog.SaveOptions = {soExportType, soFileName, soOpenAfterExport, soFormats, soFields};
     const QString options = out(QStringLiteral("summary.cfg"));
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         Choose(form, aeHTML);
         form.edFileName->setText(out(QStringLiteral("week.html")));
         form.tsFormats->eFloatFormat->setText(QStringLiteral("0.0"));
@@ -582,7 +582,7 @@ TEST_F(ExportDialog, OptionsAreSavedAndLoaded)
     dialog.AllowedExports.erase(aeWord);
     dialog.AllowedExports.erase(aeRTF);
     dialog.ShowFile = true;
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         EXPECT_EQ(form.GetExportType(), aeHTML);
         EXPECT_TRUE(TabShown(form, form.tsHTMLOptions));
         EXPECT_EQ(form.edFileName->text(), out(QStringLiteral("week.html")));
@@ -603,7 +603,7 @@ TEST_F(ExportDialog, OptionsAreSavedAndLoaded)
 TEST_F(ExportDialog, WithoutSaveOptionsTheFileStaysEmptyAndALoadOnlyReappliesTheKind)
 {
     const QString options = out(QStringLiteral("none.cfg"));
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         Choose(form, aeSQL);
         prompter.textNext(options);
         form.btSaveOptions->click();
@@ -620,17 +620,17 @@ TEST_F(ExportDialog, WithoutSaveOptionsTheFileStaysEmptyAndALoadOnlyReappliesThe
 
 TEST_F(ExportDialog, AutomaticSaveWritesTheOptionsWhenTheDialogCloses)
 {
-    dialog.SaveOptions = {TSaveOption::soExportType};
+    dialog.SaveOptions = {StoredSetting::soExportType};
     dialog.SaveFileName = out(QStringLiteral("auto.cfg"));
     dialog.AutoSaveOptions = true;
-    RunDialog(dialog, [&](TfrmExport& form) { Choose(form, aeDBF); });
+    RunDialog(dialog, [&](ExportForm& form) { Choose(form, aeDBF); });
     EXPECT_EQ(textfile::readText(out(QStringLiteral("auto.cfg"))), QStringLiteral("[General]\r\nExportType=6\r\n"));
 }
 
 // The five number boxes check what the user leaves in them with a message of their own.
 TEST_F(ExportDialog, LeavingANumberBoxWithoutANumberSaysSo)
 {
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         QLineEdit* boxes[] = {form.tsHTMLOptions->seHTMLTableCellPadding, form.tsHTMLOptions->seHTMLTableCellSpacing,
                               form.tsHTMLOptions->seHTMLTableBorder, form.tsHTMLOptions->seHTMLMaxRecords,
                               form.tsSQLOptions->seSQLCommitRecCount};
@@ -655,10 +655,10 @@ TEST_F(ExportDialog, LeavingANumberBoxWithoutANumberSaysSo)
 // An unticked box means off, whatever its number box last held.
 TEST_F(ExportDialog, UntickedMultiFileAndCommitApplyAsOff)
 {
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         form.edFileName->setText(out(QStringLiteral("pages.html")));
         Choose(form, aeHTML);
-        THTMLOptionsPage& html = *form.tsHTMLOptions;
+        HtmlOptionsPage& html = *form.tsHTMLOptions;
         html.cbHTMLMaxRecords->setChecked(true);
         EXPECT_TRUE(html.seHTMLMaxRecords->isEnabled());
         html.seHTMLMaxRecords->setText(QStringLiteral("4"));
@@ -671,7 +671,7 @@ TEST_F(ExportDialog, UntickedMultiFileAndCommitApplyAsOff)
         EXPECT_EQ(form.HTMLExp.MaxRecords(), 0);
 
         Choose(form, aeSQL);
-        TSQLOptionsPage& sql = *form.tsSQLOptions;
+        SqlOptionsPage& sql = *form.tsSQLOptions;
         sql.cbSQLUseCommit->setChecked(true);
         sql.seSQLCommitRecCount->setText(QStringLiteral("3"));
         form.btStart->click();
@@ -685,13 +685,13 @@ TEST_F(ExportDialog, UntickedMultiFileAndCommitApplyAsOff)
 
 TEST_F(ExportDialog, PickingAPreviewColourMakesTheTemplateCustom)
 {
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         Choose(form, aeHTML);
-        THTMLOptionsPage& html = *form.tsHTMLOptions;
+        HtmlOptionsPage& html = *form.tsHTMLOptions;
         EXPECT_EQ(html.cbxTemplate->currentText(), QStringLiteral("Classic"));
-        const TTableOptions classic = form.HTMLExp.TableOptions;
+        const HtmlTableSettings classic = form.HTMLExp.TableOptions;
         prompter.colorNext(QColor(0x12, 0x34, 0x56));
-        html.ColHead1Click();
+        html.onHeaderRowColorClicked();
         EXPECT_EQ(html.cbxTemplate->currentText(), QStringLiteral("Custom"));
         EXPECT_EQ(form.HTMLExp.TableOptions.HeadersRowBgColor, ColorFromQColor(QColor(0x12, 0x34, 0x56)));
         EXPECT_EQ(form.HTMLExp.TableOptions.TableBgColor, classic.TableBgColor);
@@ -700,7 +700,7 @@ TEST_F(ExportDialog, PickingAPreviewColourMakesTheTemplateCustom)
         EXPECT_EQ(form.HTMLExp.TableOptions, classic);
 
         // Cancelling the colour dialog changes nothing.
-        html.Data1Click();
+        html.onTableTextColorClicked();
         EXPECT_EQ(html.cbxTemplate->currentText(), QStringLiteral("Classic"));
     });
 }
@@ -711,10 +711,10 @@ TEST_F(ExportDialog, ChosenFontsGoToTheWriters)
     red.color = Qt::red;
     prompter.fontNext(red);
     prompter.fontNext(std::nullopt);
-    RunDialog(dialog, [&](TfrmExport& form) {
+    RunDialog(dialog, [&](ExportForm& form) {
         form.tsExcelOptions->btExcelHFontSelect->click();
         EXPECT_EQ(form.ExcelExp.ExcelOptions.RowHeaderFont(), red);
-        EXPECT_EQ(form.ExcelExp.ExcelOptions.RowHeaderFontColor(), TExcelColor::eclRed);
+        EXPECT_EQ(form.ExcelExp.ExcelOptions.RowHeaderFontColor(), ExcelColor::eclRed);
         const FontSpec before = form.RTFExp.RTFOptions.DefaultFont;
         form.tsRTFOptions->btRTFDFontSelect->click();
         EXPECT_EQ(form.RTFExp.RTFOptions.DefaultFont, before);

@@ -39,8 +39,8 @@ TEST(ExportOpen, TheToolChangesNoByteOfWhatItIsGiven)
         ScriptedPrompter prompter;
         QStringList exported;
         {
-            TForm1 form({path});
-            form.ExecuteDialog = [&](TVExportDialog& dialog) {
+            ExportWindow form({path});
+            form.ExecuteDialog = [&](ExportLauncher& dialog) {
                 Table& table = *dialog.Dataset;
                 for (table.First(); !table.Eof(); table.Next())
                     exported << table.FieldByName(QStringLiteral("Name"));

@@ -9,9 +9,9 @@
 namespace kestrum {
 namespace {
 
-using enum TSaveOption;
+using enum StoredSetting;
 
-const TSaveOptions kAll{soExportType, soFileName, soOpenAfterExport, soFormats, soFields};
+const StoredSettings kAll{soExportType, soFileName, soOpenAfterExport, soFormats, soFields};
 
 // The columns of the summary report table.
 const QStringList kSummaryFields{"Name", "SSN", "Vacation/Sick", "Overtime", "Regular", "-", "Total"};
@@ -19,7 +19,7 @@ const QStringList kSummaryFields{"Name", "SSN", "Vacation/Sick", "Overtime", "Re
 ExportOptionsState sample()
 {
     ExportOptionsState state;
-    state.exportType = static_cast<int>(TAllowedExport::aeHTML);
+    state.exportType = static_cast<int>(ExportKind::aeHTML);
     state.fileName = QStringLiteral("/home/ann/reports/summary.html");
     state.openFileAfterExport = true;
     state.integerFormat = QStringLiteral("0");
@@ -60,7 +60,7 @@ TEST(ExportOptions, RoundTripOfEveryGroup)
                                              "Total=0\r\n"));
 
     ExportOptionsState loaded;
-    LoadExportOptions(path, kAll, loaded, TVFormats(), kSummaryFields);
+    LoadExportOptions(path, kAll, loaded, ExportFormats(), kSummaryFields);
     EXPECT_EQ(loaded, sample());
 }
 
@@ -69,7 +69,7 @@ TEST(ExportOptions, ExportedFieldsComeInDatasetOrderAndOnlyWhenOffered)
     const IniFile file = IniFile::fromText(QStringLiteral("[fields]\nTOTAL=1\nname=7\nVacation/Sick=1\nSSN=0\n"));
     ExportOptionsState state;
     state.exportedFields = {QStringLiteral("SSN")};
-    ReadExportOptions(file, {soFields}, state, TVFormats(), {"Name", "SSN", "Total", "Regular"});
+    ReadExportOptions(file, {soFields}, state, ExportFormats(), {"Name", "SSN", "Total", "Regular"});
     EXPECT_EQ(state.exportedFields, (QStringList{"Name", "Total"}));
 }
 
@@ -83,7 +83,7 @@ TEST(ExportOptions, MissingKeysAndEmptyFormatsReadAsDefaults)
         {"empty values", "[General]\nExportType=abc\nOpenFileAfterExport=\n[Formats]\nInteger=\nFloat=\nDate=\n"
                          "Time=\nDateTime=\nCurrency=\n[Fields]\n"},
     };
-    TVFormats defaults;
+    ExportFormats defaults;
     defaults.SetFloatFormat(QStringLiteral("0.00"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +114,7 @@ TEST(ExportOptions, OnlyTheChosenGroupsAreWrittenAndRead)
 
     ExportOptionsState state;
     state.fileName = QStringLiteral("before.xls");
-    LoadExportOptions(path, {soExportType}, state, TVFormats(), {"Name", "SSN"});
+    LoadExportOptions(path, {soExportType}, state, ExportFormats(), {"Name", "SSN"});
     EXPECT_EQ(state.exportType, 7);
     EXPECT_EQ(state.fileName, QStringLiteral("before.xls"));
     EXPECT_TRUE(state.exportedFields.isEmpty());
@@ -133,7 +133,7 @@ TEST(ExportOptions, WithNoOptionsNothingIsWrittenOrRead)
     EXPECT_EQ(fileText(path), saved);
 
     ExportOptionsState state;
-    LoadExportOptions(path, {}, state, TVFormats(), kSummaryFields);
+    LoadExportOptions(path, {}, state, ExportFormats(), kSummaryFields);
     EXPECT_EQ(state, ExportOptionsState());
 }
 

@@ -72,11 +72,11 @@ protected:
     void TearDown() override { QGuiApplication::setApplicationDisplayName(savedTitle); }
 
     // Shows the form as the program does and lets its queued close run.
-    void run(TForm1& form)
+    void run(ExportWindow& form)
     {
-        form.ExecuteDialog = [this](TVExportDialog& dialog) {
+        form.ExecuteDialog = [this](ExportLauncher& dialog) {
             Table& table = *dialog.Dataset;
-            const TVExportDialog& settings = dialog;
+            const ExportLauncher& settings = dialog;
             ++dialogRuns;
             dialogTable = table.FileName();
             dialogTableActive = table.Active();
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(Shell, OpensTheNamedTableRunsTheDialogAndCloses)
 {
-    TForm1 form({tablePath, QStringLiteral("ignored")});
+    ExportWindow form({tablePath, QStringLiteral("ignored")});
     run(form);
     EXPECT_TRUE(prompter.records().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dialogRuns, 1);
@@ -151,7 +151,7 @@ TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
         if (c.lock)
             locked.Open(Table::OpenMode::Exclusive);
         prompter.clear();
-        TForm1 form(c.arguments);
+        ExportWindow form(c.arguments);
         run(form);
         ASSERT_EQ(prompter.records().size(), 1);
         const ScriptedPrompter::Record& shown = prompter.records().first();
@@ -160,14 +160,14 @@ TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
         EXPECT_EQ(shown.text, c.message);
         EXPECT_EQ(dialogRuns, 0);
         EXPECT_TRUE(form.isVisible());
-        EXPECT_FALSE(form.Table1.Active());
+        EXPECT_FALSE(form.table.Active());
     }
 }
 
 TEST_F(Shell, AnErrorInTheDialogIsShownAndTheFormStays)
 {
-    TForm1 form({tablePath});
-    form.ExecuteDialog = [](TVExportDialog&) { throw KestrumError(QStringLiteral("Broken")); };
+    ExportWindow form({tablePath});
+    form.ExecuteDialog = [](ExportLauncher&) { throw KestrumError(QStringLiteral("Broken")); };
     form.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Broken.")});
@@ -176,19 +176,19 @@ TEST_F(Shell, AnErrorInTheDialogIsShownAndTheFormStays)
 
 TEST_F(Shell, TheFormIsTheSmallBorderlessWindow)
 {
-    TForm1 form({});
+    ExportWindow form({});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Exporting Data..."));
     EXPECT_EQ(form.size(), QSize(298, 45));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("Exporting Kestrum Data"));
-    const CircleShape* shapes[] = {form.Shape1, form.Shape2, form.Shape3, form.Shape4, form.Shape5, form.Shape6};
+    EXPECT_EQ(form.titleLabel->text(), QStringLiteral("Exporting Kestrum Data"));
+    const CircleShape* shapes[] = {form.leftLargeCircle, form.leftMediumCircle, form.leftSmallCircle, form.rightLargeCircle, form.rightMediumCircle, form.rightSmallCircle};
     const int diameters[] = {10, 7, 4, 10, 7, 4};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(shapes[i]->width(), diameters[i]) << i;
-    EXPECT_LT(form.Shape3->x(), form.Shape2->x());
-    EXPECT_LT(form.Shape2->x(), form.Shape1->x());
-    EXPECT_GT(form.Shape6->x(), form.Shape5->x());
-    EXPECT_GT(form.Shape5->x(), form.Shape4->x());
+    EXPECT_LT(form.leftSmallCircle->x(), form.leftMediumCircle->x());
+    EXPECT_LT(form.leftMediumCircle->x(), form.leftLargeCircle->x());
+    EXPECT_GT(form.rightSmallCircle->x(), form.rightMediumCircle->x());
+    EXPECT_GT(form.rightMediumCircle->x(), form.rightLargeCircle->x());
 }
 
 // The real program on a report table of a real installation, as KestrumDesk starts it, driven by a script
@@ -215,7 +215,7 @@ TEST(ExportTool, ExportsAReportTableToEveryKindAndEnds)
     QStringList script{QStringLiteral("set edFileName %1/report.xls").arg(out.path()),
                        QStringLiteral("check cbShowFile 0")};
     for (int kind = 0; kind < AllowedExportCount; ++kind)
-        script << QStringLiteral("kind %1").arg(QLatin1String(KindInfo(static_cast<TAllowedExport>(kind)).itemText))
+        script << QStringLiteral("kind %1").arg(QLatin1String(KindInfo(static_cast<ExportKind>(kind)).itemText))
                << QStringLiteral("click btStart");
     script << QStringLiteral("kind CSV file") << QStringLiteral("check cbShowFile 1") << QStringLiteral("click btStart")
            << QStringLiteral("click btCancel");

@@ -28,10 +28,10 @@ private:
     qint64 room_;
 };
 
-TEST(TVExportStream, WritesTextAndCrLfLines)
+TEST(ExportStream, WritesTextAndCrLfLines)
 {
     QBuffer buffer;
-    TVExportStream stream(buffer);
+    ExportStream stream(buffer);
     stream.StrWrite(QStringLiteral("Name"));
     stream.StrWriteln(QStringLiteral(";Jos\u00e9"));
     stream.NewLine();
@@ -39,16 +39,16 @@ TEST(TVExportStream, WritesTextAndCrLfLines)
     EXPECT_EQ(buffer.data(), QByteArray("Name;Jos\xc3\xa9\r\n\r\n\r\n"));
 }
 
-TEST(TVExportStream, EncodesToWindows1252WhenAsked)
+TEST(ExportStream, EncodesToWindows1252WhenAsked)
 {
     QBuffer buffer;
-    TVExportStream stream(buffer);
-    stream.SetEncoding(TVExportStream::Encoding::Windows1252);
+    ExportStream stream(buffer);
+    stream.SetEncoding(ExportStream::Encoding::Windows1252);
     stream.StrWrite(QStringLiteral("Jos\u00e9 \u20ac"));
     EXPECT_EQ(buffer.data(), QByteArray("Jos\xe9 \x80"));
 }
 
-TEST(TVExportStream, InsertMovesTheTailAndEndsAtTheNewEnd)
+TEST(ExportStream, InsertMovesTheTailAndEndsAtTheNewEnd)
 {
     struct Case {
         const char* name;
@@ -62,7 +62,7 @@ TEST(TVExportStream, InsertMovesTheTailAndEndsAtTheNewEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QBuffer buffer;
-        TVExportStream stream(buffer);
+        ExportStream stream(buffer);
         stream.StrWrite(QStringLiteral("abcdef"));
         stream.Insert(c.position, "<>", 2);
         EXPECT_EQ(buffer.data(), QByteArray(c.expected));
@@ -72,7 +72,7 @@ TEST(TVExportStream, InsertMovesTheTailAndEndsAtTheNewEnd)
     }
 }
 
-TEST(TVExportStream, CreatesTheFileReplacingAnOldOne)
+TEST(ExportStream, CreatesTheFileReplacingAnOldOne)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.txt"));
@@ -81,7 +81,7 @@ TEST(TVExportStream, CreatesTheFileReplacingAnOldOne)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("a much longer old content that must go");
     }
-    TVExportStream stream(path);
+    ExportStream stream(path);
     stream.StrWriteln(QStringLiteral("new"));
     stream.Insert(0, "[", 1);
     stream.Close();
@@ -90,16 +90,16 @@ TEST(TVExportStream, CreatesTheFileReplacingAnOldOne)
     EXPECT_EQ(file.readAll(), QByteArray("[new\r\n"));
 }
 
-TEST(TVExportStream, AFileThatCannotBeCreatedIsAnError)
+TEST(ExportStream, AFileThatCannotBeCreatedIsAnError)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(TVExportStream(dir.filePath(QStringLiteral("missing/out.txt"))), FileError);
+    EXPECT_THROW(ExportStream(dir.filePath(QStringLiteral("missing/out.txt"))), FileError);
 }
 
-TEST(TVExportStream, AFailedWriteIsAnError)
+TEST(ExportStream, AFailedWriteIsAnError)
 {
     FailDevice device(5);
-    TVExportStream stream(device);
+    ExportStream stream(device);
     stream.StrWrite(QStringLiteral("12345"));
     try {
         stream.StrWriteln(QStringLiteral("6"));

@@ -22,7 +22,7 @@ TEST(FieldTypeToStr, NamesEveryTypeInOrder)
         EXPECT_EQ(FieldTypeToStr(static_cast<FieldType>(i)), QLatin1String(expected[i])) << i;
 }
 
-TEST(THexIniFile, WritesAtLeastSixUpperCaseDigits)
+TEST(HexIniFile, WritesAtLeastSixUpperCaseDigits)
 {
     struct Case {
         int value;
@@ -34,7 +34,7 @@ TEST(THexIniFile, WritesAtLeastSixUpperCaseDigits)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("colours.htf"));
     {
-        THexIniFile file(path);
+        HexIniFile file(path);
         for (const Case& c : cases)
             file.WriteHex(QStringLiteral("Colors"), QString::number(c.value), c.value);
         file.UpdateFile();
@@ -48,9 +48,9 @@ TEST(THexIniFile, WritesAtLeastSixUpperCaseDigits)
     }
 }
 
-TEST(TIntegerList, AddsGetsAndSetsByIndex)
+TEST(IntegerList, AddsGetsAndSetsByIndex)
 {
-    TIntegerList list;
+    IntegerList list;
     EXPECT_EQ(list.AddValue(40), 0);
     EXPECT_EQ(list.AddValue(-7), 1);
     list.SetValue(0, 12);
@@ -59,9 +59,9 @@ TEST(TIntegerList, AddsGetsAndSetsByIndex)
     EXPECT_EQ(list.Count(), 2);
 }
 
-TEST(TIntegerList, AnIndexOutsideTheListIsAnError)
+TEST(IntegerList, AnIndexOutsideTheListIsAnError)
 {
-    TIntegerList list;
+    IntegerList list;
     list.AddValue(1);
     for (int index : {-1, 1, 5}) {
         try {

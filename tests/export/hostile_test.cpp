@@ -167,7 +167,7 @@ protected:
     }
 
     // Writes the kind's file and gives the writer's end message.
-    QString write(TVExport& writer, const QString& name)
+    QString write(ExportWriter& writer, const QString& name)
     {
         writer.SetDataset(&table);
         writer.SetFileName(dir.filePath(name));
@@ -198,32 +198,32 @@ TEST_F(HostileTable, EveryKindCarriesEveryValueOrSaysWhatItReplaced)
     ASSERT_TRUE(QDir().mkpath(office));
     QMap<QString, QString> messages;
     for (const auto& [type, extension] :
-         {std::pair{TASCIIExportType::etCSV, "csv"}, std::pair{TASCIIExportType::etDIF, "dif"},
-          std::pair{TASCIIExportType::etSYLK, "slk"}, std::pair{TASCIIExportType::etTxt, "txt"}}) {
-        TVASCIIExport writer;
+         {std::pair{AsciiFormat::etCSV, "csv"}, std::pair{AsciiFormat::etDIF, "dif"},
+          std::pair{AsciiFormat::etSYLK, "slk"}, std::pair{AsciiFormat::etTxt, "txt"}}) {
+        AsciiWriter writer;
         writer.ExportType = type;
         writer.TxtOptions.Spacing = 2;
         messages[QLatin1String(extension)] =
             write(writer, QStringLiteral("office/hostile.") + QLatin1String(extension));
     }
-    TVRTFExport rtf;
+    RtfWriter rtf;
     messages[QStringLiteral("rtf")] = write(rtf, QStringLiteral("office/hostile.rtf"));
     messages[QStringLiteral("doc")] = write(rtf, QStringLiteral("office/hostile.doc"));
-    TVExcelExport excel;
+    ExcelWriter excel;
     messages[QStringLiteral("xls")] = write(excel, QStringLiteral("office/hostile.xls"));
-    TVDBFExport dbf;
+    DbfWriter dbf;
     messages[QStringLiteral("dbf")] = write(dbf, QStringLiteral("office/hostile.dbf"));
-    TVHTMLExport html;
+    HtmlWriter html;
     messages[QStringLiteral("html")] = write(html, QStringLiteral("hostile.html"));
-    TVXMLExport xml;
+    XmlWriter xml;
     messages[QStringLiteral("xml")] = write(xml, QStringLiteral("hostile.xml"));
-    TVSQLExport sql;
+    SqlWriter sql;
     sql.CreateTableStatement = true;
     messages[QStringLiteral("sql")] = write(sql, QStringLiteral("hostile.sql"));
-    TVLaTeXExport latex;
+    LatexWriter latex;
     messages[QStringLiteral("tex")] = write(latex, QStringLiteral("hostile.tex"));
-    TVClipboardExport clipboard;
-    clipboard.ExportType = TExportType::etSeparated;
+    ClipboardWriter clipboard;
+    clipboard.ExportType = ClipboardLayout::etSeparated;
     messages[QStringLiteral("clipboard")] = write(clipboard, QString());
 
     // What each kind cannot hold, and so says: line breaks in DIF and SYLK, Windows-1252 in DIF, Excel and dBase

@@ -28,7 +28,7 @@ const char* const kClassicStyle = "  BODY { background: #333399; color: #FFFFFF;
                                   "            font-family: Arial;\r\n"
                                   "  }\r\n";
 
-class HTMLExport : public writertest::WriterFixture<TVHTMLExport> {
+class HTMLExport : public writertest::WriterFixture<HtmlWriter> {
 protected:
     HTMLExport() : WriterFixture("out.html") {}
 
@@ -98,7 +98,7 @@ TEST(HTMLNormalString, EscapesAndTurnsEachLineBreakIntoOneBr)
         {"Zoë > 1", "Zoë &gt; 1"},
         {"", ""},
     };
-    const TVHTMLExport writer;
+    const HtmlWriter writer;
     for (const auto& [value, text] : cases)
         EXPECT_EQ(writer.NormalString(QString::fromUtf8(value)), QString::fromUtf8(text)) << value;
 }
@@ -111,8 +111,8 @@ TEST_F(HTMLExport, AlignmentsHookAndCheckBoxColumnsShapeTheCells)
                                        QStringLiteral("Hours=left"), QStringLiteral("Hours=nonsense")};
     writer.SetExportedFields(
         {QStringLiteral("Weekday"), QStringLiteral("Hours"), QStringLiteral("Day"), QStringLiteral("Paid")});
-    writer.OnGetExportText = [](TVExport&, const FieldDef&, QString& text) { text += QLatin1Char('!'); };
-    writer.OnGetHTMLCellParams = [](TVExport&, const FieldDef& field, THTMLAlign&, FontSpec& font, TColor& background) {
+    writer.OnGetExportText = [](ExportWriter&, const FieldDef&, QString& text) { text += QLatin1Char('!'); };
+    writer.OnGetHTMLCellParams = [](ExportWriter&, const FieldDef& field, HtmlAlign&, FontSpec& font, ColorRef& background) {
         if (field.name == QLatin1String("Weekday")) {
             background = 0x0000FF;
             font.bold = true;
@@ -195,7 +195,7 @@ TEST_F(HTMLExport, PageNamesCountOnWithTheirDigits)
 
 TEST_F(HTMLExport, AnExternalStyleSheetIsWrittenOnceBesideThePageAndLinkedRelatively)
 {
-    writer.UsingCSS = TUsingCSS::usExternal;
+    writer.UsingCSS = CssPlacement::usExternal;
     writer.SetMaxRecords(1);
     const QString page = QString::fromUtf8(ReadFile((run(), sample.path(QStringLiteral("out01.html")))));
     EXPECT_EQ(writer.CSSFileName, sample.path(QStringLiteral("out.css")));
@@ -220,12 +220,12 @@ TEST_F(HTMLExport, AStopClosesThePageBeingWritten)
     QStringList events;
     writer.SetExportedFields({QStringLiteral("Weekday")});
     writer.SetColHeaders(false);
-    writer.OnRecordExported = [&](TVExport& sender, int recNo) {
+    writer.OnRecordExported = [&](ExportWriter& sender, int recNo) {
         events.append(QString::number(recNo));
         sender.Stop();
     };
-    writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
-    writer.OnEndExport = [&](TVExport&) { events.append(QStringLiteral("end")); };
+    writer.OnStopExport = [&](ExportWriter&) { events.append(QStringLiteral("stop")); };
+    writer.OnEndExport = [&](ExportWriter&) { events.append(QStringLiteral("end")); };
     const QString page = run();
     EXPECT_EQ(rows(page), (QStringList{"  <tr>", "    <td class=\"TrOdd\">Monday</td>", "  </tr>"}));
     EXPECT_TRUE(page.endsWith(QStringLiteral("</Table>\r\n<br>\r\n</BODY>\r\n</HTML>\r\n")));

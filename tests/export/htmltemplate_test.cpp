@@ -12,7 +12,7 @@ using writertest::ReadFile;
 
 TEST(HTMLColor, ExchangesRedAndBlue)
 {
-    const std::pair<TColor, int> cases[] = {
+    const std::pair<ColorRef, int> cases[] = {
         {0x993333, 0x333399}, {0x0000FF, 0xFF0000}, {0xF0FBFF, 0xFFFBF0}, {0x01FF0000, 0x0000FF}, {0, 0}};
     for (const auto& [color, html] : cases) {
         EXPECT_EQ(D2HTMLColor(color), html) << color;
@@ -24,8 +24,8 @@ TEST(HTMLColor, ExchangesRedAndBlue)
 
 TEST(HTMLTemplate, ANewWriterHasTheClassicColours)
 {
-    const TVHTMLExport writer;
-    EXPECT_EQ(writer.HTMLTemplate(), THTMLTemplate::htClassic);
+    const HtmlWriter writer;
+    EXPECT_EQ(writer.HTMLTemplate(), HtmlTemplate::htClassic);
     EXPECT_EQ(writer.HTMLOptions.BackgroundColor, 0x993333);
     EXPECT_EQ(ColorFromQColor(writer.HTMLOptions.TextFont.color), 0xFFFFFF);
     EXPECT_EQ(writer.HTMLOptions.TextFont.name, QStringLiteral("Arial"));
@@ -35,17 +35,17 @@ TEST(HTMLTemplate, ANewWriterHasTheClassicColours)
 
 TEST(HTMLTemplate, ApplyingTheTemplateAlreadySetKeepsColoursChangedByHand)
 {
-    TVHTMLExport writer;
+    HtmlWriter writer;
     writer.TableOptions.TableBgColor = 0x123456;
-    writer.SetHTMLTemplate(THTMLTemplate::htClassic);
+    writer.SetHTMLTemplate(HtmlTemplate::htClassic);
     EXPECT_EQ(writer.TableOptions.TableBgColor, 0x123456);
-    writer.SetHTMLTemplate(THTMLTemplate::htCustom);
+    writer.SetHTMLTemplate(HtmlTemplate::htCustom);
     EXPECT_EQ(writer.TableOptions.TableBgColor, 0x123456);
-    writer.SetHTMLTemplate(THTMLTemplate::htMS_Money);
+    writer.SetHTMLTemplate(HtmlTemplate::htMS_Money);
     EXPECT_EQ(writer.TableOptions.TableBgColor, 0xDEE7DE);
     EXPECT_EQ(writer.TableOptions.OddRowBgColor, 0xF0FBFF);
     EXPECT_EQ(writer.TableOptions.HeadersRowFontColor, 0x000000);
-    EXPECT_EQ(TemplateToStr(THTMLTemplate::htBW), QStringLiteral("Black&White"));
+    EXPECT_EQ(TemplateToStr(HtmlTemplate::htBW), QStringLiteral("Black&White"));
 }
 
 TEST(HTMLTemplateFile, SavesTheTwelveValuesAndLoadsThemBack)
@@ -57,7 +57,7 @@ TEST(HTMLTemplateFile, SavesTheTwelveValuesAndLoadsThemBack)
         ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
         existing.write("[Mine]\r\nkept=1\r\n");
     }
-    TVHTMLExport writer;
+    HtmlWriter writer;
     writer.TableOptions.BorderColor = 0xABCDEF;
     writer.SaveTemplateToFile(file);
     EXPECT_EQ(ReadFile(file), QByteArray("[Mine]\r\nkept=1\r\n"
@@ -76,13 +76,13 @@ TEST(HTMLTemplateFile, SavesTheTwelveValuesAndLoadsThemBack)
                                          "Odd_row-bgcolor=0xCE6B00\r\n"
                                          "Border-color=0xABCDEF\r\n"));
 
-    TVHTMLExport loaded;
-    loaded.SetHTMLTemplate(THTMLTemplate::htGray);
+    HtmlWriter loaded;
+    loaded.SetHTMLTemplate(HtmlTemplate::htGray);
     loaded.HTMLOptions.TextFont.name = QStringLiteral("Courier");
     loaded.LoadTemplateFromFile(file);
     EXPECT_EQ(loaded.HTMLOptions, writer.HTMLOptions);
     EXPECT_EQ(loaded.TableOptions, writer.TableOptions);
-    EXPECT_EQ(loaded.HTMLTemplate(), THTMLTemplate::htGray);
+    EXPECT_EQ(loaded.HTMLTemplate(), HtmlTemplate::htGray);
 }
 
 TEST(HTMLTemplateFile, ReadsHexOrDecimalAndKeepsWhatItCannotRead)
@@ -94,7 +94,7 @@ TEST(HTMLTemplateFile, ReadsHexOrDecimalAndKeepsWhatItCannotRead)
     text.write("[Table options]\r\nTable-color=16711680\r\nHeader-color=blue\r\nHeader-bgcolor=0X00ff00\r\n"
                "Border-color=0x\r\n[HTML options]\r\nFont-family=\r\n");
     text.close();
-    TVHTMLExport writer;
+    HtmlWriter writer;
     writer.LoadTemplateFromFile(file);
     EXPECT_EQ(writer.TableOptions.TableFontColor, 0xFF0000);
     EXPECT_EQ(writer.TableOptions.HeadersRowFontColor, 0xFFFFFF);

@@ -6,7 +6,7 @@
 namespace kestrum {
 namespace {
 
-class LaTeXExport : public writertest::WriterFixture<TVLaTeXExport> {
+class LaTeXExport : public writertest::WriterFixture<LatexWriter> {
 protected:
     LaTeXExport() : WriterFixture("out.tex")
     {
@@ -58,7 +58,7 @@ TEST(LaTeXNormalString, EscapesWhatLaTeXWouldReadAsCommands)
                                  "[U+0126]"},
         {"", ""},
     };
-    const TVLaTeXExport writer;
+    const LatexWriter writer;
     for (const auto& [value, text] : cases)
         EXPECT_EQ(writer.NormalString(QString::fromUtf8(value)), QString::fromUtf8(text)) << value;
 }
@@ -67,21 +67,21 @@ TEST_F(LaTeXExport, ThePreambleFollowsTheOptions)
 {
     struct Case {
         const char* name;
-        TLaTeXOptions options;
+        LatexSettings options;
         QStringList preambula;
         QStringList head; // the lines up to \begin{document} and the line after it
     } cases[] = {
         {"book without options",
-         {TDocumentStyle::dsBook, {}, TLaTeXVersion::LaTeX2e, QStringLiteral("english")},
+         {LatexDocumentStyle::dsBook, {}, LatexVersion::LaTeX2e, QStringLiteral("english")},
          {},
          {"\\documentclass{book}", "\\usepackage[utf8]{inputenc}", "\\usepackage[english]{babel}", "\\begin{document}",
           ""}},
         {"LaTeX 2.09",
-         {TDocumentStyle::dsArticle, QStringLiteral("a4paper"), TLaTeXVersion::LaTeX209, QStringLiteral("english")},
+         {LatexDocumentStyle::dsArticle, QStringLiteral("a4paper"), LatexVersion::LaTeX209, QStringLiteral("english")},
          {QStringLiteral("\\topmargin -2cm")},
          {"\\documentstyle[a4paper]{article}", "\\begin{document}", ""}},
         {"Russian",
-         {TDocumentStyle::dsArticle, QStringLiteral("a4paper"), TLaTeXVersion::LaTeX2e,
+         {LatexDocumentStyle::dsArticle, QStringLiteral("a4paper"), LatexVersion::LaTeX2e,
           QStringLiteral("russian,english")},
          {},
          {"\\documentclass[a4paper]{article}", "\\usepackage[utf8]{inputenc}", "\\usepackage[russian,english]{babel}",
@@ -102,12 +102,12 @@ TEST_F(LaTeXExport, WithoutGoToFirstRecordAStoppedExportEndsAfterItsRow)
     writer.SetColHeaders(false);
     writer.SetExportedFields({QStringLiteral("Day")});
     writer.SetFooter({QStringLiteral("footer")});
-    writer.OnRecordExported = [&](TVExport& sender, int recNo) {
+    writer.OnRecordExported = [&](ExportWriter& sender, int recNo) {
         events.append(QString::number(recNo));
         sender.Stop();
     };
-    writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
-    writer.OnEndExport = [&](TVExport&) { events.append(QStringLiteral("end")); };
+    writer.OnStopExport = [&](ExportWriter&) { events.append(QStringLiteral("stop")); };
+    writer.OnEndExport = [&](ExportWriter&) { events.append(QStringLiteral("end")); };
     sample.table.Next();
     const QStringList lines = run().split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.mid(8), (QStringList{"\\par\\bigskip", "\\begin{tabular}{|l|}", "\\hline", "3/5/2024", "\\\\",

@@ -143,28 +143,28 @@ TEST(OfficeReaders, EveryReportTableOpensInEveryKindWithEachValueInItsCell)
         expected[base] = rows;
         dbfNames[base] = names;
 
-        auto write = [&](TVExport& writer, const char* kind, const char* extension) {
+        auto write = [&](ExportWriter& writer, const char* kind, const char* extension) {
             writer.SetDataset(&table);
             writer.SetFileName(
                 QStringLiteral("%1/%2-%3.%4").arg(dir, base, QLatin1String(kind), QLatin1String(extension)));
             ASSERT_TRUE(writer.Execute());
         };
-        const std::pair<TASCIIExportType, const char*> ascii[] = {{TASCIIExportType::etTxt, "txt"},
-                                                                  {TASCIIExportType::etCSV, "csv"},
-                                                                  {TASCIIExportType::etDIF, "dif"},
-                                                                  {TASCIIExportType::etSYLK, "slk"}};
+        const std::pair<AsciiFormat, const char*> ascii[] = {{AsciiFormat::etTxt, "txt"},
+                                                                  {AsciiFormat::etCSV, "csv"},
+                                                                  {AsciiFormat::etDIF, "dif"},
+                                                                  {AsciiFormat::etSYLK, "slk"}};
         for (const auto& [type, extension] : ascii) {
-            TVASCIIExport writer;
+            AsciiWriter writer;
             writer.ExportType = type;
             writer.TxtOptions.Spacing = 2;
             write(writer, extension, extension);
         }
-        TVRTFExport rtf;
+        RtfWriter rtf;
         write(rtf, "rtf", "rtf");
         write(rtf, "doc", "doc");
-        TVExcelExport excel;
+        ExcelWriter excel;
         write(excel, "xls", "xls");
-        TVDBFExport dbf;
+        DbfWriter dbf;
         write(dbf, "dbf", "dbf");
     }
 

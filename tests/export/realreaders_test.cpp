@@ -85,9 +85,9 @@ protected:
     {
         QStringList columns;
         for (const FieldDef& field : layouts[t].fields)
-            columns.append(QStringLiteral("rtrim(%1)").arg(TVSQLExport::QuotedName(field.name)));
+            columns.append(QStringLiteral("rtrim(%1)").arg(SqlWriter::QuotedName(field.name)));
         return QStringLiteral("SELECT %1 FROM %2;")
-            .arg(columns.join(QLatin1Char(',')), TVSQLExport::QuotedName(tableName(t)));
+            .arg(columns.join(QLatin1Char(',')), SqlWriter::QuotedName(tableName(t)));
     }
 
     template <class Writer> QString write(Writer& writer, int t, const QString& extension)
@@ -114,16 +114,16 @@ TEST_F(RealReaders, XmllintAcceptsEveryReportTablesXMLAndHTML)
     QStringList xml;
     QStringList html;
     for (int t = 0; t < 5; ++t) {
-        TVXMLExport writer;
+        XmlWriter writer;
         xml.append(write(writer, t, QStringLiteral(".xml")));
         writer.XMLOptions.Encoding = QStringLiteral("windows-1252");
         xml.append(write(writer, t, QStringLiteral("-1252.xml")));
 
-        TVHTMLExport page;
+        HtmlWriter page;
         page.SetTitle(QStringLiteral("Report"));
         page.SetMaxRecords(4);
         page.GenerateIndex = true;
-        page.UsingCSS = t % 2 == 0 ? TUsingCSS::usInternal : TUsingCSS::usExternal;
+        page.UsingCSS = t % 2 == 0 ? CssPlacement::usInternal : CssPlacement::usExternal;
         html.append(write(page, t, QStringLiteral(".html")));
         for (int p = 1; p <= 3; ++p)
             html.append(reports.path(tableName(t) + QStringLiteral("0%1.html").arg(p)));
@@ -146,7 +146,7 @@ TEST_F(RealReaders, SQLiteAndPostgreSQLRunEveryReportTablesScript)
 {
     QStringList scripts;
     for (int t = 0; t < 5; ++t) {
-        TVSQLExport writer;
+        SqlWriter writer;
         writer.CreateTableStatement = true;
         writer.SetCommitRecCount(4);
         writer.CommitAfterScript = true;
@@ -213,7 +213,7 @@ TEST_F(RealReaders, SQLiteAndPostgreSQLRunEveryReportTablesScript)
 TEST_F(RealReaders, PdflatexCompilesEveryReportTable)
 {
     for (int t = 0; t < 5; ++t) {
-        TVLaTeXExport writer;
+        LatexWriter writer;
         writer.Preambula = QStringList{QStringLiteral("\\topmargin -2cm"), QStringLiteral("\\oddsidemargin -1cm")};
         writer.SetHeader({QStringLiteral("Kestrum")});
         const QString tex = write(writer, t, QStringLiteral(".tex"));
@@ -231,8 +231,8 @@ TEST_F(RealReaders, PdflatexCompilesEveryReportTable)
 TEST_F(RealReaders, EveryReportTableGoesOnTheClipboard)
 {
     for (int t = 0; t < 5; ++t) {
-        TVClipboardExport writer;
-        writer.ExportType = TExportType::etFixed;
+        ClipboardWriter writer;
+        writer.ExportType = ClipboardLayout::etFixed;
         write(writer, t, {});
         const QStringList lines = Clipboard::Text().split(QStringLiteral("\r\n"));
         EXPECT_EQ(lines.size(), reports.rowCounts[t] + 2); // the captions, the rows and an empty end

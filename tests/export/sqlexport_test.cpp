@@ -8,7 +8,7 @@ namespace {
 
 using writertest::ReadFile;
 
-class SQLExport : public writertest::WriterFixture<TVSQLExport> {
+class SQLExport : public writertest::WriterFixture<SqlWriter> {
 protected:
     SQLExport() : WriterFixture("out.sql") {}
 };
@@ -57,7 +57,7 @@ TEST_F(SQLExport, ValuesAreQuotedAfterTheTextHookUnlessTheyAreNumbers)
         writer.TableName = QStringLiteral("Pay\"roll");
         writer.NullString = QLatin1String(c.nullString);
         writer.StatementTerm = c.term;
-        writer.OnGetExportText = [&](TVExport&, const FieldDef&, QString& text) {
+        writer.OnGetExportText = [&](ExportWriter&, const FieldDef&, QString& text) {
             text += QLatin1String(c.hookAppends);
         };
         const QStringList lines = run().split(QStringLiteral("\r\n"));
@@ -90,7 +90,7 @@ TEST(SQLExportCommits, EachCommitClosesATransactionTheScriptOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TVSQLExport writer;
+        SqlWriter writer;
         writer.SetDataset(&table);
         writer.SetFileName(sample.path(QStringLiteral("five.sql")));
         writer.SetCommitRecCount(c.commitRecCount);
@@ -122,11 +122,11 @@ TEST_F(SQLExport, AStopClosesTheOpenTransactionAndWritesNothingMore)
     writer.SetExportedFields({QStringLiteral("Weekday")});
     writer.SetFooter({QStringLiteral("-- end")});
     QStringList events;
-    writer.OnRecordExported = [&](TVExport& sender, int recNo) {
+    writer.OnRecordExported = [&](ExportWriter& sender, int recNo) {
         events.append(QString::number(recNo));
         sender.Stop();
     };
-    writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
+    writer.OnStopExport = [&](ExportWriter&) { events.append(QStringLiteral("stop")); };
     EXPECT_EQ(run(), QStringLiteral("BEGIN;\r\n\r\nINSERT INTO \"sample\"\r\n  (\"Weekday\")\r\nVALUES\r\n"
                                     "  ('Monday');\r\n\r\nCOMMIT;\r\n"));
     EXPECT_EQ(events, (QStringList{"1", "stop"}));

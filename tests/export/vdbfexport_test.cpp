@@ -51,7 +51,7 @@ TEST_F(DbfTest, WritesEveryTypeAtItsFieldLength)
                        Field("Day", FieldType::ftDate)},
                       {{QStringLiteral("Jos\u00e9 Smith"), 42, 8.5, true, QDate(2025, 12, 31)},
                        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
-    TVDBFExport writer;
+    DbfWriter writer;
     const QByteArray expected = header(2, 5, 44) + descriptor("NAME", 'C', 0, 8, 0) +
                                 descriptor("COUNT", 'N', 8, 11, 0) + descriptor("PAY", 'N', 19, 15, 4) +
                                 descriptor("ACTIVE", 'L', 34, 1, 0) + descriptor("DAY", 'D', 35, 8, 0) + "\r" +
@@ -67,7 +67,7 @@ TEST_F(DbfTest, RecordsKeepTheirLengthWhateverTheirValues)
                        Field("Memo", FieldType::ftMemo), Field("Flag", FieldType::ftBoolean)},
                       {{QStringLiteral("soon"), QTime(8, 5), QStringLiteral("n"), 1e11, QStringLiteral("m"), 0},
                        {QDate(2024, 2, 29), QStringLiteral("late"), QStringLiteral("\u0141x"), 0.5, QVariant(), 1}});
-    TVDBFExport writer;
+    DbfWriter writer;
     writer.SetExportedFields({QStringLiteral("Day"), QStringLiteral("Start"), QStringLiteral("Note"),
                               QStringLiteral("Pay"), QStringLiteral("Memo"), QStringLiteral("Flag")});
     const QByteArray bytes = Export(writer, table.table);
@@ -89,13 +89,13 @@ TEST_F(DbfTest, AStopLeavesAConsistentHeaderAndNoEndByte)
 {
     WriterTable table({Field("Name", FieldType::ftString, 2)},
                       {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}});
-    TVDBFExport writer;
+    DbfWriter writer;
     int stops = 0;
-    writer.OnRecordExported = [](TVExport& sender, int recNo) {
+    writer.OnRecordExported = [](ExportWriter& sender, int recNo) {
         if (recNo == 2)
             sender.Stop();
     };
-    writer.OnStopExport = [&stops](TVExport&) { ++stops; };
+    writer.OnStopExport = [&stops](ExportWriter&) { ++stops; };
     EXPECT_EQ(Export(writer, table.table), header(2, 1, 3) + descriptor("NAME", 'C', 0, 2, 0) + "\r A  B ");
     EXPECT_EQ(stops, 1);
     writer.OnRecordExported = nullptr;
@@ -105,7 +105,7 @@ TEST_F(DbfTest, AStopLeavesAConsistentHeaderAndNoEndByte)
 TEST_F(DbfTest, EmptyTablesAndNoFields)
 {
     WriterTable empty({Field("Name", FieldType::ftString, 2)}, {});
-    TVDBFExport writer;
+    DbfWriter writer;
     EXPECT_EQ(Export(writer, empty.table), header(0, 1, 3) + descriptor("NAME", 'C', 0, 2, 0) + "\r\x1a");
     WriterTable rows({Field("Name", FieldType::ftString, 2)}, {{QStringLiteral("A")}});
     writer.SetExportedFields({QStringLiteral("Nobody")});

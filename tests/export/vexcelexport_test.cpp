@@ -66,10 +66,10 @@ QList<Record> ofKind(const QList<Record>& all, std::initializer_list<int> ids)
     return result;
 }
 
-TEST(TVExcelExport, WritesTheOfficeTableAsAnExcel21Worksheet)
+TEST(ExcelWriter, WritesTheOfficeTableAsAnExcel21Worksheet)
 {
     WriterTable office = OfficeTable();
-    TVExcelExport writer;
+    ExcelWriter writer;
     const QByteArray bytes = Export(writer, office.table);
     // The start of the file, byte for byte: BOF, the code page, DIMENSIONS.
     EXPECT_EQ(bytes.left(30).toHex(' '),
@@ -108,7 +108,7 @@ TEST(TVExcelExport, WritesTheOfficeTableAsAnExcel21Worksheet)
     EXPECT_EQ(records(bytes), expected);
 }
 
-TEST(TVExcelExport, EachFieldTypeGetsItsKindOfCell)
+TEST(ExcelWriter, EachFieldTypeGetsItsKindOfCell)
 {
     WriterTable table({Field("Count", FieldType::ftInteger), Field("Day", FieldType::ftDate),
                        Field("Start", FieldType::ftTime), Field("Active", FieldType::ftBoolean),
@@ -116,7 +116,7 @@ TEST(TVExcelExport, EachFieldTypeGetsItsKindOfCell)
                       {{42, QDate(2024, 3, 5), QTime(6, 0), true, 12.5, QStringLiteral("  Caf\u00e9 \u0141 ")},
                        {70000, QVariant(), QVariant(), false, QVariant(), QString(300, u'x')},
                        {-5, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
-    TVExcelExport writer;
+    ExcelWriter writer;
     writer.SetColHeaders(false);
     writer.Formats().SetBooleanTrue(QStringLiteral("Yes"));
     const QList<Record> cells = ofKind(records(Export(writer, table.table)), {0x0002, 0x0003, 0x0004});
@@ -131,15 +131,15 @@ TEST(TVExcelExport, EachFieldTypeGetsItsKindOfCell)
     EXPECT_EQ(cells, expected);
 }
 
-TEST(TVExcelExport, UserFormatsHeaderColourHeaderLinesAndWidths)
+TEST(ExcelWriter, UserFormatsHeaderColourHeaderLinesAndWidths)
 {
     WriterTable table(
         {Field("Hours", FieldType::ftFloat), Field("Count", FieldType::ftInteger), Field("Day", FieldType::ftDate)},
         {{7.5, 3, QDate(2024, 3, 5)}});
-    TVExcelExport writer;
+    ExcelWriter writer;
     writer.SetUserFormats({QStringLiteral("Hours=0.00"), QStringLiteral("Missing=0"),
                            QStringLiteral("day = dd.mm.yyyy hh:nn 'at' ampm")});
-    writer.ExcelOptions.SetRowHeaderFontColor(TExcelColor::eclRed);
+    writer.ExcelOptions.SetRowHeaderFontColor(ExcelColor::eclRed);
     writer.ExcelOptions.PageHeader = QStringLiteral("Kestrum");
     writer.SetHeader({QStringLiteral("Total\t12.5\t 1e3\t-.5x\t")});
     writer.SetFooter({QStringLiteral("End")});
@@ -162,7 +162,7 @@ TEST(TVExcelExport, UserFormatsHeaderColourHeaderLinesAndWidths)
                                                     {0x0024, QByteArray::fromHex("0202") + le16(12 * 256)}}));
 }
 
-TEST(TVExcelExport, FormatsAreSpelledTheWayExcelReadsThem)
+TEST(ExcelWriter, FormatsAreSpelledTheWayExcelReadsThem)
 {
     const struct {
         const char* format;
@@ -189,10 +189,10 @@ TEST(TVExcelExport, FormatsAreSpelledTheWayExcelReadsThem)
         EXPECT_EQ(ToExcelFormat(QLatin1String(c.format), c.dateTime), QLatin1String(c.excel)) << c.format;
 }
 
-TEST(TVExcelExport, ATableLargerThanAWorksheetIsRefusedBeforeAnythingIsWritten)
+TEST(ExcelWriter, ATableLargerThanAWorksheetIsRefusedBeforeAnythingIsWritten)
 {
     WriterTable office = OfficeTable();
-    TVExcelExport writer;
+    ExcelWriter writer;
     writer.SetHeader(QStringList(65535, QStringLiteral("x")));
     try {
         Export(writer, office.table);
@@ -206,12 +206,12 @@ TEST(TVExcelExport, ATableLargerThanAWorksheetIsRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(Export(writer, office.table).isEmpty());
 }
 
-TEST(TVExcelExport, AStopWritesTheCaptionWidthsAndTheEnd)
+TEST(ExcelWriter, AStopWritesTheCaptionWidthsAndTheEnd)
 {
     WriterTable table({Field("Name", FieldType::ftString, 30)}, {{QStringLiteral("A")}, {QStringLiteral("B")}});
-    TVExcelExport writer;
+    ExcelWriter writer;
     writer.SetFooter({QStringLiteral("never")});
-    writer.OnRecordExported = [](TVExport& sender, int) { sender.Stop(); };
+    writer.OnRecordExported = [](ExportWriter& sender, int) { sender.Stop(); };
     const QList<Record> all = records(Export(writer, table.table));
     ASSERT_GE(all.size(), 3);
     EXPECT_EQ(
@@ -221,17 +221,17 @@ TEST(TVExcelExport, AStopWritesTheCaptionWidthsAndTheEnd)
 
 TEST(ExcelColor, NamedColoursMapBothWays)
 {
-    EXPECT_EQ(ColorToExcelColor(QColor(255, 0, 0)), TExcelColor::eclRed);
-    EXPECT_EQ(ColorToExcelColor(QColor(0, 128, 0)), TExcelColor::eclGreen);
-    EXPECT_EQ(ColorToExcelColor(QColor(1, 2, 3)), TExcelColor::eclDefault);
-    EXPECT_EQ(ExcelColorToColor(TExcelColor::eclCyan, Qt::black), QColor(0, 255, 255));
-    EXPECT_EQ(ExcelColorToColor(TExcelColor::eclDefault, QColor(1, 2, 3)), QColor(1, 2, 3));
-    TExcelOptions options;
+    EXPECT_EQ(ColorToExcelColor(QColor(255, 0, 0)), ExcelColor::eclRed);
+    EXPECT_EQ(ColorToExcelColor(QColor(0, 128, 0)), ExcelColor::eclGreen);
+    EXPECT_EQ(ColorToExcelColor(QColor(1, 2, 3)), ExcelColor::eclDefault);
+    EXPECT_EQ(ExcelColorToColor(ExcelColor::eclCyan, Qt::black), QColor(0, 255, 255));
+    EXPECT_EQ(ExcelColorToColor(ExcelColor::eclDefault, QColor(1, 2, 3)), QColor(1, 2, 3));
+    ExcelSettings options;
     FontSpec blue;
     blue.color = Qt::blue;
     options.SetRowHeaderFont(blue);
-    EXPECT_EQ(options.RowHeaderFontColor(), TExcelColor::eclBlue);
-    options.SetRowHeaderFontColor(TExcelColor::eclYellow);
+    EXPECT_EQ(options.RowHeaderFontColor(), ExcelColor::eclBlue);
+    options.SetRowHeaderFontColor(ExcelColor::eclYellow);
     EXPECT_EQ(options.RowHeaderFont().color, QColor(255, 255, 0));
 }
 

@@ -53,7 +53,7 @@ protected:
     Table table;
 };
 
-class Plain : public TVExport {};
+class Plain : public ExportWriter {};
 
 struct DataCase {
     const char* field;
@@ -206,7 +206,7 @@ TEST_F(TypedTable, CaptionsAreChainedAndTrimmed)
     }
 }
 
-TEST(TVExport, IsExportedByNameOrLabel)
+TEST(ExportWriter, IsExportedByNameOrLabel)
 {
     const FieldDef vacation{QStringLiteral("VacSick"), FieldType::ftString, 60, QStringLiteral("Vacation/Sick"), true};
     const FieldDef name = field("Name", FieldType::ftString, 60);
@@ -238,7 +238,7 @@ TEST(TVExport, IsExportedByNameOrLabel)
     }
 }
 
-TEST(TVExport, TryShowFileOpensAndPrints)
+TEST(ExportWriter, TryShowFileOpensAndPrints)
 {
     struct Case {
         bool show;
@@ -268,11 +268,11 @@ TEST(TVExport, TryShowFileOpensAndPrints)
 }
 
 // A minimal writer that follows the skeleton every format writer follows.
-class LineWriter : public TVExport {
+class LineWriter : public ExportWriter {
 public:
     bool Execute() override
     {
-        TVExport::Execute();
+        ExportWriter::Execute();
         BeginExport();
         auto stream = CreateStream();
         for (const QString& line : Header())
@@ -326,7 +326,7 @@ protected:
         writer.SetOutputDevice(&buffer);
         writer.SetDataset(&table);
         writer.SetCaptions({QStringLiteral("Name=Who; really")});
-        writer.OnBeginExport = [this](TVExport& sender) {
+        writer.OnBeginExport = [this](ExportWriter& sender) {
             events.append(QStringLiteral("begin"));
             // The dialog fills these in this event.
             sender.SetExportedFields({QStringLiteral("Wage"), QStringLiteral("name")});
@@ -334,12 +334,12 @@ protected:
             sender.SetHeader({QStringLiteral("top")});
             sender.SetFooter({QStringLiteral("bottom")});
         };
-        writer.OnRecordExported = [this](TVExport&, int recNo) {
+        writer.OnRecordExported = [this](ExportWriter&, int recNo) {
             events.append(QStringLiteral("record %1").arg(recNo));
         };
-        writer.OnEndExport = [this](TVExport&) { events.append(QStringLiteral("end")); };
-        writer.OnStopExport = [this](TVExport&) { events.append(QStringLiteral("stop")); };
-        writer.OnGetExportText = [](TVExport&, const FieldDef& f, QString& text) {
+        writer.OnEndExport = [this](ExportWriter&) { events.append(QStringLiteral("end")); };
+        writer.OnStopExport = [this](ExportWriter&) { events.append(QStringLiteral("stop")); };
+        writer.OnGetExportText = [](ExportWriter&, const FieldDef& f, QString& text) {
             if (f.name == QStringLiteral("Wage") && !text.isEmpty())
                 text += QStringLiteral(" USD");
         };
@@ -368,7 +368,7 @@ TEST_F(Skeleton, AStoppedExportEndsAfterTheRecordItIsWriting)
     RecordingShell shell;
     writer.SetShowFile(true);
     writer.SetColHeaders(false);
-    writer.OnRecordExported = [this](TVExport& sender, int recNo) {
+    writer.OnRecordExported = [this](ExportWriter& sender, int recNo) {
         events.append(QStringLiteral("record %1").arg(recNo));
         sender.Stop();
     };
@@ -381,7 +381,7 @@ TEST_F(Skeleton, AStoppedExportEndsAfterTheRecordItIsWriting)
     buffer.buffer().clear();
     buffer.seek(0);
     events.clear();
-    writer.OnRecordExported = [this](TVExport&, int recNo) { events.append(QStringLiteral("record %1").arg(recNo)); };
+    writer.OnRecordExported = [this](ExportWriter&, int recNo) { events.append(QStringLiteral("record %1").arg(recNo)); };
     ASSERT_TRUE(writer.Execute());
     EXPECT_EQ(events, (QStringList{"begin", "record 1", "record 2", "end"}));
 }

@@ -5,9 +5,9 @@
 namespace kestrum {
 namespace {
 
-TEST(TVFormats, ResetValuesFollowTheLocale)
+TEST(ExportFormats, ResetValuesFollowTheLocale)
 {
-    const TVFormats formats;
+    const ExportFormats formats;
     EXPECT_EQ(formats.IntegerFormat(), QStringLiteral("#,###,##0"));
     EXPECT_EQ(formats.DateTimeFormat(), QStringLiteral("M/d/yyyy h:mm AMPM"));
     EXPECT_EQ(formats.CurrencyFormat(), QStringLiteral("00.00$"));
@@ -20,27 +20,27 @@ TEST(TVFormats, ResetValuesFollowTheLocale)
 
 struct FallbackCase {
     const char* name;
-    void (TVFormats::*set)(const QString&);
-    const QString& (TVFormats::*get)() const;
+    void (ExportFormats::*set)(const QString&);
+    const QString& (ExportFormats::*get)() const;
     const char* fallback;
 };
 
 const FallbackCase kFallbacks[] = {
-    {"Integer", &TVFormats::SetIntegerFormat, &TVFormats::IntegerFormat, "#,###,##0"},
-    {"Float", &TVFormats::SetFloatFormat, &TVFormats::FloatFormat, "#,###,###0.00"},
-    {"Currency", &TVFormats::SetCurrencyFormat, &TVFormats::CurrencyFormat, "00.00$"},
-    {"Date", &TVFormats::SetDateFormat, &TVFormats::DateFormat, "M/d/yyyy"},
-    {"DateTime", &TVFormats::SetDateTimeFormat, &TVFormats::DateTimeFormat, "M/d/yyyy"},
-    {"Time", &TVFormats::SetTimeFormat, &TVFormats::TimeFormat, "h:mm AMPM"},
-    {"BooleanTrue", &TVFormats::SetBooleanTrue, &TVFormats::BooleanTrue, ""},
-    {"BooleanFalse", &TVFormats::SetBooleanFalse, &TVFormats::BooleanFalse, ""},
+    {"Integer", &ExportFormats::SetIntegerFormat, &ExportFormats::IntegerFormat, "#,###,##0"},
+    {"Float", &ExportFormats::SetFloatFormat, &ExportFormats::FloatFormat, "#,###,###0.00"},
+    {"Currency", &ExportFormats::SetCurrencyFormat, &ExportFormats::CurrencyFormat, "00.00$"},
+    {"Date", &ExportFormats::SetDateFormat, &ExportFormats::DateFormat, "M/d/yyyy"},
+    {"DateTime", &ExportFormats::SetDateTimeFormat, &ExportFormats::DateTimeFormat, "M/d/yyyy"},
+    {"Time", &ExportFormats::SetTimeFormat, &ExportFormats::TimeFormat, "h:mm AMPM"},
+    {"BooleanTrue", &ExportFormats::SetBooleanTrue, &ExportFormats::BooleanTrue, ""},
+    {"BooleanFalse", &ExportFormats::SetBooleanFalse, &ExportFormats::BooleanFalse, ""},
 };
 
-TEST(TVFormats, AnEmptyTextStoresTheFallback)
+TEST(ExportFormats, AnEmptyTextStoresTheFallback)
 {
     for (const FallbackCase& c : kFallbacks) {
         SCOPED_TRACE(c.name);
-        TVFormats formats;
+        ExportFormats formats;
         (formats.*c.set)(QStringLiteral("0.0"));
         EXPECT_EQ((formats.*c.get)(), QStringLiteral("0.0"));
         (formats.*c.set)(QString());
@@ -48,22 +48,22 @@ TEST(TVFormats, AnEmptyTextStoresTheFallback)
     }
 }
 
-TEST(TVFormats, AssignCopiesThroughTheSetters)
+TEST(ExportFormats, AssignCopiesThroughTheSetters)
 {
-    TVFormats source;
+    ExportFormats source;
     source.SetIntegerFormat(QStringLiteral("0"));
     source.SetTimeFormat(QStringLiteral("hh:nn"));
     source.SetBooleanTrue(QStringLiteral("Yes"));
     source.SetBooleanFalse(QString());
 
-    TVFormats target;
+    ExportFormats target;
     target.SetFloatFormat(QStringLiteral("0.000"));
     target.Assign(source);
     EXPECT_EQ(target, source);
     EXPECT_EQ(target.BooleanFalse(), QString());
 
     target.ResetFormats();
-    EXPECT_EQ(target, TVFormats());
+    EXPECT_EQ(target, ExportFormats());
 }
 
 } // namespace

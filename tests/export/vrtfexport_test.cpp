@@ -27,11 +27,11 @@ int Widths(const FontSpec&, const QString& text)
 
 const char* const kBorders = "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth";
 
-TEST(TVRTFExport, WritesTheOfficeTableAsOneBorderedTable)
+TEST(RtfWriter, WritesTheOfficeTableAsOneBorderedTable)
 {
     FixedMeasurer measurer(Widths);
     WriterTable office = OfficeTable();
-    TVRTFExport writer;
+    RtfWriter writer;
     EXPECT_EQ(
         Export(writer, office.table),
         Lines({"{\\rtf1\\ansi\\deff0\\deftab720", "{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Arial;}}",
@@ -43,12 +43,12 @@ TEST(TVRTFExport, WritesTheOfficeTableAsOneBorderedTable)
             "}");
 }
 
-TEST(TVRTFExport, EscapesValuesAndCaptionsButNotHeaderLines)
+TEST(RtfWriter, EscapesValuesAndCaptionsButNotHeaderLines)
 {
     FixedMeasurer measurer(Widths);
     WriterTable table({Field("Name", FieldType::ftString, 40)},
                       {{QStringLiteral("a\\b {c} Jos\u00e9 \u20ac \u0141\u00f3d\u017a \U0001F600")}});
-    TVRTFExport writer;
+    RtfWriter writer;
     writer.SetCaptions({QStringLiteral("Name=Name {1}")});
     writer.SetHeader({QStringLiteral("{\\b Weekly} report")});
     writer.SetFooter({QStringLiteral("Signed \u0141")});
@@ -66,20 +66,20 @@ TEST(TVRTFExport, EscapesValuesAndCaptionsButNotHeaderLines)
                   "}");
 }
 
-TEST(TVRTFExport, TheCellHookBringsFontsAndColoursIntoTheirTables)
+TEST(RtfWriter, TheCellHookBringsFontsAndColoursIntoTheirTables)
 {
     FixedMeasurer measurer(Widths);
     WriterTable office = OfficeTable();
-    TVRTFExport writer;
+    RtfWriter writer;
     writer.SetColHeaders(false);
-    writer.OnGetRTFCellParams = [](TVExport&, const FieldDef& field, TRTFAlign& align, FontSpec& font,
+    writer.OnGetRTFCellParams = [](ExportWriter&, const FieldDef& field, RtfAlign& align, FontSpec& font,
                                    QColor& background) {
         if (field.name == QLatin1String("Name")) {
             font.name = QStringLiteral("Courier New");
             font.size = 12;
             font.color = Qt::red;
             font.italic = true;
-            align = TRTFAlign::ralCenter;
+            align = RtfAlign::ralCenter;
         } else {
             font.size = 30; // a size alone changes nothing
             background = Qt::red;
@@ -96,12 +96,12 @@ TEST(TVRTFExport, TheCellHookBringsFontsAndColoursIntoTheirTables)
                   "}");
 }
 
-TEST(TRTF, InsertsTableEntriesInFrontOfTheBodyAlreadyWritten)
+TEST(RtfStream, InsertsTableEntriesInFrontOfTheBodyAlreadyWritten)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     {
-        TRTF rtf(buffer);
+        RtfStream rtf(buffer);
         rtf.WriteHeader();
         rtf.AddFont({0, QStringLiteral("nil"), QStringLiteral("Arial")});
         rtf.AddFont({1, QStringLiteral("nil"), QStringLiteral("Arial")});
@@ -120,7 +120,7 @@ TEST(TRTF, InsertsTableEntriesInFrontOfTheBodyAlreadyWritten)
         courier.name = QStringLiteral("Times");
         EXPECT_EQ(rtf.SetFont(courier, true), QStringLiteral("\\f3\\fs20"));
         EXPECT_EQ(rtf.FontTable().GetNextNumber(), 4);
-        EXPECT_EQ(TRTFFontTable().GetNextNumber(), -1);
+        EXPECT_EQ(RtfFontTable().GetNextNumber(), -1);
         rtf.FinishDocument();
     }
     EXPECT_EQ(buffer.data(),
@@ -131,16 +131,16 @@ TEST(TRTF, InsertsTableEntriesInFrontOfTheBodyAlreadyWritten)
                   "}");
 }
 
-TEST(TVRTFExport, AStopClosesTheTableAndTheDocument)
+TEST(RtfWriter, AStopClosesTheTableAndTheDocument)
 {
     FixedMeasurer measurer(Widths);
     WriterTable table({Field("Name", FieldType::ftString, 4)}, {{QStringLiteral("A")}, {QStringLiteral("B")}});
-    TVRTFExport writer;
+    RtfWriter writer;
     writer.SetColHeaders(false);
     writer.SetFooter({QStringLiteral("Foot")});
     int stops = 0;
-    writer.OnRecordExported = [](TVExport& sender, int) { sender.Stop(); };
-    writer.OnStopExport = [&stops](TVExport&) { ++stops; };
+    writer.OnRecordExported = [](ExportWriter& sender, int) { sender.Stop(); };
+    writer.OnStopExport = [&stops](ExportWriter&) { ++stops; };
     const QByteArray bytes = Export(writer, table.table);
     EXPECT_TRUE(
         bytes.endsWith(Lines({"\\pard\\intbl\\li30\\ri30{A}\\cell\\row", "\\pard", "\\par", "\\par", "Foot"}) + "}"))

@@ -46,7 +46,7 @@ inline WriterTable OfficeTable()
 }
 
 // Runs the writer on the table into memory and gives the bytes written.
-inline QByteArray Export(TVExport& writer, Table& table)
+inline QByteArray Export(ExportWriter& writer, Table& table)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);

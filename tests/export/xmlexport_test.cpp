@@ -10,7 +10,7 @@ namespace {
 
 using writertest::ReadFile;
 
-class XMLExport : public writertest::WriterFixture<TVXMLExport> {
+class XMLExport : public writertest::WriterFixture<XmlWriter> {
 protected:
     XMLExport() : WriterFixture("out.xml") {}
 };
@@ -18,7 +18,7 @@ protected:
 TEST_F(XMLExport, WritesTheDataPacketWithEscapedValues)
 {
     QList<int> records;
-    writer.OnRecordExported = [&](TVExport&, int recNo) { records.append(recNo); };
+    writer.OnRecordExported = [&](ExportWriter&, int recNo) { records.append(recNo); };
     EXPECT_EQ(runBytes(), QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
                                      "<DATAPACKET Version=\"2.0\">\r\n"
                                      "<METADATA>\r\n"
@@ -124,15 +124,15 @@ TEST_F(XMLExport, AStopOrAnErrorStillEndsTheFileWithItsClosingLines)
     QStringList events;
     writer.SetColHeaders(false);
     writer.SetExportedFields({QStringLiteral("Weekday")});
-    writer.OnRecordExported = [&](TVExport& sender, int) { sender.Stop(); };
-    writer.OnStopExport = [&](TVExport&) { events.append(QStringLiteral("stop")); };
-    writer.OnEndExport = [&](TVExport&) { events.append(QStringLiteral("end")); };
+    writer.OnRecordExported = [&](ExportWriter& sender, int) { sender.Stop(); };
+    writer.OnStopExport = [&](ExportWriter&) { events.append(QStringLiteral("stop")); };
+    writer.OnEndExport = [&](ExportWriter&) { events.append(QStringLiteral("end")); };
     EXPECT_EQ(runBytes(), QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n"
                                      "<ROWDATA>\r\n<ROW Weekday=\"Monday\"/>\r\n</ROWDATA>\r\n</DATAPACKET>\r\n"));
     EXPECT_EQ(events, QStringList{QStringLiteral("stop")});
 
     writer.OnRecordExported = nullptr;
-    writer.OnGetExportText = [](TVExport&, const FieldDef&, QString& text) {
+    writer.OnGetExportText = [](ExportWriter&, const FieldDef&, QString& text) {
         if (text.startsWith(QLatin1Char('a')))
             throw KestrumError(QStringLiteral("bad value"));
     };
