@@ -29,7 +29,7 @@ namespace kestrum {
 
 namespace {
 
-using Handler = void (*)(TForm1&);
+using Handler = void (*)(ClockWindow&);
 
 struct Item {
     const char* name;
@@ -62,7 +62,7 @@ private:
 // Owns what administration adds to the main window, and empties the slots it filled when the window goes.
 class AdminDesk : public QObject {
 public:
-    explicit AdminDesk(TForm1& form) : QObject(&form), form_(form)
+    explicit AdminDesk(ClockWindow& form) : QObject(&form), form_(form)
     {
         setObjectName(QStringLiteral("Administration"));
         prompt_ = std::make_unique<TForm9>();
@@ -92,8 +92,9 @@ public:
                                     {"N4", "-", nullptr},
                                     {"EntryMethod2", "Entry Method", EntryMethod2Click},
                                     {"AdministrativeOptions1", "Administrative Options", AdministrativeOptions1Click}});
-        edit->addAction(form.ChangePort1);
-        connect(form.ChangePort1, &QAction::triggered, this, [this] { Guarded([&] { ChangePort1Click(form_); }); });
+        edit->addAction(form.changePortAction);
+        connect(form.changePortAction, &QAction::triggered, this,
+                [this] { Guarded([&] { ChangePort1Click(form_); }); });
         QMenu* report = menu("Report", {{"PayrollReport1", "Detailed Payroll Report", PayrollReport1Click},
                                         {"SummaryPayrollReport1", "Summary Payroll Report", SummaryPayrollReport1Click},
                                         {"N7", "-", nullptr},
@@ -103,8 +104,9 @@ public:
                                         {"SystemActivityLog1", "System Activity Log", SystemActivityLog1Click},
                                         {"VacationSickReport1", "Vacation/Sick Report", VacationSickReport1Click}});
         QMenu* help = menu("Help", {{"Contents2", "Kestrum Desk Help", Contents2Click}});
-        help->addAction(form.SetupNetwork1);
-        connect(form.SetupNetwork1, &QAction::triggered, this, [this] { Guarded([&] { SetupNetwork1Click(form_); }); });
+        help->addAction(form.setupNetworkAction);
+        connect(form.setupNetworkAction, &QAction::triggered, this,
+                [this] { Guarded([&] { SetupNetwork1Click(form_); }); });
         addItems(help, {{"N2", "-", nullptr},
                         {"OrlanexHomePage1", "Kestrum Home Page", OrlanexHomePage1Click},
                         {"N5", "-", nullptr},
@@ -118,7 +120,7 @@ public:
         spot("Image7", MenuSpot::Look::Minimise, QStringLiteral("Minimize"), {265, 3, 17, 18}, Image7Click);
         spot("Image8", MenuSpot::Look::Link, QStringLiteral("Kestrum Home Page"), {7, 252, 104, 15}, Image8Click);
 
-        clockCaption_ = form.Label1;
+        clockCaption_ = form.clockCaption;
         clockCaption_->installEventFilter(this);
 
         DeskServices& services = deskServices();
@@ -228,10 +230,10 @@ private:
             form_.DesktopLocked = false;
         }
         if (form_.StartupDone())
-            form_.FormClose();
+            form_.onClose();
     }
 
-    TForm1& form_;
+    ClockWindow& form_;
     QObject* clockCaption_ = nullptr;
     std::unique_ptr<TForm9> prompt_;
     std::unique_ptr<TForm12> firstRun_;
@@ -245,6 +247,6 @@ private:
 
 } // namespace
 
-void InstallAdministration(TForm1& form) { new AdminDesk(form); }
+void InstallAdministration(ClockWindow& form) { new AdminDesk(form); }
 
 } // namespace kestrum

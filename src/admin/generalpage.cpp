@@ -166,7 +166,7 @@ GeneralPage::GeneralPage(MainFormState& main, QWidget* parent) : OptionsPage(par
 
 void GeneralPage::FormShow()
 {
-    Label47->setText(QStringLiteral("Total Employees : ") + QString::number(main_.Table1.RecordCount()));
+    Label47->setText(QStringLiteral("Total Employees : ") + QString::number(main_.employees.RecordCount()));
     Label39->setText(QString::number(-qint64(main_.ArchiveDaysLeft)) + QStringLiteral(" Days until auto-archive"));
 
     const QStringList departments = ReadLinesOrFail(main_.DepartmentsPath);

@@ -25,7 +25,7 @@ constexpr int showAtStartLine = 13;
 
 } // namespace
 
-TForm6::TForm6(TForm1& form, QWidget* parent) : QWidget(parent), form_(form)
+TForm6::TForm6(ClockWindow& form, QWidget* parent) : QWidget(parent), form_(form)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Getting Started..."));

@@ -10,14 +10,14 @@ class QToolButton;
 
 namespace kestrum {
 
-class TForm1;
+class ClockWindow;
 
 // "Getting Started...": three shortcuts to the first set-up steps, shown without waiting at the end of the
 // start-up, and whether to show it again. It stays on top until a shortcut is used.
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm6(TForm1& form, QWidget* parent = nullptr);
+    explicit TForm6(ClockWindow& form, QWidget* parent = nullptr);
 
     void Button1Click();
     void SpeedButton1Click();
@@ -37,7 +37,7 @@ public:
 private:
     void dropStayOnTop();
 
-    TForm1& form_;
+    ClockWindow& form_;
 };
 
 extern TForm6* Form6;

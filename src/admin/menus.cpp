@@ -44,9 +44,9 @@ void ShowModal(QDialog* form, const QString& function)
 
 // ---- The forms
 
-void OpenImportForm(TForm1&) { ShowModal(importEmployeeForm, QStringLiteral("Import")); }
+void OpenImportForm(ClockWindow&) { ShowModal(importEmployeeForm, QStringLiteral("Import")); }
 
-void OpenSaveEmployeeForm(TForm1&) { ShowModal(saveEmployeeForm, QStringLiteral("Save Employee")); }
+void OpenSaveEmployeeForm(ClockWindow&) { ShowModal(saveEmployeeForm, QStringLiteral("Save Employee")); }
 
 void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode)
 {
@@ -57,21 +57,21 @@ void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode)
                                                                  : QStringLiteral("Backup"));
 }
 
-void OpenEmployeeEditor(TForm1& form, bool editMode)
+void OpenEmployeeEditor(ClockWindow& form, bool editMode)
 {
     form.EmployeeEditMode = editMode;
     ShowModal(employeeForm, editMode ? QStringLiteral("Edit Employee") : QStringLiteral("Add Employee"));
 }
 
-void OpenRemoveEmployeeForm(TForm1&) { ShowModal(removeEmployeeForm, QStringLiteral("Remove Employee")); }
+void OpenRemoveEmployeeForm(ClockWindow&) { ShowModal(removeEmployeeForm, QStringLiteral("Remove Employee")); }
 
-void OpenEntryMethodForm(TForm1& form)
+void OpenEntryMethodForm(ClockWindow& form)
 {
-    TForm5 entryMethod(form);
+    EntryMethodForm entryMethod(form);
     entryMethod.exec();
 }
 
-void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
+void OpenAdministrativeOptions(ClockWindow& form, bool dateTimeRequest)
 {
     if (!Form8) {
         FormNotAvailable(QStringLiteral("Administrative Options"));
@@ -81,7 +81,7 @@ void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
     Form8->Execute();
 }
 
-void OpenTimeEdit(TForm1&, const QString& employeeName, qint64 recordId)
+void OpenTimeEdit(ClockWindow&, const QString& employeeName, qint64 recordId)
 {
     if (!Form8) {
         FormNotAvailable(QStringLiteral("Administrative Options"));
@@ -92,44 +92,44 @@ void OpenTimeEdit(TForm1&, const QString& employeeName, qint64 recordId)
     Form8->Execute();
 }
 
-void OpenChangePort(TForm1& form) { ChangeServerPort(form); }
+void OpenChangePort(ClockWindow& form) { ChangeServerPort(form); }
 
-void OpenReportDialog(TForm1& form, const QString& reportType) { ShowReportDialog(form, &form, reportType); }
+void OpenReportDialog(ClockWindow& form, const QString& reportType) { ShowReportDialog(form, &form, reportType); }
 
-void OpenNetworkSetup(TForm1&, bool modal) { ShowNetworkSetup(modal); }
+void OpenNetworkSetup(ClockWindow&, bool modal) { ShowNetworkSetup(modal); }
 
 // ---- File
 
-void Import2Click(TForm1& form)
+void Import2Click(ClockWindow& form)
 {
     if (AskAdminPasswordIf(form, form.ProtectImport))
         OpenImportForm(form);
 }
 
 // Saving an employee, backup and restore carry off or replace the data: always behind the password.
-void SaveEmployee2Click(TForm1& form)
+void SaveEmployee2Click(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenSaveEmployeeForm(form);
 }
 
-void Backup1Click(TForm1& form)
+void Backup1Click(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenBackupRestoreForm(form, QStringLiteral("BACKUP"));
 }
 
-void Restore1Click(TForm1& form)
+void Restore1Click(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenBackupRestoreForm(form, QStringLiteral("RESTORE"));
 }
 
-void Exit2Click(TForm1& form) { form.close(); }
+void Exit2Click(ClockWindow& form) { form.close(); }
 
 // ---- Edit
 
-void AddEmployee2Click(TForm1& form)
+void AddEmployee2Click(ClockWindow& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectAddEmployee))
         return;
@@ -137,7 +137,7 @@ void AddEmployee2Click(TForm1& form)
     form.RefreshClockedInList();
 }
 
-void EditEmployee2Click(TForm1& form)
+void EditEmployee2Click(ClockWindow& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectEditEmployee))
         return;
@@ -145,7 +145,7 @@ void EditEmployee2Click(TForm1& form)
     form.RefreshClockedInList();
 }
 
-void RemoveEmployee1Click(TForm1& form)
+void RemoveEmployee1Click(ClockWindow& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectRemoveEmployee))
         return;
@@ -154,19 +154,19 @@ void RemoveEmployee1Click(TForm1& form)
 }
 
 // The entry method and the port decide where punches come from: always behind the password.
-void EntryMethod2Click(TForm1& form)
+void EntryMethod2Click(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenEntryMethodForm(form);
 }
 
-void AdministrativeOptions1Click(TForm1& form)
+void AdministrativeOptions1Click(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenAdministrativeOptions(form, false);
 }
 
-void ChangePort1Click(TForm1& form)
+void ChangePort1Click(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenChangePort(form);
@@ -178,52 +178,52 @@ namespace {
 
 // Every report ends in a browser or the export tool, programs outside Kestrum: under the desktop lock the
 // reports ask for the password even when they are not protected.
-bool PassReportGate(TForm1& form)
+bool PassReportGate(ClockWindow& form)
 {
     return form.DesktopLocked ? AskAdminPassword(form) : AskAdminPasswordIf(form, form.ProtectReports);
 }
 
 } // namespace
 
-void PayrollReport1Click(TForm1& form)
+void PayrollReport1Click(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("PAYROLL"));
 }
 
-void SummaryPayrollReport1Click(TForm1& form)
+void SummaryPayrollReport1Click(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("SPAYROLL"));
 }
 
-void TardyReport1Click(TForm1& form)
+void TardyReport1Click(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("TARDY"));
 }
 
-void OvertimeReport1Click(TForm1& form)
+void OvertimeReport1Click(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("OVERTIME"));
 }
 
-void VacationSickReport1Click(TForm1& form)
+void VacationSickReport1Click(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("VACSICK"));
 }
 
 // Every passcode in one file: always behind the password.
-void PasscodeReport1Click(TForm1& form)
+void PasscodeReport1Click(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         Shell::instance().Open(WritePasscodeReport(form));
 }
 
 // Anyone may read the log, in the program's own window; emptying it asks for the password.
-void SystemActivityLog1Click(TForm1& form)
+void SystemActivityLog1Click(ClockWindow& form)
 {
     const bool clear =
         Prompter::instance().Show(Prompter::Icon::None, activitylogtexts::Caption, activitylogtexts::Question,
@@ -236,13 +236,13 @@ void SystemActivityLog1Click(TForm1& form)
 
 // ---- Help
 
-void Contents2Click(TForm1& form) { ShowManual(&form, QCoreApplication::applicationDirPath()); }
+void Contents2Click(ClockWindow& form) { ShowManual(&form, QCoreApplication::applicationDirPath()); }
 
-void SetupNetwork1Click(TForm1& form) { OpenNetworkSetup(form, false); }
+void SetupNetwork1Click(ClockWindow& form) { OpenNetworkSetup(form, false); }
 
-void OrlanexHomePage1Click(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
+void OrlanexHomePage1Click(ClockWindow& form) { OpenOutside(form, siteaddress::HomePage); }
 
-void About2Click(TForm1&)
+void About2Click(ClockWindow&)
 {
     if (AboutBox)
         AboutBox->exec();
@@ -250,13 +250,13 @@ void About2Click(TForm1&)
 
 // ---- Image buttons and the clock caption
 
-void Image6Click(TForm1& form) { Exit2Click(form); }
+void Image6Click(ClockWindow& form) { Exit2Click(form); }
 
-void Image7Click(TForm1& form) { form.showMinimized(); }
+void Image7Click(ClockWindow& form) { form.showMinimized(); }
 
-void Image8Click(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
+void Image8Click(ClockWindow& form) { OpenOutside(form, siteaddress::HomePage); }
 
-void Label1DblClick(TForm1& form)
+void Label1DblClick(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenAdministrativeOptions(form, true);

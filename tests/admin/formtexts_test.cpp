@@ -22,7 +22,7 @@ TEST_F(FormTexts, EveryTextFitsItsWidget)
 {
     start();
     std::vector<std::unique_ptr<QWidget>> made;
-    made.push_back(std::make_unique<TSplashForm>());
+    made.push_back(std::make_unique<SplashForm>());
     made.push_back(std::make_unique<TAboutBox>(form));
     made.push_back(std::make_unique<TForm6>(form));
     made.push_back(std::make_unique<TForm15>(form));

@@ -35,15 +35,15 @@ const MenuCase menuCases[] = {
     {"EditEmployee2", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("employeeForm")},
     {"RemoveEmployee1", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee,
      QStringLiteral("removeEmployeeForm")},
-    {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("Form5")},
+    {"EntryMethod2", Gate::Always, nullptr, QStringLiteral("entryMethodForm")},
     {"AdministrativeOptions1", Gate::Always, nullptr, QStringLiteral("Form8")},
-    {"ChangePort1", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again
+    {"changePortAction", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again
     {"PayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"SummaryPayrollReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"TardyReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"OvertimeReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"VacationSickReport1", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
-    {"SetupNetwork1", Gate::Never, nullptr, QString()}, // modeless
+    {"setupNetworkAction", Gate::Never, nullptr, QString()}, // modeless
 };
 
 class MenuGate : public Desk {
@@ -263,10 +263,10 @@ TEST_F(MenuGate, TheClockCaptionsDoubleClickAlwaysAsks)
 {
     start();
     auto doubleClick = [&] {
-        const QPoint at = form.Label1->rect().center();
-        QMouseEvent event(QEvent::MouseButtonDblClick, at, form.Label1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(form.Label1, &event);
+        const QPoint at = form.clockCaption->rect().center();
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, form.clockCaption->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.clockCaption, &event);
     };
     answerPrompt(std::nullopt);
     doubleClick();
