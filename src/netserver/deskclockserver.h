@@ -7,7 +7,7 @@ namespace kestrum {
 
 class ClockWindow;
 
-// Attaches the clock server to the main window: the protocol on serverListener, punches through
+// Attaches the clock server to the main window: the protocol on the window's listener, punches through
 // PunchByPasscode, errors on the status dot; makes the network set-up screen.
 void InstallClockServer(ClockWindow& form);
 
