@@ -78,13 +78,13 @@ private:
 
 void BM_ClockServerPunches(benchmark::State& state)
 {
-    kestrum::TForm1 form;
-    form.Table1.SetFileName(tablePath());
-    form.Table1.Open(kestrum::Table::OpenMode::Exclusive);
+    kestrum::ClockWindow form;
+    form.employees.SetFileName(tablePath());
+    form.employees.Open(kestrum::Table::OpenMode::Exclusive);
     form.RefreshClockedInList();
     kestrum::InstallClockServer(form);
-    form.ServerSocket1->listen(QHostAddress::LocalHost, 0);
-    const quint16 port = form.ServerSocket1->serverPort();
+    form.serverListener->listen(QHostAddress::LocalHost, 0);
+    const quint16 port = form.serverListener->serverPort();
 
     int round = 0;
     for (auto _ : state) {
@@ -116,7 +116,7 @@ void BM_ClockServerPunches(benchmark::State& state)
         ++round;
     }
     state.SetItemsProcessed(state.iterations() * kClients * kPunchesEach);
-    form.Table1.Close();
+    form.employees.Close();
 }
 
 void BM_BareDurableUpdate(benchmark::State& state)

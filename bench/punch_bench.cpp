@@ -27,16 +27,16 @@ QString passcodeOf(int i, int employees)
 void BM_Punch(benchmark::State& state)
 {
     const int employees = static_cast<int>(state.range(0));
-    kestrum::TForm1 form;
-    form.Table1.SetFileName(tablePath(employees));
-    form.Table1.Open(kestrum::Table::OpenMode::Exclusive);
+    kestrum::ClockWindow form;
+    form.employees.SetFileName(tablePath(employees));
+    form.employees.Open(kestrum::Table::OpenMode::Exclusive);
     form.RefreshClockedInList();
     int i = 0;
     for (auto _ : state) {
-        form.Edit1->setText(passcodeOf(i++, employees));
-        form.Label12Click();
+        form.passcodeEdit->setText(passcodeOf(i++, employees));
+        form.onEnterClicked();
     }
-    form.Table1.Close();
+    form.employees.Close();
 }
 
 // The punch and a full rebuild of the list, without the window.

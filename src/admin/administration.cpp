@@ -29,7 +29,7 @@ namespace kestrum {
 
 namespace {
 
-using Handler = void (*)(TForm1&);
+using Handler = void (*)(ClockWindow&);
 
 struct Item {
     const char* name;
@@ -62,7 +62,7 @@ private:
 // Owns what administration adds to the main window, and empties the slots it filled when the window goes.
 class AdminDesk : public QObject {
 public:
-    explicit AdminDesk(TForm1& form) : QObject(&form), form_(form)
+    explicit AdminDesk(ClockWindow& form) : QObject(&form), form_(form)
     {
         setObjectName(QStringLiteral("Administration"));
         prompt_ = std::make_unique<PasswordPrompt>();
@@ -92,8 +92,8 @@ public:
                                     {"beforeEntryMethodSeparator", "-", nullptr},
                                     {"entryMethodAction", "Entry Method", onEntryMethodClicked},
                                     {"adminOptionsAction", "Administrative Options", onAdminOptionsClicked}});
-        edit->addAction(form.ChangePort1);
-        connect(form.ChangePort1, &QAction::triggered, this, [this] { Guarded([&] { onChangePortClicked(form_); }); });
+        edit->addAction(form.changePortAction);
+        connect(form.changePortAction, &QAction::triggered, this, [this] { Guarded([&] { onChangePortClicked(form_); }); });
         QMenu* report =
             menu("Report", {{"payrollReportAction", "Detailed Payroll Report", onPayrollReportClicked},
                             {"summaryPayrollReportAction", "Summary Payroll Report", onSummaryPayrollReportClicked},
@@ -104,8 +104,8 @@ public:
                             {"activityLogAction", "System Activity Log", onActivityLogClicked},
                             {"vacationSickReportAction", "Vacation/Sick Report", onVacationSickReportClicked}});
         QMenu* help = menu("Help", {{"helpContentsAction", "Kestrum Desk Help", onHelpContentsClicked}});
-        help->addAction(form.SetupNetwork1);
-        connect(form.SetupNetwork1, &QAction::triggered, this,
+        help->addAction(form.setupNetworkAction);
+        connect(form.setupNetworkAction, &QAction::triggered, this,
                 [this] { Guarded([&] { onSetupNetworkClicked(form_); }); });
         addItems(help, {{"beforeHomePageSeparator", "-", nullptr},
                         {"homePageAction", "Kestrum Home Page", onHomePageClicked},
@@ -122,7 +122,7 @@ public:
         spot("homePageLink", MenuSpot::Look::Link, QStringLiteral("Kestrum Home Page"), {7, 252, 104, 15},
              onHomePageLinkClicked);
 
-        clockCaption_ = form.Label1;
+        clockCaption_ = form.clockCaption;
         clockCaption_->installEventFilter(this);
 
         DeskServices& services = deskServices();
@@ -232,10 +232,10 @@ private:
             form_.DesktopLocked = false;
         }
         if (form_.StartupDone())
-            form_.FormClose();
+            form_.onClose();
     }
 
-    TForm1& form_;
+    ClockWindow& form_;
     QObject* clockCaption_ = nullptr;
     std::unique_ptr<PasswordPrompt> prompt_;
     std::unique_ptr<FirstRunForm> firstRun_;
@@ -249,6 +249,6 @@ private:
 
 } // namespace
 
-void InstallAdministration(TForm1& form) { new AdminDesk(form); }
+void InstallAdministration(ClockWindow& form) { new AdminDesk(form); }
 
 } // namespace kestrum

@@ -199,7 +199,7 @@ void BackupForm::runRestore()
             backupmessages::RestoreRefused(*path, QStringLiteral("it cannot be read (%1)").arg(file.errorString())));
         return;
     }
-    const backupfile::ParseResult parsed = backupfile::Parse(file.readAll(), main_.Table1.Fields());
+    const backupfile::ParseResult parsed = backupfile::Parse(file.readAll(), main_.employees.Fields());
     if (!parsed.contents) {
         prompter.ShowMessage(backupmessages::RestoreRefused(*path, parsed.error));
         return;

@@ -74,7 +74,7 @@ Snapshot readInstallation(MainFormState& main)
     const auto paths = optionPaths(main);
     for (int s = 0; s < backupfile::SectionCount; ++s)
         snapshot.optionFiles[s] = ReadLinesOrFail(paths[s]);
-    snapshot.employees = readEmployees(main.Table1);
+    snapshot.employees = readEmployees(main.employees);
     return snapshot;
 }
 
@@ -271,7 +271,7 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
         throw FileError(QStringLiteral("Cannot make the directory %1").arg(dir));
     // A run stopped after its commit (while its completion box was open) left nothing in the records to take
     // and its whole archive in place.
-    if (cuts.empty() && backupfile::Parse(bytesOf(path), main.Table1.Fields()).contents) {
+    if (cuts.empty() && backupfile::Parse(bytesOf(path), main.employees.Fields()).contents) {
         report(progress, total, total);
         return path;
     }
@@ -286,7 +286,7 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
         report(progress, done, total);
     }
 
-    Table& table = main.Table1;
+    Table& table = main.employees;
     try {
         Table::Transaction transaction(table);
         for (const Cut& cut : cuts) {
@@ -333,7 +333,7 @@ void Restore(MainFormState& main, const backupfile::Contents& contents, const Pr
         report(progress, ++done, total);
     }
 
-    Table& table = main.Table1;
+    Table& table = main.employees;
     const QString journalPath = restorejournal::PathIn(main.AppDir);
     {
         Table::Transaction transaction(table);

@@ -168,7 +168,7 @@ GeneralPage::GeneralPage(MainFormState& main, QWidget* parent) : OptionsPage(par
 
 void GeneralPage::onShow()
 {
-    employeeCountLabel->setText(QStringLiteral("Total Employees : ") + QString::number(main_.Table1.RecordCount()));
+    employeeCountLabel->setText(QStringLiteral("Total Employees : ") + QString::number(main_.employees.RecordCount()));
     archiveDaysLabel->setText(QString::number(-qint64(main_.ArchiveDaysLeft)) +
                               QStringLiteral(" Days until auto-archive"));
 

@@ -25,7 +25,7 @@ constexpr int showAtStartLine = 13;
 
 } // namespace
 
-GettingStartedForm::GettingStartedForm(TForm1& form, QWidget* parent) : QWidget(parent), form_(form)
+GettingStartedForm::GettingStartedForm(ClockWindow& form, QWidget* parent) : QWidget(parent), form_(form)
 {
     setObjectName(QStringLiteral("gettingStartedForm"));
     setWindowTitle(QStringLiteral("Getting Started..."));

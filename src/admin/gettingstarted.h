@@ -10,14 +10,14 @@ class QToolButton;
 
 namespace kestrum {
 
-class TForm1;
+class ClockWindow;
 
 // "Getting Started...": three shortcuts to the first set-up steps, shown without waiting at the end of the
 // start-up, and whether to show it again. It stays on top until a shortcut is used.
 class GettingStartedForm : public QWidget {
     Q_OBJECT
 public:
-    explicit GettingStartedForm(TForm1& form, QWidget* parent = nullptr);
+    explicit GettingStartedForm(ClockWindow& form, QWidget* parent = nullptr);
 
     void onDoneClicked();
     void onOptionsStepClicked();
@@ -37,7 +37,7 @@ public:
 private:
     void dropStayOnTop();
 
-    TForm1& form_;
+    ClockWindow& form_;
 };
 
 extern GettingStartedForm* gettingStartedForm;

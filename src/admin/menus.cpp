@@ -29,77 +29,77 @@ namespace kestrum {
 
 // ---- The forms
 
-void OpenImportForm(TForm1&) { importEmployeeForm->exec(); }
+void OpenImportForm(ClockWindow&) { importEmployeeForm->exec(); }
 
-void OpenSaveEmployeeForm(TForm1&) { saveEmployeeForm->exec(); }
+void OpenSaveEmployeeForm(ClockWindow&) { saveEmployeeForm->exec(); }
 
 void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode) { ShowBackupWindow(main, archiveMode); }
 
-void OpenEmployeeEditor(TForm1& form, bool editMode)
+void OpenEmployeeEditor(ClockWindow& form, bool editMode)
 {
     form.EmployeeEditMode = editMode;
     employeeForm->exec();
 }
 
-void OpenRemoveEmployeeForm(TForm1&) { removeEmployeeForm->exec(); }
+void OpenRemoveEmployeeForm(ClockWindow&) { removeEmployeeForm->exec(); }
 
-void OpenEntryMethodForm(TForm1& form)
+void OpenEntryMethodForm(ClockWindow& form)
 {
-    TForm5 entryMethod(form);
+    EntryMethodForm entryMethod(form);
     entryMethod.exec();
 }
 
-void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest)
+void OpenAdministrativeOptions(ClockWindow& form, bool dateTimeRequest)
 {
     form.DateTimeRequest = dateTimeRequest;
     adminOptionsForm->Execute();
 }
 
-void OpenTimeEdit(TForm1&, const QString& employeeName, qint64 recordId)
+void OpenTimeEdit(ClockWindow&, const QString& employeeName, qint64 recordId)
 {
     adminOptionsForm->TimeEditEmployee = employeeName;
     adminOptionsForm->TimeEditRecord = recordId;
     adminOptionsForm->Execute();
 }
 
-void OpenChangePort(TForm1& form) { ChangeServerPort(form); }
+void OpenChangePort(ClockWindow& form) { ChangeServerPort(form); }
 
-void OpenReportDialog(TForm1& form, const QString& reportType) { ShowReportDialog(form, &form, reportType); }
+void OpenReportDialog(ClockWindow& form, const QString& reportType) { ShowReportDialog(form, &form, reportType); }
 
-void OpenNetworkSetup(TForm1&, bool modal) { ShowNetworkSetup(modal); }
+void OpenNetworkSetup(ClockWindow&, bool modal) { ShowNetworkSetup(modal); }
 
 // ---- File
 
-void onImportClicked(TForm1& form)
+void onImportClicked(ClockWindow& form)
 {
     if (AskAdminPasswordIf(form, form.ProtectImport))
         OpenImportForm(form);
 }
 
 // Saving an employee, backup and restore carry off or replace the data: always behind the password.
-void onSaveEmployeeClicked(TForm1& form)
+void onSaveEmployeeClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenSaveEmployeeForm(form);
 }
 
-void onBackupClicked(TForm1& form)
+void onBackupClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenBackupRestoreForm(form, QStringLiteral("BACKUP"));
 }
 
-void onRestoreClicked(TForm1& form)
+void onRestoreClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenBackupRestoreForm(form, QStringLiteral("RESTORE"));
 }
 
-void onExitClicked(TForm1& form) { form.close(); }
+void onExitClicked(ClockWindow& form) { form.close(); }
 
 // ---- Edit
 
-void onAddEmployeeClicked(TForm1& form)
+void onAddEmployeeClicked(ClockWindow& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectAddEmployee))
         return;
@@ -107,7 +107,7 @@ void onAddEmployeeClicked(TForm1& form)
     form.RefreshClockedInList();
 }
 
-void onEditEmployeeClicked(TForm1& form)
+void onEditEmployeeClicked(ClockWindow& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectEditEmployee))
         return;
@@ -115,7 +115,7 @@ void onEditEmployeeClicked(TForm1& form)
     form.RefreshClockedInList();
 }
 
-void onRemoveEmployeeClicked(TForm1& form)
+void onRemoveEmployeeClicked(ClockWindow& form)
 {
     if (!AskAdminPasswordIf(form, form.ProtectRemoveEmployee))
         return;
@@ -124,19 +124,19 @@ void onRemoveEmployeeClicked(TForm1& form)
 }
 
 // The entry method and the port decide where punches come from: always behind the password.
-void onEntryMethodClicked(TForm1& form)
+void onEntryMethodClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenEntryMethodForm(form);
 }
 
-void onAdminOptionsClicked(TForm1& form)
+void onAdminOptionsClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenAdministrativeOptions(form, false);
 }
 
-void onChangePortClicked(TForm1& form)
+void onChangePortClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenChangePort(form);
@@ -148,52 +148,52 @@ namespace {
 
 // Every report ends in a browser or the export tool, programs outside Kestrum: under the desktop lock the
 // reports ask for the password even when they are not protected.
-bool PassReportGate(TForm1& form)
+bool PassReportGate(ClockWindow& form)
 {
     return form.DesktopLocked ? AskAdminPassword(form) : AskAdminPasswordIf(form, form.ProtectReports);
 }
 
 } // namespace
 
-void onPayrollReportClicked(TForm1& form)
+void onPayrollReportClicked(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("PAYROLL"));
 }
 
-void onSummaryPayrollReportClicked(TForm1& form)
+void onSummaryPayrollReportClicked(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("SPAYROLL"));
 }
 
-void onAbsenceReportClicked(TForm1& form)
+void onAbsenceReportClicked(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("TARDY"));
 }
 
-void onOvertimeReportClicked(TForm1& form)
+void onOvertimeReportClicked(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("OVERTIME"));
 }
 
-void onVacationSickReportClicked(TForm1& form)
+void onVacationSickReportClicked(ClockWindow& form)
 {
     if (PassReportGate(form))
         OpenReportDialog(form, QStringLiteral("VACSICK"));
 }
 
 // Every passcode in one file: always behind the password.
-void onPasscodeReportClicked(TForm1& form)
+void onPasscodeReportClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         Shell::instance().Open(WritePasscodeReport(form));
 }
 
 // Anyone may read the log, in the program's own window; emptying it asks for the password.
-void onActivityLogClicked(TForm1& form)
+void onActivityLogClicked(ClockWindow& form)
 {
     const bool clear =
         Prompter::instance().Show(Prompter::Icon::None, activitylogtexts::Caption, activitylogtexts::Question,
@@ -206,23 +206,23 @@ void onActivityLogClicked(TForm1& form)
 
 // ---- Help
 
-void onHelpContentsClicked(TForm1& form) { ShowManual(&form, QCoreApplication::applicationDirPath()); }
+void onHelpContentsClicked(ClockWindow& form) { ShowManual(&form, QCoreApplication::applicationDirPath()); }
 
-void onSetupNetworkClicked(TForm1& form) { OpenNetworkSetup(form, false); }
+void onSetupNetworkClicked(ClockWindow& form) { OpenNetworkSetup(form, false); }
 
-void onHomePageClicked(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
+void onHomePageClicked(ClockWindow& form) { OpenOutside(form, siteaddress::HomePage); }
 
-void onAboutClicked(TForm1&) { aboutBox->exec(); }
+void onAboutClicked(ClockWindow&) { aboutBox->exec(); }
 
 // ---- Image buttons and the clock caption
 
-void onCloseSpotClicked(TForm1& form) { onExitClicked(form); }
+void onCloseSpotClicked(ClockWindow& form) { onExitClicked(form); }
 
-void onMinimizeSpotClicked(TForm1& form) { form.showMinimized(); }
+void onMinimizeSpotClicked(ClockWindow& form) { form.showMinimized(); }
 
-void onHomePageLinkClicked(TForm1& form) { OpenOutside(form, siteaddress::HomePage); }
+void onHomePageLinkClicked(ClockWindow& form) { OpenOutside(form, siteaddress::HomePage); }
 
-void onClockCaptionDoubleClicked(TForm1& form)
+void onClockCaptionDoubleClicked(ClockWindow& form)
 {
     if (AskAdminPassword(form))
         OpenAdministrativeOptions(form, true);

@@ -4,58 +4,58 @@
 
 namespace kestrum {
 
-class TForm1;
+class ClockWindow;
 struct MainFormState;
 
 // The handlers of the main window's popup menus, image buttons and clock caption. Each runs its password gate
 // and then opens its form through one of the Open... functions below.
 
 // File
-void onImportClicked(TForm1& form);
-void onSaveEmployeeClicked(TForm1& form);
-void onBackupClicked(TForm1& form);
-void onRestoreClicked(TForm1& form);
-void onExitClicked(TForm1& form);
+void onImportClicked(ClockWindow& form);
+void onSaveEmployeeClicked(ClockWindow& form);
+void onBackupClicked(ClockWindow& form);
+void onRestoreClicked(ClockWindow& form);
+void onExitClicked(ClockWindow& form);
 // Edit
-void onAddEmployeeClicked(TForm1& form);
-void onEditEmployeeClicked(TForm1& form);
-void onRemoveEmployeeClicked(TForm1& form);
-void onEntryMethodClicked(TForm1& form);
-void onAdminOptionsClicked(TForm1& form);
-void onChangePortClicked(TForm1& form);
+void onAddEmployeeClicked(ClockWindow& form);
+void onEditEmployeeClicked(ClockWindow& form);
+void onRemoveEmployeeClicked(ClockWindow& form);
+void onEntryMethodClicked(ClockWindow& form);
+void onAdminOptionsClicked(ClockWindow& form);
+void onChangePortClicked(ClockWindow& form);
 // Report
-void onPayrollReportClicked(TForm1& form);
-void onSummaryPayrollReportClicked(TForm1& form);
-void onAbsenceReportClicked(TForm1& form);
-void onOvertimeReportClicked(TForm1& form);
-void onPasscodeReportClicked(TForm1& form);
-void onActivityLogClicked(TForm1& form);
-void onVacationSickReportClicked(TForm1& form);
+void onPayrollReportClicked(ClockWindow& form);
+void onSummaryPayrollReportClicked(ClockWindow& form);
+void onAbsenceReportClicked(ClockWindow& form);
+void onOvertimeReportClicked(ClockWindow& form);
+void onPasscodeReportClicked(ClockWindow& form);
+void onActivityLogClicked(ClockWindow& form);
+void onVacationSickReportClicked(ClockWindow& form);
 // Help
-void onHelpContentsClicked(TForm1& form);
-void onSetupNetworkClicked(TForm1& form);
-void onHomePageClicked(TForm1& form);
-void onAboutClicked(TForm1& form);
+void onHelpContentsClicked(ClockWindow& form);
+void onSetupNetworkClicked(ClockWindow& form);
+void onHomePageClicked(ClockWindow& form);
+void onAboutClicked(ClockWindow& form);
 // Image buttons and the clock caption
-void onCloseSpotClicked(TForm1& form);
-void onMinimizeSpotClicked(TForm1& form);
-void onHomePageLinkClicked(TForm1& form);
-void onClockCaptionDoubleClicked(TForm1& form);
+void onCloseSpotClicked(ClockWindow& form);
+void onMinimizeSpotClicked(ClockWindow& form);
+void onHomePageLinkClicked(ClockWindow& form);
+void onClockCaptionDoubleClicked(ClockWindow& form);
 
 // The forms the administrator reaches, each opened modally unless said otherwise. They ask for no password:
 // their callers run the gate.
-void OpenImportForm(TForm1& form);
-void OpenSaveEmployeeForm(TForm1& form);
+void OpenImportForm(ClockWindow& form);
+void OpenSaveEmployeeForm(ClockWindow& form);
 void OpenBackupRestoreForm(MainFormState& main, const QString& archiveMode);
-void OpenEmployeeEditor(TForm1& form, bool editMode);
-void OpenRemoveEmployeeForm(TForm1& form);
-void OpenEntryMethodForm(TForm1& form);
+void OpenEmployeeEditor(ClockWindow& form, bool editMode);
+void OpenRemoveEmployeeForm(ClockWindow& form);
+void OpenEntryMethodForm(ClockWindow& form);
 // dateTimeRequest: the options form opens the system's date and time settings when it is shown.
-void OpenAdministrativeOptions(TForm1& form, bool dateTimeRequest);
+void OpenAdministrativeOptions(ClockWindow& form, bool dateTimeRequest);
 // The options form on its Time Edit page for one employee (the employee editor's Time Edit button).
-void OpenTimeEdit(TForm1& form, const QString& employeeName, qint64 recordId);
-void OpenChangePort(TForm1& form);
-void OpenReportDialog(TForm1& form, const QString& reportType);
-void OpenNetworkSetup(TForm1& form, bool modal);
+void OpenTimeEdit(ClockWindow& form, const QString& employeeName, qint64 recordId);
+void OpenChangePort(ClockWindow& form);
+void OpenReportDialog(ClockWindow& form, const QString& reportType);
+void OpenNetworkSetup(ClockWindow& form, bool modal);
 
 } // namespace kestrum

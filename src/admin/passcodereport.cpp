@@ -31,7 +31,7 @@ QStringList PasscodeReportLines(const Table& employees)
 QString WritePasscodeReport(const MainFormState& state)
 {
     const QString path = state.EmployeesDir + QStringLiteral("/pCodes.txt");
-    textfile::writeLines(path, PasscodeReportLines(state.Table1), textfile::Access::OwnerOnly);
+    textfile::writeLines(path, PasscodeReportLines(state.employees), textfile::Access::OwnerOnly);
     return path;
 }
 

@@ -17,28 +17,28 @@ int main(int argc, char** argv)
     kestrum::KestrumApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     try {
-        kestrum::SplashForm = new kestrum::TSplashForm;
-        kestrum::SplashForm->show();
-        kestrum::SplashForm->repaint();
+        kestrum::splashForm = new kestrum::SplashForm;
+        kestrum::splashForm->show();
+        kestrum::splashForm->repaint();
         QEventLoop pause;
         QTimer::singleShot(500, &pause, &QEventLoop::quit);
         pause.exec(QEventLoop::ExcludeUserInputEvents);
 
-        kestrum::TForm1 form1;
-        kestrum::Form1 = &form1;
-        kestrum::CreateRecordForms(form1);
-        kestrum::CreateReportForm(form1);
-        kestrum::InstallClockServer(form1);
-        kestrum::InstallAdministration(form1);
-        form1.show(); // runs the start-up
-        if (!form1.StartupEnded())
+        kestrum::ClockWindow window;
+        kestrum::clockWindow = &window;
+        kestrum::CreateRecordForms(window);
+        kestrum::CreateReportForm(window);
+        kestrum::InstallClockServer(window);
+        kestrum::InstallAdministration(window);
+        window.show(); // runs the start-up
+        if (!window.StartupEnded())
             app.exec();
         kestrum::FreeReportForm();
         kestrum::FreeRecordForms();
     } catch (const std::exception& error) {
         kestrum::ReportException(error);
     }
-    delete kestrum::SplashForm;
-    kestrum::SplashForm = nullptr;
+    delete kestrum::splashForm;
+    kestrum::splashForm = nullptr;
     return 0;
 }

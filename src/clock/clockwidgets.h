@@ -19,7 +19,7 @@ inline const QColor navy(0, 0, 128);
 inline const QColor silver(192, 192, 192);
 inline const QColor lime(0, 255, 0);
 
-// Gives the widget the design's component name as its object name, so tests find it.
+// Gives the widget its object name (its member's name), so tests find it.
 template <class W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -79,18 +79,16 @@ void StylePasscodeBox(QLineEdit* box, const QFont& font);
 void StyleClockedInList(QPlainTextEdit* list, const QFont& font);
 
 using KeypadLabels = std::array<ClickLabel*, 11>;
-// The keys of a keypad table as labels on `parent`: black on silver, with their captions and component names.
+// The keys of a keypad table as labels on `parent`: black on silver, with their captions and object names.
 KeypadLabels MakeKeypadLabels(QWidget* parent, const std::array<keypad::Key, 11>& table, int fontPixels);
-// Each key's click, mouse-down and mouse-up to the form's handlers, in the table's order.
-template <class Form>
-void ConnectKeypad(Form* form, const KeypadLabels& keys, const std::array<void (Form::*)(), 11>& clicks,
-                   const std::array<void (Form::*)(), 11>& downs, const std::array<void (Form::*)(), 11>& ups)
+// Each key's click, mouse-down and mouse-up to the form's onKeyClicked, onKeyPressed and onKeyReleased, which
+// take the key's index in the table.
+template <class Form> void ConnectKeypad(Form* form, const KeypadLabels& keys)
 {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        QObject::connect(keys[i], &ClickLabel::clicked, form,
-                         [form, f = clicks[i]] { Guarded([&] { (form->*f)(); }); });
-        QObject::connect(keys[i], &ClickLabel::mouseDown, form, [form, f = downs[i]] { (form->*f)(); });
-        QObject::connect(keys[i], &ClickLabel::mouseUp, form, [form, f = ups[i]] { (form->*f)(); });
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+        QObject::connect(keys[i], &ClickLabel::clicked, form, [form, i] { Guarded([&] { form->onKeyClicked(i); }); });
+        QObject::connect(keys[i], &ClickLabel::mouseDown, form, [form, i] { form->onKeyPressed(i); });
+        QObject::connect(keys[i], &ClickLabel::mouseUp, form, [form, i] { form->onKeyReleased(i); });
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace kestrum {
 
-class TForm1;
+class ClockWindow;
 
 // What the clock window asks of the subsystems built on top of it (administration, reports, the clock
 // server). The clock library cannot call them directly without a cycle, so the program fills these slots when

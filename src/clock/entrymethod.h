@@ -9,28 +9,28 @@ class QRadioButton;
 
 namespace kestrum {
 
-class TForm1;
+class ClockWindow;
 
 // "Entry Method...": the keyboard alone, or a serial port for a barcode scanner as well. The choice is stored in
 // opt32.dll and takes effect at once.
-class TForm5 : public QDialog {
+class EntryMethodForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(TForm1& main, QWidget* parent = nullptr);
+    explicit EntryMethodForm(ClockWindow& main, QWidget* parent = nullptr);
 
-    void FormShow();
-    void Button1Click();
-    void Button2Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
+    void onShow();
+    void onOkClicked();
+    void onCancelClicked();
+    void onKeyboardClicked();
+    void onScannerClicked();
 
-    QLabel* Label1;
-    QRadioButton* RadioButton1; // "Standard Keyboard"
-    QRadioButton* RadioButton2; // "Barcode Scanner & Keyboard"
-    QListWidget* ListBox1;      // "Comm Port 1" ... for the ports that can be used
-    QLabel* Label2;             // the port in use
-    QPushButton* Button1;       // OK
-    QPushButton* Button2;       // Cancel
+    QLabel* promptLabel;
+    QRadioButton* keyboardRadio; // "Standard Keyboard"
+    QRadioButton* scannerRadio;  // "Barcode Scanner & Keyboard"
+    QListWidget* portList;       // "Comm Port 1" ... for the ports that can be used
+    QLabel* portStatusLabel;     // the port in use
+    QPushButton* okButton;       // OK
+    QPushButton* cancelButton;   // Cancel
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,7 +38,7 @@ protected:
 private:
     void StorePort(const QString& portName);
 
-    TForm1& main_;
+    ClockWindow& main_;
 };
 
 } // namespace kestrum

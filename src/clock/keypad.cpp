@@ -22,17 +22,17 @@ QRect cell(int row, int column, int width = kSize)
 const std::array<Key, 11>& Keys()
 {
     static const std::array<Key, 11> keys = {{
-        {"Label2", "1", QLatin1Char('1'), 0x31, 0x61, cell(2, 0)},
-        {"Label3", "2", QLatin1Char('2'), 0x32, 0x62, cell(2, 1)},
-        {"Label4", "3", QLatin1Char('3'), 0x33, 0x63, cell(2, 2)},
-        {"Label5", "4", QLatin1Char('4'), 0x34, 0x64, cell(1, 0)},
-        {"Label6", "5", QLatin1Char('5'), 0x35, 0x65, cell(1, 1)},
-        {"Label7", "6", QLatin1Char('6'), 0x36, 0x66, cell(1, 2)},
-        {"Label8", "7", QLatin1Char('7'), 0x37, 0x67, cell(0, 0)},
-        {"Label9", "8", QLatin1Char('8'), 0x38, 0x68, cell(0, 1)},
-        {"Label10", "9", QLatin1Char('9'), 0x39, 0x69, cell(0, 2)},
-        {"Label11", "0", QLatin1Char('0'), 0x30, 0x60, cell(3, 0)},
-        {"Label12", "Enter", QChar(), VK_RETURN, 0, cell(3, 1, 2 * kSize)},
+        {"key1", "1", QLatin1Char('1'), 0x31, 0x61, cell(2, 0)},
+        {"key2", "2", QLatin1Char('2'), 0x32, 0x62, cell(2, 1)},
+        {"key3", "3", QLatin1Char('3'), 0x33, 0x63, cell(2, 2)},
+        {"key4", "4", QLatin1Char('4'), 0x34, 0x64, cell(1, 0)},
+        {"key5", "5", QLatin1Char('5'), 0x35, 0x65, cell(1, 1)},
+        {"key6", "6", QLatin1Char('6'), 0x36, 0x66, cell(1, 2)},
+        {"key7", "7", QLatin1Char('7'), 0x37, 0x67, cell(0, 0)},
+        {"key8", "8", QLatin1Char('8'), 0x38, 0x68, cell(0, 1)},
+        {"key9", "9", QLatin1Char('9'), 0x39, 0x69, cell(0, 2)},
+        {"key0", "0", QLatin1Char('0'), 0x30, 0x60, cell(3, 0)},
+        {"enterKey", "Enter", QChar(), VK_RETURN, 0, cell(3, 1, 2 * kSize)},
     }};
     return keys;
 }
@@ -46,17 +46,17 @@ const std::array<Key, 11>& FullScreenKeys()
         return QRect(left + column * step, top + row * step, width, 39);
     };
     static const std::array<Key, 11> keys = {{
-        {"Label11", "1", QLatin1Char('1'), 0x31, 0x61, big(2, 0)},
-        {"Label12", "2", QLatin1Char('2'), 0x32, 0x62, big(2, 1)},
-        {"Label13", "3", QLatin1Char('3'), 0x33, 0x63, big(2, 2)},
-        {"Label8", "4", QLatin1Char('4'), 0x34, 0x64, big(1, 0)},
-        {"Label9", "5", QLatin1Char('5'), 0x35, 0x65, big(1, 1)},
-        {"Label10", "6", QLatin1Char('6'), 0x36, 0x66, big(1, 2)},
-        {"Label2", "7", QLatin1Char('7'), 0x37, 0x67, big(0, 0)},
-        {"Label3", "8", QLatin1Char('8'), 0x38, 0x68, big(0, 1)},
-        {"Label4", "9", QLatin1Char('9'), 0x39, 0x69, big(0, 2)},
-        {"Label14", "0", QLatin1Char('0'), 0x30, 0x60, big(3, 0)},
-        {"Label15", "Enter", QChar(), VK_RETURN, 0, big(3, 1, 97)},
+        {"key1", "1", QLatin1Char('1'), 0x31, 0x61, big(2, 0)},
+        {"key2", "2", QLatin1Char('2'), 0x32, 0x62, big(2, 1)},
+        {"key3", "3", QLatin1Char('3'), 0x33, 0x63, big(2, 2)},
+        {"key4", "4", QLatin1Char('4'), 0x34, 0x64, big(1, 0)},
+        {"key5", "5", QLatin1Char('5'), 0x35, 0x65, big(1, 1)},
+        {"key6", "6", QLatin1Char('6'), 0x36, 0x66, big(1, 2)},
+        {"key7", "7", QLatin1Char('7'), 0x37, 0x67, big(0, 0)},
+        {"key8", "8", QLatin1Char('8'), 0x38, 0x68, big(0, 1)},
+        {"key9", "9", QLatin1Char('9'), 0x39, 0x69, big(0, 2)},
+        {"key0", "0", QLatin1Char('0'), 0x30, 0x60, big(3, 0)},
+        {"enterKey", "Enter", QChar(), VK_RETURN, 0, big(3, 1, 97)},
     }};
     return keys;
 }

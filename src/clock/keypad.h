@@ -10,7 +10,7 @@
 namespace kestrum::keypad {
 
 struct Key {
-    const char* name; // component name, "Label2" to "Label12"
+    const char* name; // the key's object name: "key1" to "key9", "key0", "enterKey"
     const char* caption;
     QChar digit;    // the digit a click appends; null for Enter
     int code;       // virtual-key code on the main keyboard
@@ -18,9 +18,9 @@ struct Key {
     QRect geometry; // in the window's client area
 };
 
-// Label2 to Label11 ("1" to "9" and "0"), then Label12 ("Enter").
+// The digits "1" to "9" and "0", then "Enter".
 const std::array<Key, 11>& Keys();
-constexpr int EnterKey = 10; // index of Label12 in Keys()
+constexpr int EnterKey = 10; // index of the Enter key in both tables
 
 constexpr int VK_RETURN = 0x0D;
 
@@ -28,9 +28,8 @@ constexpr int VK_RETURN = 0x0D;
 // gives 0x0D. Other keys give 0.
 int VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
-// The full-screen keypad's keys, in the same order (digits "1" to "9", "0", then Enter) under that form's
-// names: Label11 to Label13, Label8 to Label10, Label2 to Label4, Label14, then Label15 ("Enter"); geometry
-// within its panel.
+// The full-screen keypad's keys, in the same order (digits "1" to "9", "0", then Enter) and under the same
+// object names; geometry within its panel.
 const std::array<Key, 11>& FullScreenKeys();
 
 // Index in Keys() (or in `keys`) of the key that a virtual-key code lights; -1 when none.

@@ -25,16 +25,16 @@ class ClockChangeNotifier;
 class PictureSpot;
 class SerialDevice;
 class StatusDot;
-class TFullScreen;
+class FullScreenKeypad;
 struct PunchOutcome;
 
 // The main clock window. It carries the program's shared state, runs the start-up the first time it is
 // shown and the shut-down when it closes.
-class TForm1 : public QWidget, public MainFormState, public StartupHost {
+class ClockWindow : public QWidget, public MainFormState, public StartupHost {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit ClockWindow(QWidget* parent = nullptr);
+    ~ClockWindow() override;
 
     // Blocks for the start-up pauses; tests replace it.
     void SetStartupPause(std::function<void(int)> pause) { pause_ = std::move(pause); }
@@ -42,11 +42,11 @@ public:
     bool StartupEnded() const { return phase_ == Phase::Ended; }
     bool StartupDone() const { return phase_ == Phase::Running; }
 
-    void FormShow();
+    void onShow();
     // False refuses the close (with its message).
-    bool FormCloseQuery();
-    void FormClose();
-    void Table1AfterPost();
+    bool confirmClose();
+    void onClose();
+    void onEmployeePosted();
 
     // Punches the employee whose passcode is exactly `passcode`. A local punch shows "Incorrect pass code!" for
     // an unknown passcode and returns nothing; a remote one returns the reply for the client. Table errors are
@@ -56,50 +56,22 @@ public:
     static bool IsDigitChar(const QString& text);
 
     // Event handlers of the window.
-    void Timer1Timer();
-    void Label2Click();
-    void Label3Click();
-    void Label4Click();
-    void Label5Click();
-    void Label6Click();
-    void Label7Click();
-    void Label8Click();
-    void Label9Click();
-    void Label10Click();
-    void Label11Click();
-    void Label12Click();
-    void Label2MouseDown();
-    void Label3MouseDown();
-    void Label4MouseDown();
-    void Label5MouseDown();
-    void Label6MouseDown();
-    void Label7MouseDown();
-    void Label8MouseDown();
-    void Label9MouseDown();
-    void Label10MouseDown();
-    void Label11MouseDown();
-    void Label12MouseDown();
-    void Label2MouseUp();
-    void Label3MouseUp();
-    void Label4MouseUp();
-    void Label5MouseUp();
-    void Label6MouseUp();
-    void Label7MouseUp();
-    void Label8MouseUp();
-    void Label9MouseUp();
-    void Label10MouseUp();
-    void Label11MouseUp();
-    void Label12MouseUp();
+    void onClockTick();
+    // `key` is the index in the key table: the digits "1" to "9", "0", then Enter.
+    void onKeyClicked(int key);
+    void onKeyPressed(int key);
+    void onKeyReleased(int key);
+    void onEnterClicked();
     // `key` is the PC keyboard's virtual-key code.
-    void Edit1KeyDown(int key);
-    void Edit1KeyUp(int key);
-    void FormClick();
-    void Memo2Click();
-    void FormKeyPress();
-    void Image1MouseDown(QPoint globalPos, Qt::MouseButtons buttons);
-    void Image1MouseMove(QPoint globalPos, Qt::MouseButtons buttons);
-    void Image9Click();
-    void Image10Click();
+    void onPasscodeKeyDown(int key);
+    void onPasscodeKeyUp(int key);
+    void onWindowClicked();
+    void onClockedInViewClicked();
+    void onWindowKeyPressed();
+    void onClockFacePressed(QPoint globalPos, Qt::MouseButtons buttons);
+    void onClockFaceDragged(QPoint globalPos, Qt::MouseButtons buttons);
+    void onRefreshClicked();
+    void onFullScreenClicked();
     // The clock lock: the machine's clock has been set.
     void TimeChanged();
 
@@ -119,7 +91,7 @@ public:
     void ApplyPasscodeMask() override;
     void RefreshClockedInList() override;
     void SetDesktopLock(bool on) override;
-    bool ShowFirstRunForm() override;
+    void ShowFirstRunForm() override;
     void FinishInterruptedJobs() override;
     bool ShowArchiveForm(const QString& mode) override;
     void ShowGettingStartedScreen() override;
@@ -128,29 +100,29 @@ public:
     bool OpenClockServer() override;
     void CloseClockServer() override;
 
-    PictureSpot* Image1; // the clock face; dragging it moves the window
-    QLabel* Label1;      // the clock caption
-    QLineEdit* Edit1;    // the passcode box
-    ClickLabel* Label2;  // digit keys "1" to "9" and "0"
-    ClickLabel* Label3;
-    ClickLabel* Label4;
-    ClickLabel* Label5;
-    ClickLabel* Label6;
-    ClickLabel* Label7;
-    ClickLabel* Label8;
-    ClickLabel* Label9;
-    ClickLabel* Label10;
-    ClickLabel* Label11;
-    ClickLabel* Label12;   // the keypad's Enter key
-    QPlainTextEdit* Memo2; // the employees clocked in
-    PictureSpot* Image9;   // refreshes the list
-    PictureSpot* Image10;  // opens the full-screen keypad
-    QTimer* Timer1;
+    PictureSpot* clockFace;  // the clock face; dragging it moves the window
+    QLabel* clockCaption;    // the clock caption
+    QLineEdit* passcodeEdit; // the passcode box
+    ClickLabel* key1;        // digit keys "1" to "9" and "0"
+    ClickLabel* key2;
+    ClickLabel* key3;
+    ClickLabel* key4;
+    ClickLabel* key5;
+    ClickLabel* key6;
+    ClickLabel* key7;
+    ClickLabel* key8;
+    ClickLabel* key9;
+    ClickLabel* key0;
+    ClickLabel* enterKey;          // the keypad's Enter key
+    QPlainTextEdit* clockedInView; // the employees clocked in
+    PictureSpot* refreshSpot;      // refreshes the list
+    PictureSpot* fullScreenSpot;   // opens the full-screen keypad
+    QTimer* clockTimer;
     ClockChangeNotifier* TimeChangeNotice;
-    StatusDot* Shape1; // the clock server's status dot
-    QTcpServer* ServerSocket1;
-    QAction* ChangePort1;
-    QAction* SetupNetwork1;
+    StatusDot* serverStatusDot; // the clock server's status dot
+    QTcpServer* serverListener;
+    QAction* changePortAction;
+    QAction* setupNetworkAction;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -162,8 +134,6 @@ protected:
 private:
     enum class Phase { NotStarted, Running, Ended };
 
-    void KeypadDigit(QChar digit);
-    void LightKey(QLabel* key, bool lit);
     void UpdateClockedInList(const PunchOutcome& punch, quint64 postsBefore);
 
     Phase phase_ = Phase::NotStarted;
@@ -182,9 +152,9 @@ private:
     bool busy_ = false;
     std::function<void(int)> pause_;
     std::unique_ptr<SerialDevice> serialDevice_;
-    TFullScreen* fullScreen_ = nullptr;
+    FullScreenKeypad* fullScreen_ = nullptr;
 };
 
-extern TForm1* Form1;
+extern ClockWindow* clockWindow;
 
 } // namespace kestrum

@@ -10,15 +10,11 @@
 
 namespace kestrum {
 
-// Links the employee table to the data-aware memos of other forms; they choose the field themselves.
-struct DataSource {
-    Table* DataSet = nullptr;
-};
-
-// The program-wide settings and hand-over values every form reads and writes directly, and the main form's
-// plain (non-widget) components. TForm1 carries them; the start-up and shut-down work on them without a widget.
+// The program-wide settings and hand-over values every form reads and writes directly, and the clock window's
+// plain (non-widget) parts. The clock window carries them; the start-up and shut-down work on them without a
+// widget.
 struct MainFormState {
-    MainFormState() { DataSource1.DataSet = &Table1; }
+    MainFormState() = default;
     MainFormState(const MainFormState&) = delete;
     MainFormState& operator=(const MainFormState&) = delete;
 
@@ -57,21 +53,15 @@ struct MainFormState {
     bool StartWithWindows = false;
     bool ShowGettingStarted = false;
     QString EmployeesDir;
-    QString CountedVacSickDates;
     int EmployeeCount = 0;
     int& RoundingMinutes = Reporting.RoundingMinutes;
     int ArchiveDaysLeft = 0;
     QString ArchiveFromDate;
     QString StartDate;
-    bool RemoteNoData = false;
 
-    // Components without a widget of their own.
-    Table Table1;
-    DataSource DataSource1;
-    QStringList RichEdit1; // scratch copy of a time card
-    QStringList RichEdit2; // the option buffer
-    QStringList AdminLog;  // the activity log
-    QStringList Memo1;     // the company file at start-up
+    // Parts without a widget of their own.
+    Table employees;      // trkddx.db
+    QStringList AdminLog; // the activity log
 
     // The single-instance lock, held from the start-up until the process ends.
     std::unique_ptr<InstanceLock> InstanceMutex;

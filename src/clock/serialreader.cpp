@@ -60,10 +60,11 @@ void SerialHandOver::Release(bool dropWaiting)
     handled_.notify_all();
 }
 
-TRead::TRead(SerialPort& port, std::shared_ptr<SerialHandOver> handOver) : port_(port), handOver_(std::move(handOver))
+SerialReadThread::SerialReadThread(SerialPort& port, std::shared_ptr<SerialHandOver> handOver)
+    : port_(port), handOver_(std::move(handOver))
 {}
 
-void TRead::Execute()
+void SerialReadThread::Execute()
 {
     while (!stop_) {
         const int count = port_.Read(ReceiveBuffer, 50);
@@ -77,7 +78,7 @@ void TRead::Execute()
 struct SerialDevice::OpenPort {
     SerialPort CommHandle;
     std::shared_ptr<SerialHandOver> handOver;
-    std::unique_ptr<TRead> ReaderThread;
+    std::unique_ptr<SerialReadThread> ReaderThread;
 };
 
 SerialDevice::SerialDevice(LineHandler onLine) : onLine_(std::move(onLine)) {}
@@ -85,15 +86,14 @@ SerialDevice::SerialDevice(LineHandler onLine) : onLine_(std::move(onLine)) {}
 // Nothing may run any more: what the reader still holds is dropped.
 SerialDevice::~SerialDevice() { Stop(std::move(open_), true); }
 
-bool SerialDevice::Open(const QString& portName, const QString& initCommand)
+bool SerialDevice::Open(const QString& portName)
 {
     Close();
     auto port = std::make_unique<OpenPort>();
     if (!port->CommHandle.Open(portName))
         return false;
     port->handOver = std::make_shared<SerialHandOver>(&gui_, [this](const char* buffer) { HandleSerialChunk(buffer); });
-    port->ReaderThread = std::make_unique<TRead>(port->CommHandle, port->handOver);
-    port->ReaderThread->InitCommand = initCommand;
+    port->ReaderThread = std::make_unique<SerialReadThread>(port->CommHandle, port->handOver);
     port->ReaderThread->start();
     open_ = std::move(port);
     return true;
@@ -121,13 +121,13 @@ void SerialDevice::HandleSerialChunk(const char* ReceiveBuffer)
         Guarded([&] { onLine_(line); });
 }
 
-void PunchByDeviceLine(TForm1& form, const QString& line)
+void PunchByDeviceLine(ClockWindow& form, const QString& line)
 {
     if (line.isEmpty())
         return;
     if (line.size() == 4) {
-        form.Edit1->setText(line);
-        form.Label12Click();
+        form.passcodeEdit->setText(line);
+        form.onEnterClicked();
         return;
     }
     Prompter::instance().ShowMessage(DeviceLineMessage(line, form.HidePasscodes == QLatin1String("1")));

@@ -14,7 +14,7 @@
 
 namespace kestrum {
 
-class TForm1;
+class ClockWindow;
 
 // The reader's blocking call into the GUI thread. It is queued there, and the reader waits until it has run. The
 // GUI thread can always end the wait when it closes the port: a hand-over still queued then runs at once, and one
@@ -48,11 +48,9 @@ private:
 };
 
 // The reader thread: reads up to 50 bytes at a time from the port and hands each read to the GUI thread.
-class TRead : public QThread {
+class SerialReadThread : public QThread {
 public:
-    TRead(SerialPort& port, std::shared_ptr<SerialHandOver> handOver);
-
-    QString InitCommand; // "INIT_M220" for that device type; nothing reads it yet
+    SerialReadThread(SerialPort& port, std::shared_ptr<SerialHandOver> handOver);
 
     void RequestStop() { stop_ = true; }
     void Execute();
@@ -79,7 +77,7 @@ public:
     SerialDevice& operator=(const SerialDevice&) = delete;
 
     // Closes the port that is open, then opens this one and starts its reader. False when it cannot be opened.
-    bool Open(const QString& portName, const QString& initCommand = {});
+    bool Open(const QString& portName);
     // Stops the reader, handling what it already read, then restores the port and closes it. Does nothing when
     // no port is open.
     void Close();
@@ -101,6 +99,6 @@ private:
 
 // A device line takes the main keypad's road: four characters go into the passcode box and through its Enter key;
 // any other line is shown in a message box and punches nobody. An empty line is ignored.
-void PunchByDeviceLine(TForm1& form, const QString& line);
+void PunchByDeviceLine(ClockWindow& form, const QString& line);
 
 } // namespace kestrum

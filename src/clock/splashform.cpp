@@ -8,11 +8,11 @@
 
 namespace kestrum {
 
-TSplashForm* SplashForm = nullptr;
+SplashForm* splashForm = nullptr;
 
-TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+SplashForm::SplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("SplashForm"));
+    setObjectName(QStringLiteral("splashForm"));
     setFixedSize(452, 211);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -20,29 +20,29 @@ TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Q
     setPalette(black);
     setAutoFillBackground(true);
 
-    Image1 = new QLabel(QStringLiteral("Kestrum"), this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 452, 200);
-    Image1->setAlignment(Qt::AlignCenter);
-    QFont title = Image1->font();
+    picture = new QLabel(QStringLiteral("Kestrum"), this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setGeometry(0, 0, 452, 200);
+    picture->setAlignment(Qt::AlignCenter);
+    QFont title = picture->font();
     title.setPointSize(36);
     title.setBold(true);
-    Image1->setFont(title);
+    picture->setFont(title);
 
-    Label1 = new QLabel(QStringLiteral("Loading system properties..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 197, 253, 14);
+    statusLabel = new QLabel(QStringLiteral("Loading system properties..."), this);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setGeometry(12, 197, 253, 14);
     QFont status(QStringLiteral("News Gothic MT"), 8);
     status.setBold(true);
-    Label1->setFont(status);
+    statusLabel->setFont(status);
 
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TSplashForm::ShowStatus(const QString& text)
+void SplashForm::ShowStatus(const QString& text)
 {
-    Label1->setText(text);
+    statusLabel->setText(text);
     repaint();
 }
 

@@ -85,8 +85,9 @@ bool StartupSequence::steps()
     host_.ShowStartupStatus(QStringLiteral("Loading user options"), 150);
     s.StartDate = started.StartDate();
     ClearFileAttributes(s.Opt64Path);
-    s.RichEdit2 = Opt64File::Complete(s.Opt64Path, s.StartDate);
-    Opt64File::Read(s.RichEdit2, s);
+    // The option buffer, used for each option file in turn.
+    QStringList optionLines = Opt64File::Complete(s.Opt64Path, s.StartDate);
+    Opt64File::Read(optionLines, s);
     if (s.DesktopLocked)
         host_.SetDesktopLock(true);
     host_.ApplyPasscodeMask();
@@ -96,8 +97,7 @@ bool StartupSequence::steps()
         CreateEmptyIfMissing(path);
     }
     ClearFileAttributes(s.CompanyInfoPath);
-    s.Memo1 = CreateEmptyIfMissing(s.CompanyInfoPath);
-    s.CompanyName = CompanyNameOf(s.Memo1);
+    s.CompanyName = CompanyNameOf(CreateEmptyIfMissing(s.CompanyInfoPath));
 
     host_.ShowStartupStatus(QStringLiteral("Setting system logs..."), 150);
     ClearFileAttributes(s.AdminLogPath);
@@ -105,37 +105,34 @@ bool StartupSequence::steps()
     s.StartWithWindows = Installation::ReadStartWithWindows();
 
     const QStringList opt32 = ReadLinesOrFail(s.Opt32Path);
-    s.RichEdit2 = Opt32File::Padded(opt32);
+    optionLines = Opt32File::Padded(opt32);
     if (Opt32File::FirstRunDue(opt32)) {
         host_.SetBusyCursor(false);
         host_.HideSplash();
-        if (host_.ShowFirstRunForm()) {
-            if (s.PasswordResult.isEmpty())
-                return false;
-            host_.SetBusyCursor(true);
-            s.RichEdit2[Opt32File::PasswordLine] = s.PasswordResult;
-            Opt32File::Write(s.Opt32Path, s.RichEdit2);
-        } else {
-            host_.SetBusyCursor(true);
-        }
+        host_.ShowFirstRunForm();
+        if (s.PasswordResult.isEmpty())
+            return false;
+        host_.SetBusyCursor(true);
+        optionLines[Opt32File::PasswordLine] = s.PasswordResult;
+        Opt32File::Write(s.Opt32Path, optionLines);
         host_.ShowSplashAgain();
     }
-    Opt32File::Read(s.RichEdit2, s);
+    Opt32File::Read(optionLines, s);
 
     host_.ShowStartupStatus(QStringLiteral("Loading system database..."), 300);
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.db"));
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.MB"));
-    s.Table1.SetFileName(s.EmployeesDir + QStringLiteral("/trkddx.db"));
+    s.employees.SetFileName(s.EmployeesDir + QStringLiteral("/trkddx.db"));
     // A table without the fields the clock reads is refused before the open changes anything in its file; the
     // clocked-in list asks for InOut first.
-    s.Table1.Open(Table::OpenMode::Exclusive, {QStringLiteral("InOut"), QStringLiteral("Name"),
-                                               QStringLiteral("Passcode"), QStringLiteral("Data")});
+    s.employees.Open(Table::OpenMode::Exclusive, {QStringLiteral("InOut"), QStringLiteral("Name"),
+                                                  QStringLiteral("Passcode"), QStringLiteral("Data")});
 
     host_.ShowStartupStatus(QStringLiteral("Restructuring link files..."), 300);
-    ArchiveCountdown::Advance(s.Opt64Path, s.RichEdit2, s.StartDate, s.ArchiveDaysLeft,
+    ArchiveCountdown::Advance(s.Opt64Path, optionLines, s.StartDate, s.ArchiveDaysLeft,
                               [&] { return host_.ShowArchiveForm(QStringLiteral("AUTO")); });
 
-    s.EmployeeCount = s.Table1.RecordCount();
+    s.EmployeeCount = s.employees.RecordCount();
     if (s.EmployeeCount > 0)
         host_.RefreshClockedInList();
     host_.SetBusyCursor(false);
@@ -160,7 +157,7 @@ void RunShutdown(MainFormState& state, StartupHost& host)
 {
     host.CloseCommPort();
     host.CloseClockServer();
-    state.Table1.Close();
+    state.employees.Close();
     const StartupTime closed(SystemClock::Now());
     ActivityLog::Append(state.AdminLogPath, ActivityLog::ClosedLine(closed.LogText()));
 }

@@ -6,7 +6,7 @@ namespace kestrum {
 
 struct MainFormState;
 
-// What the start-up and the shut-down ask of the main window and of the neighbouring subsystems. TForm1
+// What the start-up and the shut-down ask of the main window and of the neighbouring subsystems. ClockWindow
 // implements it; tests give a recording one.
 class StartupHost {
 public:
@@ -25,9 +25,8 @@ public:
 
     // Administration.
     virtual void SetDesktopLock(bool on) = 0;
-    // Shows the first-run form, which leaves the scrambled password in PasswordResult. False when the program
-    // has no first-run form to show.
-    virtual bool ShowFirstRunForm() = 0;
+    // Shows the first-run form, which leaves the scrambled password in PasswordResult (empty when cancelled).
+    virtual void ShowFirstRunForm() = 0;
     // Completes or undoes a restore that was stopped midway and removes what stopped writes left. Throws.
     virtual void FinishInterruptedJobs() = 0;
     // True when the archive countdown starts its next period: the archive finished or the user cancelled it.

@@ -217,7 +217,7 @@ private:
 
 ClockServer::ClockServer(QTcpServer& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
                          QObject* parent, ClientLimits limits)
-    : QObject(parent), listener_(listener), table_(state.Table1), limits_(limits), reports_(state),
+    : QObject(parent), listener_(listener), table_(state.employees), limits_(limits), reports_(state),
       dispatcher_(reports_, std::move(punch), [this](const std::exception& error) { reportLater(error); })
 {
     // A storm of clients connecting at once waits in the queue instead of being refused.

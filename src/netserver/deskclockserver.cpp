@@ -21,10 +21,10 @@ QString netmessages::PortInUse(const QString& port)
            QStringLiteral(".\nPlease try changing ports under the Edit menu.");
 }
 
-void InstallClockServer(TForm1& form)
+void InstallClockServer(ClockWindow& form)
 {
     auto* server = new ClockServer(
-        *form.ServerSocket1, form, [&form](const QString& passcode) { return form.PunchByPasscode(passcode, false); },
+        *form.serverListener, form, [&form](const QString& passcode) { return form.PunchByPasscode(passcode, false); },
         &form);
     QObject::connect(server, &ClockServer::clientError, &form,
                      [&form](QAbstractSocket::SocketError error) { onClientError(form, error); });
@@ -32,14 +32,14 @@ void InstallClockServer(TForm1& form)
     networkSetupForm = new NetworkSetupForm(form, &form);
 }
 
-void onClientError(TForm1& form, QAbstractSocket::SocketError error)
+void onClientError(ClockWindow& form, QAbstractSocket::SocketError error)
 {
     if (error == QAbstractSocket::AddressInUseError)
         Prompter::instance().ShowMessage(netmessages::PortInUse(form.ServerPort));
-    form.Shape1->SetBrushColor(QColor(255, 0, 0));
+    form.serverStatusDot->SetBrushColor(QColor(255, 0, 0));
 }
 
-void ChangeServerPort(TForm1& form)
+void ChangeServerPort(ClockWindow& form)
 {
     const QString previous = form.ServerPort;
     const QString answer =
@@ -48,7 +48,7 @@ void ChangeServerPort(TForm1& form)
             .value_or(previous);
     bool digits = !answer.isEmpty();
     for (const QChar c : answer)
-        digits = digits && TForm1::IsDigitChar(QString(c));
+        digits = digits && ClockWindow::IsDigitChar(QString(c));
     if (!digits || !ListenPortOf(answer)) {
         Prompter::instance().ShowMessage(netmessages::PortNotNumeric(previous));
         return;

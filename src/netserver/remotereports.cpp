@@ -120,7 +120,7 @@ ReportRange RequestRange(const QString& firstDate, const QString& lastDate)
 bool RemoteReports::SendVacationSickReport(ReplySink& sink, const QString& passcode, const QString& firstDate,
                                            const QString& lastDate)
 {
-    Table& table = state_.Table1;
+    Table& table = state_.employees;
     return reportReply(sink, table, QStringLiteral("RVSSTART"), passcode, [&] {
         const QStringList entries = TimeCardEngine::SplitLines(table.FieldByName(QStringLiteral("VacSic")));
         const QString name = table.FieldByName(QStringLiteral("Name"));
@@ -177,7 +177,7 @@ bool RemoteReports::SendVacationSickReport(ReplySink& sink, const QString& passc
 bool RemoteReports::SendPayrollDetail(ReplySink& sink, const QString& passcode, const QString& firstDate,
                                       const QString& lastDate)
 {
-    Table& table = state_.Table1;
+    Table& table = state_.employees;
     return reportReply(sink, table, QStringLiteral("RHDSTART"), passcode, [&] {
         PayrollEmployee employee;
         employee.data = table.FieldByName(QStringLiteral("Data"));
@@ -227,7 +227,7 @@ bool RemoteReports::SendPayrollDetail(ReplySink& sink, const QString& passcode, 
 
 bool RemoteReports::SendSchedule(ReplySink& sink, const QString& passcode)
 {
-    Table& table = state_.Table1;
+    Table& table = state_.employees;
     if (!table.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact)) {
         sink.Send(QStringLiteral("BAD"));
         return false;

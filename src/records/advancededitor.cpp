@@ -140,7 +140,7 @@ void AdvancedEditor::onShow()
     } else if (page_.AdvancedMode == u"VAC") {
         VacPanel->show();
         if (page_.LocateEmployee()) {
-            vacSicLines = TimeCardEngine::SplitLines(page_.Main().Table1.FieldByName(QStringLiteral("VacSic")));
+            vacSicLines = TimeCardEngine::SplitLines(page_.Main().employees.FieldByName(QStringLiteral("VacSic")));
             openedVacSic_ = vacSicLines;
             for (const QString& line : std::as_const(vacSicLines)) {
                 if (line.isEmpty())
@@ -210,7 +210,7 @@ void AdvancedEditor::saveEntries()
 {
     if (!page_.LocateEmployee())
         return;
-    Table& table = page_.Main().Table1;
+    Table& table = page_.Main().employees;
     if (TimeCardEngine::SplitLines(table.FieldByName(QStringLiteral("VacSic"))) != openedVacSic_) {
         message(timeedit::ChangedMessage);
         return;

@@ -279,9 +279,9 @@ void EmployeeForm::fillDepartments()
 void EmployeeForm::fillSyncList(qint64 leaveOut)
 {
     std::vector<NamedRecord> scheduled;
-    for (const NamedRecord& record : SortedNames(main_.Table1)) {
-        if (record.id != leaveOut && main_.Table1.GotoRecord(record.id) &&
-            main_.Table1.FieldByName(QStringLiteral("SchOn")) == u"ON")
+    for (const NamedRecord& record : SortedNames(main_.employees)) {
+        if (record.id != leaveOut && main_.employees.GotoRecord(record.id) &&
+            main_.employees.FieldByName(QStringLiteral("SchOn")) == u"ON")
             scheduled.push_back(record);
     }
     FillNames(syncScheduleBox, scheduled);
@@ -336,7 +336,7 @@ void EmployeeForm::onShow()
         for (QLineEdit* box : {passcodeDigit1, passcodeDigit2, passcodeDigit3, passcodeDigit4})
             box->hide();
         setScheduleOn(false);
-        FillNames(employeeBox, SortedNames(main_.Table1));
+        FillNames(employeeBox, SortedNames(main_.employees));
         employeeBox->setEditText(selectEmployee);
         employeeBox->setFocus();
         applyButton->setEnabled(false);
@@ -373,12 +373,12 @@ void EmployeeForm::onEmployeeChosen()
         message(QStringLiteral("Please select an employee to edit!"));
         return;
     }
-    const qint64 id = ChosenRecord(main_.Table1, employeeBox);
+    const qint64 id = ChosenRecord(main_.employees, employeeBox);
     if (id < 0) {
         message(notFoundMessage);
         return;
     }
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     setInformationEnabled(true);
     transferButton->show();
     transferButton->setEnabled(true);
@@ -475,7 +475,7 @@ bool EmployeeForm::checkBalancesWagesAndSchedule()
 
 void EmployeeForm::setRecordFields(bool writeEmptySchedule)
 {
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     table.SetFieldByName(QStringLiteral("Name"),
                          employee::ComposeName(firstNameEdit->text(), middleNameEdit->text(), lastNameEdit->text()));
     table.SetFieldByName(QStringLiteral("Address"), addressEdit->text());
@@ -531,7 +531,7 @@ void EmployeeForm::onAddOrExitClicked()
     }
     if (!checkBalancesWagesAndSchedule())
         return;
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     if (PasscodeHolders(table, passcode) > 0) {
         message(employeeimport::PasscodeTakenMessage);
         return;
@@ -554,7 +554,7 @@ void EmployeeForm::onApplyClicked()
 {
     if (!nameGiven() || !checkBalancesWagesAndSchedule())
         return;
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     if (loaded_ < 0 || !table.GotoRecord(loaded_)) {
         message(QStringLiteral("Employee data not found!"));
         return;
@@ -712,12 +712,12 @@ void EmployeeForm::onSyncScheduleChosen()
 {
     if (syncScheduleBox->currentText().isEmpty())
         return;
-    const qint64 id = ChosenRecord(main_.Table1, syncScheduleBox);
+    const qint64 id = ChosenRecord(main_.employees, syncScheduleBox);
     if (id < 0) {
         message(notFoundMessage);
         return;
     }
-    showStoredSchedule(main_.Table1.FieldByName(QStringLiteral("Schedule")));
+    showStoredSchedule(main_.employees.FieldByName(QStringLiteral("Schedule")));
     onEditChanged();
 }
 

@@ -83,7 +83,7 @@ void ImportEmployeeForm::onSelectFileClicked()
         return;
     chosenFile_ = *path;
     fileEdit->setText(*path);
-    FillNames(mergeIntoBox, SortedNames(main_.Table1));
+    FillNames(mergeIntoBox, SortedNames(main_.employees));
     importButton->setEnabled(true);
     alreadyExistsBox->setEnabled(true);
     onAlreadyExistsClicked();
@@ -94,7 +94,7 @@ void ImportEmployeeForm::onAlreadyExistsClicked() { mergeIntoBox->setEnabled(alr
 void ImportEmployeeForm::onImportClicked()
 {
     Prompter& prompter = Prompter::instance();
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     const employeefile::ReadResult file = employeefile::Read(chosenFile_, table.Fields());
     if (!file.contents) {
         prompter.ShowMessage(file.error);

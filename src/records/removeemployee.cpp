@@ -39,7 +39,7 @@ void RemoveEmployeeForm::showEvent(QShowEvent* event)
     Guarded([this] { onShow(); });
 }
 
-void RemoveEmployeeForm::onShow() { FillNames(employeeBox, NamesInTableOrder(main_.Table1)); }
+void RemoveEmployeeForm::onShow() { FillNames(employeeBox, NamesInTableOrder(main_.employees)); }
 
 QString RemoveEmployeeForm::ConfirmationText(const QString& name)
 {
@@ -61,7 +61,7 @@ void RemoveEmployeeForm::onRemoveClicked()
                                   Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     // The chosen entry's own record, and only while it still has that exact name.
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     const qint64 id = employeeBox->currentData().toLongLong();
     if (!table.GotoRecord(id) || table.FieldByName(QStringLiteral("Name")) != name) {
         Prompter::instance().ShowMessage(QStringLiteral("Error: Employee not found!"));

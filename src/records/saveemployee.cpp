@@ -41,7 +41,7 @@ void SaveEmployeeForm::showEvent(QShowEvent* event)
     Guarded([this] { onShow(); });
 }
 
-void SaveEmployeeForm::onShow() { FillNames(employeeBox, SortedNames(main_.Table1)); }
+void SaveEmployeeForm::onShow() { FillNames(employeeBox, SortedNames(main_.employees)); }
 
 void SaveEmployeeForm::onSaveClicked()
 {
@@ -51,7 +51,7 @@ void SaveEmployeeForm::onSaveClicked()
         prompter.ShowMessage(QStringLiteral("Please select an employee to save!"));
         return;
     }
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     const qint64 id = ChosenRecord(table, employeeBox);
     if (id < 0) {
         prompter.ShowMessage(name + QStringLiteral(" was not found in database!"));

@@ -104,7 +104,7 @@ TimeEditPage::~TimeEditPage() = default;
 
 void TimeEditPage::onShow()
 {
-    FillNames(employeeBox, NamesInTableOrder(main_.Table1));
+    FillNames(employeeBox, NamesInTableOrder(main_.employees));
     employeeBox->setEditText(selectEmployee);
     dateBox->SetText(QStringLiteral("Select Date"));
     inList->clear();
@@ -136,7 +136,7 @@ void TimeEditPage::onEmployeeChosen()
 {
     if (employeeBox->currentText() == selectEmployee)
         return;
-    const qint64 id = ChosenRecord(main_.Table1, employeeBox);
+    const qint64 id = ChosenRecord(main_.employees, employeeBox);
     if (id < 0) {
         // The lists and buttons still belong to the employee chosen before, and so do the changes.
         Prompter::instance().ShowMessage(timeedit::NotFoundMessage);
@@ -166,9 +166,9 @@ void TimeEditPage::onDateBoxClicked()
 
 void TimeEditPage::clockedInCaution()
 {
-    if (employee_ < 0 || !main_.Table1.GotoRecord(employee_))
+    if (employee_ < 0 || !main_.employees.GotoRecord(employee_))
         return;
-    const QString inOut = main_.Table1.FieldByName(QStringLiteral("InOut"));
+    const QString inOut = main_.employees.FieldByName(QStringLiteral("InOut"));
     if (inOut.startsWith(u'i') && inOut.mid(5, 8) == ChosenDate())
         Prompter::instance().ShowMessage(
             QStringLiteral("Use caution editing an employee on the day they are still clocked in."));
@@ -216,7 +216,7 @@ bool TimeEditPage::LocateEmployee()
 {
     if (employee_ < 0)
         return false;
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     if (!table.GotoRecord(employee_)) {
         Prompter::instance().ShowMessage(timeedit::NotFoundMessage);
         return false;
@@ -236,7 +236,7 @@ bool TimeEditPage::CardStillListed()
 
 void TimeEditPage::StoreCard(const QStringList& lines)
 {
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     table.Edit();
     PostOrCancel(table, [&] { table.SetFieldByName(QStringLiteral("Data"), employeefile::CardText(lines)); });
     loadedCard = lines;

@@ -95,7 +95,7 @@ void VacSickBookingForm::onCalendarChanged() { dateBox->SetText(timecard::SlashD
 
 void VacSickBookingForm::onApplyClicked()
 {
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     // The editor's own record, not its list's text: a name may be another's beginning or have changed.
     const qint64 id = editor_ ? editor_->LoadedRecord() : -1;
     if (id < 0 || !table.GotoRecord(id)) {

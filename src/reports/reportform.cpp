@@ -329,7 +329,7 @@ void ReportForm::FillEmployeeList()
 {
     employeeList->clear();
     employeeList->setEnabled(false);
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     std::vector<ReportEntry> entries;
     if (table.RecordCount() > 0) {
         for (table.First(); !table.Eof(); table.Next()) {
@@ -477,7 +477,7 @@ void ReportForm::ExpandDepartmentSelection()
         return;
     }
     employeeList->clear();
-    Table& table = main_.Table1;
+    Table& table = main_.employees;
     for (int i = 0; i < departmentList->count(); ++i) {
         const QListWidgetItem* department = departmentList->item(i);
         if (!department->isSelected())
@@ -528,7 +528,7 @@ ReportRequest ReportForm::Request() const
 bool ReportForm::RunGenerator(const std::function<bool(const ReportRequest&, ReportContext&)>& generator)
 {
     const ReportRequest request = Request();
-    ReportContext context{main_.Table1,        main_.CompanyName, main_.EmployeesDir,
+    ReportContext context{main_.employees,     main_.CompanyName, main_.EmployeesDir,
                           main_.OvertimeBasis, main_.Reporting,   {}};
     progressBar->setRange(0, std::max<int>(1, int(request.entries.size())));
     progressBar->setValue(0);

@@ -37,8 +37,8 @@ public:
     {
         SetInstallPaths(main, install.dir());
         writeOptionFiles({opt32, opt64, compinf, dept});
-        main.Table1.SetFileName(install.employeesDir() + QStringLiteral("/trkddx.db"));
-        main.Table1.Open(Table::OpenMode::Exclusive);
+        main.employees.SetFileName(install.employeesDir() + QStringLiteral("/trkddx.db"));
+        main.employees.Open(Table::OpenMode::Exclusive);
     }
 
     std::array<QString, 4> optionPaths() const
@@ -60,7 +60,7 @@ public:
 
     void add(const QString& name, const QString& passcode, const QString& data, const QString& vacSic = {})
     {
-        Table& table = main.Table1;
+        Table& table = main.employees;
         table.Append();
         table.SetFieldByName(QStringLiteral("Name"), name);
         table.SetFieldByName(QStringLiteral("Passcode"), passcode);
@@ -87,13 +87,13 @@ public:
     Rows rows() const
     {
         QStringList names;
-        for (const FieldDef& field : main.Table1.Fields())
+        for (const FieldDef& field : main.employees.Fields())
             names.append(field.name);
-        return main.Table1.ReadColumns(names);
+        return main.employees.ReadColumns(names);
     }
     QString field(int row, const char* name) const
     {
-        return main.Table1.ReadColumns({QLatin1String(name)}).at(static_cast<size_t>(row)).at(0);
+        return main.employees.ReadColumns({QLatin1String(name)}).at(static_cast<size_t>(row)).at(0);
     }
     // Every file of the installation but the tables, whose journal a rolled-back write may touch, with its digest.
     QStringList filesBesideTheTables() const

@@ -32,7 +32,7 @@ protected:
         table.SetFieldByName(QStringLiteral("Data"), card);
         table.Post();
     }
-    QString card() const { return form.Table1.ReadColumns({QStringLiteral("Data")}).at(0).at(0); }
+    QString card() const { return form.employees.ReadColumns({QStringLiteral("Data")}).at(0).at(0); }
     QStringList opt64() const { return *textfile::readLines(install.path(QStringLiteral("opt64.dll"))); }
 
     void trigger(const char* item)
@@ -77,10 +77,10 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
     EXPECT_TRUE(ownerOnly(file + QStringLiteral(".bck")));
 
     // Later the card grows and the password changes; the restore brings both back.
-    form.Table1.First();
-    form.Table1.Edit();
-    form.Table1.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
-    form.Table1.Post();
+    form.employees.First();
+    form.employees.Edit();
+    form.employees.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
+    form.employees.Post();
     setOpt32Line(2, adminpassword::Hash(adminpassword::Fold(QStringLiteral("Other1")), 1000));
     const QString junk = install.root() + QStringLiteral("/junk.bck");
     putBytes(junk, "no backup\r\n");

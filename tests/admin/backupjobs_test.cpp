@@ -14,7 +14,7 @@ protected:
     QString backupPath() const { return install.root() + QStringLiteral("/Kestrum_03072005.bck"); }
     backupfile::Contents parse(const QByteArray& bytes) const
     {
-        const auto parsed = backupfile::Parse(bytes, main.Table1.Fields());
+        const auto parsed = backupfile::Parse(bytes, main.employees.Fields());
         EXPECT_TRUE(parsed.contents) << parsed.error;
         return parsed.contents.value_or(backupfile::Contents{});
     }
@@ -24,7 +24,7 @@ TEST_F(BackupJobs, ABackupTakesEveryLineAndChangesNothing)
 {
     addStaff();
     const Rows before = rows();
-    const QByteArray table = fileBytes(main.Table1.FileName());
+    const QByteArray table = fileBytes(main.employees.FileName());
     const backupfile::Contents contents = backup::Collect(main);
 
     ASSERT_EQ(contents.employees.size(), 3u);
@@ -38,7 +38,7 @@ TEST_F(BackupJobs, ABackupTakesEveryLineAndChangesNothing)
     EXPECT_EQ(contents.employees[0].fields.mid(0, 2), (QStringList{"Ann  Lee", "1234"}));
     EXPECT_EQ(contents.optionFiles[0].value(2), QStringLiteral("$pbkdf2$1000$q/Zx+9==$Ab/cD+e="));
     EXPECT_EQ(rows(), before);
-    EXPECT_EQ(fileBytes(main.Table1.FileName()), table);
+    EXPECT_EQ(fileBytes(main.employees.FileName()), table);
 }
 
 TEST_F(BackupJobs, RestoringABackupGivesBackTheFilesAndRecords)
@@ -50,8 +50,8 @@ TEST_F(BackupJobs, RestoringABackupGivesBackTheFilesAndRecords)
 
     // Everything changes after the backup.
     writeOptionFiles({"0\r\n0\r\nnew\r\n", "alcked=1\r\n", "name=Other\r\n", "Sales\r\n"});
-    main.Table1.First();
-    main.Table1.Delete();
+    main.employees.First();
+    main.employees.Delete();
     add(QStringLiteral("Di  Ross"), QStringLiteral("3456"), QStringLiteral("i090003072005\r\n"));
 
     std::vector<int> steps;
@@ -97,8 +97,8 @@ TEST_F(BackupJobs, TheArchiveMovesExactlyTheLinesUpToThePeriodsLastDay)
     EXPECT_EQ(archived.optionFiles[1], textfile::splitLines(QString::fromLatin1(opt64)));
 
     Rows expected = before;
-    const int data = main.Table1.FieldIndex(QStringLiteral("Data"));
-    const int vacSic = main.Table1.FieldIndex(QStringLiteral("VacSic"));
+    const int data = main.employees.FieldIndex(QStringLiteral("Data"));
+    const int vacSic = main.employees.FieldIndex(QStringLiteral("VacSic"));
     expected[0][data] = QStringLiteral("o060004012004\r\ni080004022004\r\n");
     expected[0][vacSic] = QStringLiteral("s040004012004\r\n");
     EXPECT_EQ(rows(), expected);
@@ -131,7 +131,7 @@ TEST_F(BackupJobs, TheStartUpRemovesOnlyWhatStoppedWritesLeave)
     for (const QString& name : leftovers + others)
         putBytes(install.path(name), "x");
     const auto files = optionBytes();
-    main.Table1.Close();
+    main.employees.Close();
     backup::FinishInterrupted(main);
     for (const QString& name : leftovers)
         EXPECT_FALSE(QFile::exists(install.path(name))) << name;
@@ -155,7 +155,7 @@ TEST_F(BackupJobs, AJournalNamingOtherFilesIsRefused)
          "cannot be used: line 3 names no staged file"},
         {"no journal", "hello\r\n", "cannot be used: it is not a restore journal"},
     };
-    main.Table1.Close();
+    main.employees.Close();
     putBytes(install.path(QStringLiteral(".admin.txt.Ab12Cd")), "x");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,8 +238,8 @@ TEST(BackupFaults, ACommitThatFailsChangesNothing)
         in.addStaff();
         const backupfile::Contents contents = backup::Collect(in.main);
         if (!archive) {
-            in.main.Table1.First();
-            in.main.Table1.Delete();
+            in.main.employees.First();
+            in.main.employees.Delete();
         }
         const BackupInstallation::Rows before = in.rows();
         const QStringList files = in.filesBesideTheTables();
@@ -253,7 +253,7 @@ TEST(BackupFaults, ACommitThatFailsChangesNothing)
         EXPECT_TRUE(vfs.fired());
         EXPECT_EQ(in.rows(), before);
         EXPECT_EQ(in.filesBesideTheTables(), files) << "no archive and no staged file left";
-        in.main.Table1.Close();
+        in.main.employees.Close();
     }
 }
 

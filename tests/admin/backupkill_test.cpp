@@ -17,10 +17,10 @@ protected:
     };
 
     QString tablePath() const { return install.employeesDir() + QStringLiteral("/trkddx.db"); }
-    void reopen() { main.Table1.Open(Table::OpenMode::Exclusive); }
+    void reopen() { main.employees.Open(Table::OpenMode::Exclusive); }
     Saved close()
     {
-        main.Table1.Close();
+        main.employees.Close();
         return {fileBytes(tablePath()), optionBytes()};
     }
     void putBack(const Saved& saved)
@@ -77,7 +77,7 @@ TEST_F(KilledJobs, ARestoreKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart)
         reopen();
         EXPECT_EQ(rows(), step < committedAt ? before : after);
         EXPECT_EQ(optionBytes(), step < committedAt ? beforeFiles : afterFiles);
-        main.Table1.Close();
+        main.employees.Close();
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(KilledJobs, AnArchiveKilledAtAnyStepIsWholeOrUndoneAndThenFinishes)
     const QString path = backup::Archive(main, QStringLiteral("01012004"));
     const QByteArray archive = fileBytes(path);
     const Rows after = rows();
-    main.Table1.Close();
+    main.employees.Close();
 
     // Three records read, the archive staged, the archive in place, one record changed, the commit.
     const int committedAt = 3 + 2 + 1 + 1;
@@ -109,7 +109,7 @@ TEST_F(KilledJobs, AnArchiveKilledAtAnyStepIsWholeOrUndoneAndThenFinishes)
         EXPECT_EQ(rows(), after);
         EXPECT_EQ(fileBytes(path), archive);
         EXPECT_EQ(archiveFiles(), QStringList{QStringLiteral("01012004_03312004.bck")});
-        main.Table1.Close();
+        main.employees.Close();
     }
 }
 

@@ -88,7 +88,7 @@ protected:
     ScriptedPrompter prompter;
     RecordingShell shell;
     ModalDriver modal;
-    TForm1 form;
+    ClockWindow form;
 };
 
 } // namespace kestrum::testing

@@ -99,7 +99,7 @@ TEST_F(FirstRun, ClosingTheFormEndsTheProgramAndStoresNothing)
     form.show();
     EXPECT_TRUE(form.StartupEnded());
     EXPECT_EQ(fileBytes(opt32Path()), before);
-    EXPECT_FALSE(form.Table1.Active());
+    EXPECT_FALSE(form.employees.Active());
 }
 
 } // namespace

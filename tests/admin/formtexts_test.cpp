@@ -22,7 +22,7 @@ TEST_F(FormTexts, EveryTextFitsItsWidget)
 {
     start();
     std::vector<std::unique_ptr<QWidget>> made;
-    made.push_back(std::make_unique<TSplashForm>());
+    made.push_back(std::make_unique<SplashForm>());
     made.push_back(std::make_unique<AboutBox>(form));
     made.push_back(std::make_unique<GettingStartedForm>(form));
     made.push_back(std::make_unique<BackupForm>(form));

@@ -221,9 +221,9 @@ TEST_F(General, ShowingTheFormSetsTheButtonsFromTheMembers)
 
 TEST_F(General, ShowingTheFormFillsTheClockAndTheCounts)
 {
-    state.Table1.Append();
-    state.Table1.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
-    state.Table1.Post();
+    state.employees.Append();
+    state.employees.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
+    state.employees.Post();
     state.ArchiveDaysLeft = -37;
     form->onShow();
     EXPECT_EQ(general().employeeCountLabel->text(), QStringLiteral("Total Employees : 1"));

@@ -133,7 +133,7 @@ TEST_F(Locks, EitherLockRefusesTheCloseWithOneMessage)
     } cases[] = {{"1", "1", true, true}, {"1", "0", true, true}, {"0", "1", true, false}, {"0", "", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.alcked) + "/" + c.lckexit);
-        TForm1 desk;
+        ClockWindow desk;
         desk.SetStartupPause([](int) {});
         InstallAdministration(desk);
         lockOptions(c.alcked, c.lckexit);
@@ -175,7 +175,7 @@ TEST_P(Endings, RunTheOrdinaryShutDownWhateverTheLocks)
     EXPECT_TRUE(form.StartupEnded());
     EXPECT_FALSE(form.DesktopLocked);
     EXPECT_TRUE(covers().isEmpty());
-    EXPECT_FALSE(form.Table1.Active());
+    EXPECT_FALSE(form.employees.Active());
     EXPECT_TRUE(lastLine(log()).startsWith("Kestrum closed at: ")) << log().toStdString();
     EXPECT_EQ(prompter.messages(), QStringList());
 }

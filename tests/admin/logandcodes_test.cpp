@@ -21,10 +21,10 @@ protected:
 
     void addEmployee(const QString& passcode, const QString& name)
     {
-        form.Table1.Append();
-        form.Table1.SetFieldByName(QStringLiteral("Passcode"), passcode);
-        form.Table1.SetFieldByName(QStringLiteral("Name"), name);
-        form.Table1.Post();
+        form.employees.Append();
+        form.employees.SetFieldByName(QStringLiteral("Passcode"), passcode);
+        form.employees.SetFieldByName(QStringLiteral("Name"), name);
+        form.employees.Post();
     }
     void trigger(const char* item) { form.findChild<QAction*>(QLatin1String(item))->trigger(); }
     QString codesPath() const { return install.employeesDir() + QStringLiteral("/pCodes.txt"); }
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(LogAndCodes, ThePasscodeReportListsEmployeesByLowerCasedName)
 {
-    EXPECT_EQ(textfile::joinLines(PasscodeReportLines(form.Table1)), heading) << "no employees";
+    EXPECT_EQ(textfile::joinLines(PasscodeReportLines(form.employees)), heading) << "no employees";
 
     addEmployee(QStringLiteral("1111"), QStringLiteral("bob Smith"));
     addEmployee(QStringLiteral("2222"), QStringLiteral("Alice Jones"));
@@ -44,7 +44,7 @@ TEST_F(LogAndCodes, ThePasscodeReportListsEmployeesByLowerCasedName)
     addEmployee(QStringLiteral("6666"), QStringLiteral(" Space"));
     addEmployee(QStringLiteral("7777"), QStringLiteral("9 Lives"));
     addEmployee(QStringLiteral("8888"), QStringLiteral("Bo"));
-    form.Table1.Locate(QStringLiteral("Passcode"), QStringLiteral("3333"));
+    form.employees.Locate(QStringLiteral("Passcode"), QStringLiteral("3333"));
 
     answerPrompt(password);
     trigger("passcodeReportAction");
@@ -59,7 +59,7 @@ TEST_F(LogAndCodes, ThePasscodeReportListsEmployeesByLowerCasedName)
     EXPECT_TRUE(ownerOnly(codesPath()));
     ASSERT_EQ(shell.calls.size(), 1);
     EXPECT_EQ(shell.calls[0].target, codesPath());
-    EXPECT_EQ(form.Table1.FieldByName(QStringLiteral("Passcode")), QStringLiteral("3333")) << "the record stays";
+    EXPECT_EQ(form.employees.FieldByName(QStringLiteral("Passcode")), QStringLiteral("3333")) << "the record stays";
 }
 
 TEST_F(LogAndCodes, ThePasscodeReportIsWrittenOnlyPastThePassword)

@@ -35,15 +35,15 @@ const MenuCase menuCases[] = {
     {"editEmployeeAction", Gate::WhenProtected, &MainFormState::ProtectEditEmployee, QStringLiteral("employeeForm")},
     {"removeEmployeeAction", Gate::WhenProtected, &MainFormState::ProtectRemoveEmployee,
      QStringLiteral("removeEmployeeForm")},
-    {"entryMethodAction", Gate::Always, nullptr, QStringLiteral("Form5")},
+    {"entryMethodAction", Gate::Always, nullptr, QStringLiteral("entryMethodForm")},
     {"adminOptionsAction", Gate::Always, nullptr, QStringLiteral("adminOptionsForm")},
-    {"ChangePort1", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again
+    {"changePortAction", Gate::Always, nullptr, QString()}, // its port box, cancelled: the same port again
     {"payrollReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"summaryPayrollReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"absenceReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"overtimeReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
     {"vacationSickReportAction", Gate::WhenProtected, &MainFormState::ProtectReports, QStringLiteral("reportForm")},
-    {"SetupNetwork1", Gate::Never, nullptr, QString()}, // modeless
+    {"setupNetworkAction", Gate::Never, nullptr, QString()}, // modeless
 };
 
 class MenuGate : public Desk {
@@ -263,10 +263,10 @@ TEST_F(MenuGate, TheClockCaptionsDoubleClickAlwaysAsks)
 {
     start();
     auto doubleClick = [&] {
-        const QPoint at = form.Label1->rect().center();
-        QMouseEvent event(QEvent::MouseButtonDblClick, at, form.Label1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+        const QPoint at = form.clockCaption->rect().center();
+        QMouseEvent event(QEvent::MouseButtonDblClick, at, form.clockCaption->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        QApplication::sendEvent(form.Label1, &event);
+        QApplication::sendEvent(form.clockCaption, &event);
     };
     answerPrompt(std::nullopt);
     doubleClick();

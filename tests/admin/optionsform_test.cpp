@@ -179,7 +179,7 @@ TEST_F(Frame, ALiftedClockLockComesBackAtCloseEvenAfterASecurityApplyTurnedItOff
 
 TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
 {
-    Table& employees = state.Table1;
+    Table& employees = state.employees;
     for (const char* name : {"Ann Lee", "Ann Leeds"}) {
         employees.Append();
         employees.SetFieldByName(QStringLiteral("Name"), QLatin1String(name));
@@ -214,10 +214,10 @@ TEST_F(Frame, AnEmployeeHandedOverOpensTheTimeEditPageOnce)
 // The report made right after Apply carries the new company name and rounding.
 TEST_F(Frame, TheNextReportUsesWhatWasAppliedWithoutARestart)
 {
-    state.Table1.Append();
-    state.Table1.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
-    state.Table1.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080703072005\r\no170003072005\r\n"));
-    state.Table1.Post();
+    state.employees.Append();
+    state.employees.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
+    state.employees.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080703072005\r\no170003072005\r\n"));
+    state.employees.Post();
     state.ReportType = QStringLiteral("SPAYROLL");
     ReportForm reports(state);
     auto report = [&](const char* name) {

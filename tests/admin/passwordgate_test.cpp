@@ -135,10 +135,10 @@ TEST_F(Gate, FormsBelowAdministrationReachTheGateThroughTheirSlots)
     EXPECT_FALSE(deskServices().askAdminPassword());
 
     // The employee editor's Time Edit button.
-    form.Table1.Append();
-    form.Table1.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann"));
-    form.Table1.Post();
-    const qint64 ann = form.Table1.RecordId();
+    form.employees.Append();
+    form.employees.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann"));
+    form.employees.Post();
+    const qint64 ann = form.employees.RecordId();
     ASSERT_TRUE(recordsServices().showTimeEdit);
     answerPrompt(QStringLiteral("wrong1"));
     recordsServices().showTimeEdit(QStringLiteral("Ann"), ann);

@@ -15,38 +15,38 @@ protected:
     QStringList items() const
     {
         QStringList texts;
-        for (int i = 0; i < dialog.ListBox1->count(); ++i)
-            texts << dialog.ListBox1->item(i)->text();
+        for (int i = 0; i < dialog.portList->count(); ++i)
+            texts << dialog.portList->item(i)->text();
         return texts;
     }
     void choose(const char* item)
     {
-        const auto found = dialog.ListBox1->findItems(QLatin1String(item), Qt::MatchExactly);
+        const auto found = dialog.portList->findItems(QLatin1String(item), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << item;
-        dialog.ListBox1->setCurrentItem(found.first());
+        dialog.portList->setCurrentItem(found.first());
     }
-    void ok() { QTest::mouseClick(dialog.Button1, Qt::LeftButton); }
+    void ok() { QTest::mouseClick(dialog.okButton, Qt::LeftButton); }
 
-    TForm5 dialog{form};
+    EntryMethodForm dialog{form};
 };
 
 TEST_F(EntryMethod, ShowsTheUsablePortsAndTheOneInUse)
 {
     startWithEmployees();
     dialog.show();
-    EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Please select a method for clocking in/out."));
-    EXPECT_EQ(dialog.RadioButton1->text(), QStringLiteral("Standard Keyboard"));
-    EXPECT_EQ(dialog.RadioButton2->text(), QStringLiteral("Barcode Scanner && Keyboard"));
+    EXPECT_EQ(dialog.promptLabel->text(), QStringLiteral("Please select a method for clocking in/out."));
+    EXPECT_EQ(dialog.keyboardRadio->text(), QStringLiteral("Standard Keyboard"));
+    EXPECT_EQ(dialog.scannerRadio->text(), QStringLiteral("Barcode Scanner && Keyboard"));
     EXPECT_EQ(items(), (QStringList{"Comm Port 3", "Comm Port 5"})) << "the port in use, and the free one";
-    EXPECT_TRUE(dialog.RadioButton2->isChecked());
-    EXPECT_TRUE(dialog.ListBox1->isEnabled());
-    EXPECT_EQ(dialog.Label2->text(), QStringLiteral("Currently Connected to COM3"));
+    EXPECT_TRUE(dialog.scannerRadio->isChecked());
+    EXPECT_TRUE(dialog.portList->isEnabled());
+    EXPECT_EQ(dialog.portStatusLabel->text(), QStringLiteral("Currently Connected to COM3"));
 
-    QTest::mouseClick(dialog.RadioButton1, Qt::LeftButton);
-    EXPECT_FALSE(dialog.ListBox1->isEnabled());
-    QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton);
-    EXPECT_TRUE(dialog.ListBox1->isEnabled());
-    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    QTest::mouseClick(dialog.keyboardRadio, Qt::LeftButton);
+    EXPECT_FALSE(dialog.portList->isEnabled());
+    QTest::mouseClick(dialog.scannerRadio, Qt::LeftButton);
+    EXPECT_TRUE(dialog.portList->isEnabled());
+    QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(form.CommPortOpen()) << "Cancel changes nothing";
     EXPECT_EQ(opt32()[Opt32File::SerialPortLine], QStringLiteral("COM3"));
@@ -57,7 +57,7 @@ TEST_F(EntryMethod, TheKeyboardClosesThePortAndStoresZero)
     const termios before = scanner.settings();
     startWithEmployees();
     dialog.show();
-    QTest::mouseClick(dialog.RadioButton1, Qt::LeftButton);
+    QTest::mouseClick(dialog.keyboardRadio, Qt::LeftButton);
     ok();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -70,9 +70,9 @@ TEST_F(EntryMethod, TheKeyboardClosesThePortAndStoresZero)
     EXPECT_EQ(lines[Opt32File::PasswordLine], QStringLiteral("SCRAMBLED"));
 
     dialog.show();
-    EXPECT_TRUE(dialog.RadioButton1->isChecked());
-    EXPECT_FALSE(dialog.ListBox1->isEnabled());
-    EXPECT_EQ(dialog.Label2->text(), QString());
+    EXPECT_TRUE(dialog.keyboardRadio->isChecked());
+    EXPECT_FALSE(dialog.portList->isEnabled());
+    EXPECT_EQ(dialog.portStatusLabel->text(), QString());
     EXPECT_EQ(items(), (QStringList{"Comm Port 3", "Comm Port 5"}));
     scanner.send("1234\r\n");
     QTest::qWait(300);
@@ -83,7 +83,7 @@ TEST_F(EntryMethod, APortIsOpenedAtOnceAndStored)
 {
     startWithoutPort();
     dialog.show();
-    QTest::mouseClick(dialog.RadioButton2, Qt::LeftButton);
+    QTest::mouseClick(dialog.scannerRadio, Qt::LeftButton);
     ok();
     EXPECT_EQ(prompter.messages(), QStringList{"Please select a comm port!"});
     EXPECT_TRUE(dialog.isVisible());
@@ -99,7 +99,7 @@ TEST_F(EntryMethod, APortIsOpenedAtOnceAndStored)
 
     // The port already open: closed and opened again, still read once.
     dialog.show();
-    EXPECT_EQ(dialog.Label2->text(), QStringLiteral("Currently Connected to COM5"));
+    EXPECT_EQ(dialog.portStatusLabel->text(), QStringLiteral("Currently Connected to COM5"));
     choose("Comm Port 5");
     ok();
     EXPECT_TRUE(form.CommPortOpen());
@@ -126,8 +126,8 @@ TEST_F(EntryMethod, APortThatCannotBeOpenedIsStoredAllTheSame)
 
     dialog.show();
     EXPECT_EQ(items(), (QStringList{"Comm Port 3", "Comm Port 5"}));
-    EXPECT_TRUE(dialog.RadioButton2->isChecked());
-    EXPECT_EQ(dialog.Label2->text(), QString()) << "not connected to a port that is not open";
+    EXPECT_TRUE(dialog.scannerRadio->isChecked());
+    EXPECT_EQ(dialog.portStatusLabel->text(), QString()) << "not connected to a port that is not open";
 }
 
 } // namespace

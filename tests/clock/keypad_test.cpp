@@ -15,11 +15,16 @@ TEST(Keypad, KeyCodesLightTheirKeys)
         int code;
         const char* key; // nullptr: no key
     } cases[] = {
-        {Qt::Key_1, Qt::NoModifier, 0x31, "Label2"},          {Qt::Key_1, Qt::KeypadModifier, 0x61, "Label2"},
-        {Qt::Key_5, Qt::ShiftModifier, 0x35, "Label6"},       {Qt::Key_9, Qt::NoModifier, 0x39, "Label10"},
-        {Qt::Key_9, Qt::KeypadModifier, 0x69, "Label10"},     {Qt::Key_0, Qt::NoModifier, 0x30, "Label11"},
-        {Qt::Key_0, Qt::KeypadModifier, 0x60, "Label11"},     {Qt::Key_Return, Qt::NoModifier, 0x0D, "Label12"},
-        {Qt::Key_Enter, Qt::KeypadModifier, 0x0D, "Label12"}, {Qt::Key_A, Qt::NoModifier, 0, nullptr},
+        {Qt::Key_1, Qt::NoModifier, 0x31, "key1"},
+        {Qt::Key_1, Qt::KeypadModifier, 0x61, "key1"},
+        {Qt::Key_5, Qt::ShiftModifier, 0x35, "key5"},
+        {Qt::Key_9, Qt::NoModifier, 0x39, "key9"},
+        {Qt::Key_9, Qt::KeypadModifier, 0x69, "key9"},
+        {Qt::Key_0, Qt::NoModifier, 0x30, "key0"},
+        {Qt::Key_0, Qt::KeypadModifier, 0x60, "key0"},
+        {Qt::Key_Return, Qt::NoModifier, 0x0D, "enterKey"},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0x0D, "enterKey"},
+        {Qt::Key_A, Qt::NoModifier, 0, nullptr},
         {Qt::Key_Space, Qt::NoModifier, 0, nullptr},
     };
     for (const Case& c : cases) {

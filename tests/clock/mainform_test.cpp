@@ -30,18 +30,18 @@ protected:
     {
         setOpt32Line(2, QStringLiteral("SCRAMBLED"));
         setOpt32Line(11, QString::number(kestrum::testing::PortToTry()));
-        SplashForm = new TSplashForm;
-        SplashForm->show();
+        splashForm = new SplashForm;
+        splashForm->show();
         form.SetStartupPause([this](int ms) {
             pauses << ms;
-            if (SplashForm)
-                statusLines << SplashForm->Label1->text();
+            if (splashForm)
+                statusLines << splashForm->statusLabel->text();
         });
     }
     ~MainForm() override
     {
-        delete SplashForm;
-        SplashForm = nullptr;
+        delete splashForm;
+        splashForm = nullptr;
     }
 
     void setOpt32Line(int index, const QString& value)
@@ -57,7 +57,7 @@ protected:
     ScriptedPrompter prompter;
     QList<int> pauses;
     QStringList statusLines;
-    TForm1 form;
+    ClockWindow form;
 };
 
 TEST_F(MainForm, ShowingItStartsTheClockAndClosingItShutsDown)
@@ -69,22 +69,22 @@ TEST_F(MainForm, ShowingItStartsTheClockAndClosingItShutsDown)
     EXPECT_EQ(statusLines, (QStringList{"Loading time module...", "Loading directory structure...",
                                         "Loading user options", "Setting system logs...", "Loading system database...",
                                         "Restructuring link files...", "Loading final variables..."}));
-    EXPECT_EQ(SplashForm, nullptr) << "the splash is freed at the end";
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("05:04pm"));
-    EXPECT_EQ(form.Edit1->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(form.Edit1->maxLength(), 4);
-    EXPECT_TRUE(form.SetupNetwork1->isEnabled());
-    EXPECT_TRUE(form.ServerSocket1->isListening());
-    EXPECT_TRUE(form.Shape1->isVisible());
-    EXPECT_EQ(form.Shape1->BrushColor(), QColor(0, 255, 0));
-    EXPECT_TRUE(form.Table1.Active());
+    EXPECT_EQ(splashForm, nullptr) << "the splash is freed at the end";
+    EXPECT_EQ(form.clockCaption->text(), QStringLiteral("05:04pm"));
+    EXPECT_EQ(form.passcodeEdit->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(form.passcodeEdit->maxLength(), 4);
+    EXPECT_TRUE(form.setupNetworkAction->isEnabled());
+    EXPECT_TRUE(form.serverListener->isListening());
+    EXPECT_TRUE(form.serverStatusDot->isVisible());
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), QColor(0, 255, 0));
+    EXPECT_TRUE(form.employees.Active());
     EXPECT_EQ(log(), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"));
 
     clock.setNow(QDateTime(QDate(2005, 3, 7), QTime(23, 59, 59)));
     EXPECT_TRUE(form.close());
-    EXPECT_FALSE(form.Table1.Active());
-    EXPECT_FALSE(form.ServerSocket1->isListening());
-    EXPECT_TRUE(form.Shape1->isHidden());
+    EXPECT_FALSE(form.employees.Active());
+    EXPECT_FALSE(form.serverListener->isListening());
+    EXPECT_TRUE(form.serverStatusDot->isHidden());
     EXPECT_EQ(log(), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"
                                 "Kestrum closed at: 23:59:59 on 03/07/2005\r\n"));
 }
@@ -102,10 +102,10 @@ TEST_F(MainForm, TheStartUpRunsOnceEvenWhenTheWindowIsShownAgain)
 
 TEST_F(MainForm, ObjectNamesAreTheComponentNames)
 {
-    for (const char* name :
-         {"Label1", "Edit1", "Label12", "Memo2", "Shape1", "ServerSocket1", "ChangePort1", "SetupNetwork1"})
+    for (const char* name : {"clockCaption", "passcodeEdit", "enterKey", "clockedInView", "serverStatusDot",
+                             "serverListener", "changePortAction", "setupNetworkAction"})
         EXPECT_NE(form.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
-    EXPECT_FALSE(form.SetupNetwork1->isEnabled()) << "until the start-up enables it";
+    EXPECT_FALSE(form.setupNetworkAction->isEnabled()) << "until the start-up enables it";
 }
 
 TEST_F(MainForm, APortInUseGivesTheRedDotAndTheStartGoesOn)
@@ -119,17 +119,18 @@ TEST_F(MainForm, APortInUseGivesTheRedDotAndTheStartGoesOn)
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum has experienced a conflict on port %1.\n"
                                                               "Please try changing ports under EDIT.")
                                                    .arg(other.serverPort())});
-    EXPECT_EQ(form.Shape1->BrushColor(), QColor(255, 0, 0));
-    EXPECT_TRUE(form.Shape1->isVisible());
-    EXPECT_EQ(SplashForm, nullptr);
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(form.serverStatusDot->isVisible());
+    EXPECT_EQ(splashForm, nullptr);
 }
 
 TEST_F(MainForm, HiddenPasscodesShowStars)
 {
     putBytes(install.path(QStringLiteral("opt64.dll")), "hdpscd=1\r\n");
     form.show();
-    EXPECT_EQ(form.Edit1->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form.Edit1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, form.Edit1), '*');
+    EXPECT_EQ(form.passcodeEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.passcodeEdit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, form.passcodeEdit),
+              '*');
 }
 
 TEST_F(MainForm, TheLocksRefuseTheClose)
@@ -142,7 +143,7 @@ TEST_F(MainForm, TheLocksRefuseTheClose)
 
     EXPECT_FALSE(form.close());
     EXPECT_EQ(prompter.messages(), QStringList{locked});
-    EXPECT_TRUE(form.Table1.Active());
+    EXPECT_TRUE(form.employees.Active());
     EXPECT_EQ(log(), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"));
 
     prompter.clear();
@@ -153,7 +154,7 @@ TEST_F(MainForm, TheLocksRefuseTheClose)
     form.DesktopLocked = false;
     form.LockExit = QStringLiteral("0");
     EXPECT_TRUE(form.close());
-    EXPECT_FALSE(form.Table1.Active());
+    EXPECT_FALSE(form.employees.Active());
 }
 
 TEST_F(MainForm, ASecondCopyEndsAtItsMessage)
@@ -166,9 +167,9 @@ TEST_F(MainForm, ASecondCopyEndsAtItsMessage)
     form.show();
     EXPECT_TRUE(form.StartupEnded());
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum is already running!")});
-    EXPECT_NE(SplashForm, nullptr);
-    EXPECT_TRUE(SplashForm->isVisible()) << "the splash stays behind this message";
-    EXPECT_FALSE(form.Table1.Active());
+    EXPECT_NE(splashForm, nullptr);
+    EXPECT_TRUE(splashForm->isVisible()) << "the splash stays behind this message";
+    EXPECT_FALSE(form.employees.Active());
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(QFile::exists(install.path(QStringLiteral("admin.txt")))) << "no closed line either";
 
@@ -182,8 +183,8 @@ TEST_F(MainForm, AnUnexpectedErrorEndsTheProgramWithoutHalfAStart)
     form.show();
     EXPECT_TRUE(form.StartupEnded());
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("'x' is not a valid integer value.")});
-    EXPECT_TRUE(SplashForm->isHidden());
-    EXPECT_FALSE(form.ServerSocket1->isListening());
+    EXPECT_TRUE(splashForm->isHidden());
+    EXPECT_FALSE(form.serverListener->isListening());
     EXPECT_TRUE(form.close());
     EXPECT_EQ(log(), QByteArray("<missing>"));
 }

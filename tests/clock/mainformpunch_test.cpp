@@ -63,8 +63,8 @@ TEST_F(MainFormPunch, EachPunchAppendsTheOppositeOfTheCardsLastLine)
         SCOPED_TRACE(c.passcode);
         focusElsewhere();
         punch(c.passcode);
-        EXPECT_EQ(form.Edit1->text(), QString());
-        EXPECT_EQ(form.focusWidget(), form.Edit1);
+        EXPECT_EQ(form.passcodeEdit->text(), QString());
+        EXPECT_EQ(form.focusWidget(), form.passcodeEdit);
         EXPECT_EQ(field(c.passcode, "Data"), QLatin1String(c.card));
         EXPECT_EQ(field(c.passcode, "InOut"), QLatin1String(c.inOut));
     }
@@ -73,7 +73,7 @@ TEST_F(MainFormPunch, EachPunchAppendsTheOppositeOfTheCardsLastLine)
               (QStringList{"Empty Card (5:04pm)", "Last Out (5:04pm)", "Two Breaks (5:04pm)", "Upper I (5:04pm)"}));
 
     // Committed: another connection reads both lines after the program lets go of the table.
-    form.Table1.Close();
+    form.employees.Close();
     Table reader(tablePath());
     reader.Open();
     ASSERT_TRUE(reader.Locate(QStringLiteral("Passcode"), QStringLiteral("1001")));
@@ -96,51 +96,51 @@ TEST_F(MainFormPunch, TheEnterKeysChecksShowTheirMessages)
         prompter.clear();
         type(c.typed);
         focusElsewhere();
-        QTest::keyPress(form.Edit1, Qt::Key_Return);
+        QTest::keyPress(form.passcodeEdit, Qt::Key_Return);
         EXPECT_EQ(prompter.messages(), QStringList{c.message});
-        EXPECT_EQ(fontColor(form.Label12), black) << "the checks put the Enter key back to black";
-        EXPECT_EQ(form.Edit1->text(), QString());
-        EXPECT_EQ(form.focusWidget(), form.Edit1);
-        QTest::keyRelease(form.Edit1, Qt::Key_Return);
+        EXPECT_EQ(fontColor(form.enterKey), black) << "the checks put the Enter key back to black";
+        EXPECT_EQ(form.passcodeEdit->text(), QString());
+        EXPECT_EQ(form.focusWidget(), form.passcodeEdit);
+        QTest::keyRelease(form.passcodeEdit, Qt::Key_Return);
     }
     EXPECT_EQ(field("1234", "Data"), QString());
     EXPECT_EQ(field("1234", "InOut"), QString());
 
     // Clicked with the mouse: an empty box stays as it is.
     prompter.clear();
-    QTest::mouseClick(form.Label12, Qt::LeftButton);
+    QTest::mouseClick(form.enterKey, Qt::LeftButton);
     EXPECT_EQ(prompter.messages(), QStringList{empty});
-    QTest::mouseClick(form.Label2, Qt::LeftButton);
-    QTest::mouseClick(form.Label3, Qt::LeftButton);
-    QTest::mouseClick(form.Label12, Qt::LeftButton);
+    QTest::mouseClick(form.key1, Qt::LeftButton);
+    QTest::mouseClick(form.key2, Qt::LeftButton);
+    QTest::mouseClick(form.enterKey, Qt::LeftButton);
     EXPECT_EQ(prompter.messages(), (QStringList{empty, notFour}));
-    EXPECT_EQ(form.Edit1->text(), QString());
+    EXPECT_EQ(form.passcodeEdit->text(), QString());
 }
 
 TEST_F(MainFormPunch, TheKeypadTypesUpToFourDigitsAndBeepsAtTheFifth)
 {
     start({{"Ann Lee", "7410", "", ""}});
-    QLabel* const keys[] = {form.Label11, form.Label2, form.Label3, form.Label4, form.Label5,
-                            form.Label6,  form.Label7, form.Label8, form.Label9, form.Label10};
+    QLabel* const keys[] = {form.key0, form.key1, form.key2, form.key3, form.key4,
+                            form.key5, form.key6, form.key7, form.key8, form.key9};
     for (int digit = 0; digit < 10; ++digit) {
-        form.Edit1->clear();
+        form.passcodeEdit->clear();
         focusElsewhere();
         QTest::mouseClick(keys[digit], Qt::LeftButton);
-        EXPECT_EQ(form.Edit1->text(), QString::number(digit));
-        EXPECT_EQ(form.focusWidget(), form.Edit1);
+        EXPECT_EQ(form.passcodeEdit->text(), QString::number(digit));
+        EXPECT_EQ(form.focusWidget(), form.passcodeEdit);
     }
-    form.Edit1->clear();
-    for (QLabel* key : {form.Label8, form.Label5, form.Label2})
+    form.passcodeEdit->clear();
+    for (QLabel* key : {form.key7, form.key4, form.key1})
         QTest::mouseClick(key, Qt::LeftButton);
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("741"));
-    QTest::mouseClick(form.Label11, Qt::LeftButton);
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("7410"));
+    EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("741"));
+    QTest::mouseClick(form.key0, Qt::LeftButton);
+    EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("7410"));
     EXPECT_EQ(beeper.count, 0);
-    QTest::mouseClick(form.Label6, Qt::LeftButton);
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("7410"));
+    QTest::mouseClick(form.key5, Qt::LeftButton);
+    EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("7410"));
     EXPECT_EQ(beeper.count, 1);
 
-    QTest::mouseClick(form.Label12, Qt::LeftButton);
+    QTest::mouseClick(form.enterKey, Qt::LeftButton);
     EXPECT_EQ(field("7410", "InOut"), QStringLiteral("i170412142026"));
     EXPECT_EQ(listed(), QStringList{"Ann Lee (5:04pm)"});
 }
@@ -148,33 +148,33 @@ TEST_F(MainFormPunch, TheKeypadTypesUpToFourDigitsAndBeepsAtTheFifth)
 TEST_F(MainFormPunch, KeysAreLimeWhilePressed)
 {
     start({{"Ann Lee", "1234", "", ""}});
-    QTest::mousePress(form.Label3, Qt::LeftButton);
-    EXPECT_EQ(fontColor(form.Label3), lime);
-    QTest::mouseRelease(form.Label3, Qt::LeftButton);
-    EXPECT_EQ(fontColor(form.Label3), black);
-    QTest::mousePress(form.Label10, Qt::RightButton);
-    EXPECT_EQ(fontColor(form.Label10), lime);
-    QTest::mouseRelease(form.Label10, Qt::RightButton);
-    EXPECT_EQ(fontColor(form.Label10), black);
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("2")) << "only the left button types";
+    QTest::mousePress(form.key2, Qt::LeftButton);
+    EXPECT_EQ(fontColor(form.key2), lime);
+    QTest::mouseRelease(form.key2, Qt::LeftButton);
+    EXPECT_EQ(fontColor(form.key2), black);
+    QTest::mousePress(form.key9, Qt::RightButton);
+    EXPECT_EQ(fontColor(form.key9), lime);
+    QTest::mouseRelease(form.key9, Qt::RightButton);
+    EXPECT_EQ(fontColor(form.key9), black);
+    EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("2")) << "only the left button types";
 
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         QLabel* lit;
-    } cases[] = {{Qt::Key_5, Qt::NoModifier, form.Label6},
-                 {Qt::Key_7, Qt::KeypadModifier, form.Label8},
-                 {Qt::Key_0, Qt::KeypadModifier, form.Label11}};
+    } cases[] = {{Qt::Key_5, Qt::NoModifier, form.key5},
+                 {Qt::Key_7, Qt::KeypadModifier, form.key7},
+                 {Qt::Key_0, Qt::KeypadModifier, form.key0}};
     for (const Case& c : cases) {
-        form.Edit1->clear();
-        QTest::keyPress(form.Edit1, c.key, c.modifiers);
+        form.passcodeEdit->clear();
+        QTest::keyPress(form.passcodeEdit, c.key, c.modifiers);
         EXPECT_EQ(fontColor(c.lit), lime) << c.lit->objectName().toStdString();
-        QTest::keyRelease(form.Edit1, c.key, c.modifiers);
+        QTest::keyRelease(form.passcodeEdit, c.key, c.modifiers);
         EXPECT_EQ(fontColor(c.lit), black);
     }
-    QTest::keyPress(form.Edit1, Qt::Key_A);
-    QTest::keyRelease(form.Edit1, Qt::Key_A);
-    for (QLabel* key : {form.Label2, form.Label6, form.Label12})
+    QTest::keyPress(form.passcodeEdit, Qt::Key_A);
+    QTest::keyRelease(form.passcodeEdit, Qt::Key_A);
+    for (QLabel* key : {form.key1, form.key5, form.enterKey})
         EXPECT_EQ(fontColor(key), black);
 }
 
@@ -182,18 +182,18 @@ TEST_F(MainFormPunch, HiddenPasscodesLightOnlyTheEnterKey)
 {
     start({{"Ann Lee", "1234", "", ""}}, "hdpscd=1\r\n");
     for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) {
-        QTest::keyPress(form.Edit1, key);
-        for (QLabel* label : {form.Label2, form.Label3, form.Label4, form.Label5})
+        QTest::keyPress(form.passcodeEdit, key);
+        for (QLabel* label : {form.key1, form.key2, form.key3, form.key4})
             EXPECT_EQ(fontColor(label), black);
-        QTest::keyRelease(form.Edit1, key);
+        QTest::keyRelease(form.passcodeEdit, key);
     }
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("1234"));
-    EXPECT_EQ(form.Edit1->displayText(), QStringLiteral("****"));
-    QTest::keyPress(form.Edit1, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(fontColor(form.Label12), lime);
+    EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("1234"));
+    EXPECT_EQ(form.passcodeEdit->displayText(), QStringLiteral("****"));
+    QTest::keyPress(form.passcodeEdit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(fontColor(form.enterKey), lime);
     EXPECT_EQ(field("1234", "InOut"), QStringLiteral("i170412142026"));
-    QTest::keyRelease(form.Edit1, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(fontColor(form.Label12), black);
+    QTest::keyRelease(form.passcodeEdit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(fontColor(form.enterKey), black);
 }
 
 TEST_F(MainFormPunch, TheListIsInNameOrderWithoutRegardToCase)
@@ -226,7 +226,7 @@ TEST_F(MainFormPunch, TheListIsInNameOrderWithoutRegardToCase)
     EXPECT_EQ(listed(), QStringList());
     punch("4444");
     EXPECT_EQ(listed(), QStringList{"Never (6:04pm)"});
-    EXPECT_EQ(listed(), ClockedInLines(form.Table1));
+    EXPECT_EQ(listed(), ClockedInLines(form.employees));
 }
 
 TEST_F(MainFormPunch, ChangesByOthersReachTheListAtTheNextPunch)
@@ -237,29 +237,29 @@ TEST_F(MainFormPunch, ChangesByOthersReachTheListAtTheNextPunch)
         {"cherry", "3333", "i100012142026", "i100012142026\r\n"},
     });
     // An editor renames an employee: the list lags until it is rebuilt.
-    ASSERT_TRUE(form.Table1.Locate(QStringLiteral("Passcode"), QStringLiteral("1111")));
-    form.Table1.Edit();
-    form.Table1.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Zed"));
-    form.Table1.Post();
+    ASSERT_TRUE(form.employees.Locate(QStringLiteral("Passcode"), QStringLiteral("1111")));
+    form.employees.Edit();
+    form.employees.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Zed"));
+    form.employees.Post();
     EXPECT_EQ(listed(), (QStringList{"apple (8:00am)", "Banana (9:00am)", "cherry (10:00am)"}));
     punch("2222");
     EXPECT_EQ(listed(), (QStringList{"cherry (10:00am)", "Zed (8:00am)"}));
 
     // A record removed without a post.
-    ASSERT_TRUE(form.Table1.Locate(QStringLiteral("Passcode"), QStringLiteral("3333")));
-    form.Table1.Delete();
+    ASSERT_TRUE(form.employees.Locate(QStringLiteral("Passcode"), QStringLiteral("3333")));
+    form.employees.Delete();
     punch("2222");
     EXPECT_EQ(listed(), (QStringList{"Banana (5:04pm)", "Zed (8:00am)"}));
 
     // A time card edited by hand changes InOut; the refresh spot rebuilds the list.
-    ASSERT_TRUE(form.Table1.Locate(QStringLiteral("Passcode"), QStringLiteral("1111")));
-    form.Table1.Edit();
-    form.Table1.SetFieldByName(QStringLiteral("InOut"), QStringLiteral("o120012142026"));
-    form.Table1.Post();
+    ASSERT_TRUE(form.employees.Locate(QStringLiteral("Passcode"), QStringLiteral("1111")));
+    form.employees.Edit();
+    form.employees.SetFieldByName(QStringLiteral("InOut"), QStringLiteral("o120012142026"));
+    form.employees.Post();
     focusElsewhere();
-    QTest::mouseClick(form.Image9, Qt::LeftButton);
+    QTest::mouseClick(form.refreshSpot, Qt::LeftButton);
     EXPECT_EQ(listed(), QStringList{"Banana (5:04pm)"});
-    EXPECT_EQ(form.focusWidget(), form.Edit1);
+    EXPECT_EQ(form.focusWidget(), form.passcodeEdit);
 }
 
 TEST_F(MainFormPunch, ARemotePunchRepliesAndClearsTheBox)
@@ -267,7 +267,7 @@ TEST_F(MainFormPunch, ARemotePunchRepliesAndClearsTheBox)
     start({{"Ann Lee", "1234", "i080012142026", "i080012142026\r\n"}});
     type("12");
     EXPECT_EQ(form.PunchByPasscode(QStringLiteral("1234"), false), QStringLiteral("25:04pm#Ann Lee"));
-    EXPECT_EQ(form.Edit1->text(), QString());
+    EXPECT_EQ(form.passcodeEdit->text(), QString());
     EXPECT_EQ(listed(), QStringList());
     EXPECT_EQ(form.PunchByPasscode(QStringLiteral("12x4"), false), QStringLiteral("55:04pm#"));
     EXPECT_EQ(form.PunchByPasscode(QStringLiteral("1234"), false), QStringLiteral("15:04pm#Ann Lee"));
@@ -293,7 +293,7 @@ TEST_F(MainFormPunch, APostThatFailsShowsTheErrorAndLeavesTheCard)
     punch("1234");
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].contains(QStringLiteral("disk full"))) << prompter.messages()[0].toStdString();
-    EXPECT_EQ(form.Table1.GetState(), Table::State::Browse);
+    EXPECT_EQ(form.employees.GetState(), Table::State::Browse);
     EXPECT_EQ(field("1234", "Data"), QStringLiteral("i080012142026\r\n"));
     EXPECT_EQ(field("1234", "InOut"), QStringLiteral("i080012142026"));
     EXPECT_EQ(listed(), QStringList{"Ann Lee (8:00am)"});
@@ -314,8 +314,8 @@ TEST_F(MainFormPunch, ADamagedTableIsNeverAnUnknownPasscode)
 TEST_F(MainFormPunch, TheClockTicksTheCaptionAndTheSnapshot)
 {
     start({});
-    EXPECT_EQ(form.Timer1->interval(), 1000);
-    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.clockTimer->interval(), 1000);
+    EXPECT_TRUE(form.clockTimer->isActive());
     struct Case {
         QDateTime now;
         const char* caption;
@@ -328,8 +328,8 @@ TEST_F(MainFormPunch, TheClockTicksTheCaptionAndTheSnapshot)
     };
     for (const Case& c : cases) {
         clock.setCurrent(c.now);
-        form.Timer1Timer();
-        EXPECT_EQ(form.Label1->text(), QLatin1String(c.caption));
+        form.onClockTick();
+        EXPECT_EQ(form.clockCaption->text(), QLatin1String(c.caption));
         EXPECT_EQ(form.CurrentDateTime, QLatin1String(c.snapshot));
     }
 }
@@ -339,7 +339,7 @@ TEST_F(MainFormPunch, TheClockLockSetsTheClockBack)
     start({}, "lcktime=1\r\n");
     ASSERT_EQ(form.LockSystemTime, QStringLiteral("1"));
     const QDateTime shown = clock.now();
-    form.Timer1Timer();
+    form.onClockTick();
     clock.advanceSeconds(2);
     clock.setCurrent(shown.addSecs(3600));
     Q_EMIT form.TimeChangeNotice->clockChanged();
@@ -361,7 +361,7 @@ TEST_F(MainFormPunch, WithoutTheRightToSetTheTimeTheLockSaysSoOnce)
     clock.setFailure = QStringLiteral("Operation not permitted");
     Q_EMIT form.TimeChangeNotice->clockChanged();
     EXPECT_TRUE(clock.setRequests.isEmpty()) << "nothing to set back to before the first tick";
-    form.Timer1Timer();
+    form.onClockTick();
     Q_EMIT form.TimeChangeNotice->clockChanged();
     Q_EMIT form.TimeChangeNotice->clockChanged();
     EXPECT_EQ(clock.setRequests.size(), 2);
@@ -377,30 +377,30 @@ TEST_F(MainFormPunch, TheWindowIsABorderlessClockFace)
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(form.size(), QSize(327, 270));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Kestrum"));
-    EXPECT_EQ(form.Image1->geometry(), form.rect());
-    EXPECT_EQ(form.Label1->size(), QSize(80, 25));
-    EXPECT_EQ(form.Label1->font().pixelSize(), 21);
-    EXPECT_EQ(fontColor(form.Label1), QColor(0, 0, 128));
-    EXPECT_EQ(form.Edit1->size(), QSize(43, 17));
-    EXPECT_EQ(form.Edit1->palette().color(QPalette::Text), QColor(Qt::red));
-    EXPECT_EQ(form.Label12->text(), QStringLiteral("Enter"));
-    EXPECT_EQ(form.Label12->size(), QSize(60, 30));
-    EXPECT_EQ(form.Label2->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.Label11->text(), QStringLiteral("0"));
-    EXPECT_EQ(form.Label2->font().pixelSize(), 24);
-    EXPECT_TRUE(form.Memo2->isReadOnly());
-    EXPECT_EQ(form.Memo2->palette().color(QPalette::Text), lime);
-    EXPECT_EQ(form.Memo2->palette().color(QPalette::Base), black);
-    for (const char* name : {"Image1", "Image9", "Image10", "Label2", "Label11", "Label12", "Timer1"})
+    EXPECT_EQ(form.clockFace->geometry(), form.rect());
+    EXPECT_EQ(form.clockCaption->size(), QSize(80, 25));
+    EXPECT_EQ(form.clockCaption->font().pixelSize(), 21);
+    EXPECT_EQ(fontColor(form.clockCaption), QColor(0, 0, 128));
+    EXPECT_EQ(form.passcodeEdit->size(), QSize(43, 17));
+    EXPECT_EQ(form.passcodeEdit->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(form.enterKey->text(), QStringLiteral("Enter"));
+    EXPECT_EQ(form.enterKey->size(), QSize(60, 30));
+    EXPECT_EQ(form.key1->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.key0->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.key1->font().pixelSize(), 24);
+    EXPECT_TRUE(form.clockedInView->isReadOnly());
+    EXPECT_EQ(form.clockedInView->palette().color(QPalette::Text), lime);
+    EXPECT_EQ(form.clockedInView->palette().color(QPalette::Base), black);
+    for (const char* name : {"clockFace", "refreshSpot", "fullScreenSpot", "key1", "key0", "enterKey", "clockTimer"})
         EXPECT_NE(form.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
 
     // Dragging the face moves the window.
     const QPoint before = form.pos();
-    QTest::mousePress(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(200, 250));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(230, 260), form.Image1->mapToGlobal(QPointF(230, 260)), Qt::NoButton,
+    QTest::mousePress(form.clockFace, Qt::LeftButton, Qt::NoModifier, QPoint(200, 250));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(230, 260), form.clockFace->mapToGlobal(QPointF(230, 260)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.Image1, &drag);
-    QTest::mouseRelease(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(230, 260));
+    QApplication::sendEvent(form.clockFace, &drag);
+    QTest::mouseRelease(form.clockFace, Qt::LeftButton, Qt::NoModifier, QPoint(230, 260));
     EXPECT_EQ(form.pos(), before + QPoint(30, 10));
 }
 

@@ -16,8 +16,8 @@ public:
     explicit RecordingHost(MainFormState& state) : state_(state) {}
 
     QStringList calls;
-    bool firstRunFormExists = false;
-    QString firstRunPassword;  // what the first-run form leaves in PasswordResult
+    // What the first-run form leaves in PasswordResult; empty when it is closed without a password.
+    QString firstRunPassword = QStringLiteral("FIRSTRUN");
     bool serverListens = true; // for a valid port
     bool archiveEnds = true;   // the archive form finishes or is cancelled
 
@@ -40,12 +40,10 @@ public:
     void ApplyPasscodeMask() override { calls << QStringLiteral("mask ") + state_.HidePasscodes; }
     void RefreshClockedInList() override { calls << QStringLiteral("refresh list"); }
     void SetDesktopLock(bool on) override { calls << QStringLiteral("desktop lock %1").arg(on); }
-    bool ShowFirstRunForm() override
+    void ShowFirstRunForm() override
     {
         calls << QStringLiteral("first run");
-        if (firstRunFormExists)
-            state_.PasswordResult = firstRunPassword;
-        return firstRunFormExists;
+        state_.PasswordResult = firstRunPassword;
     }
     void FinishInterruptedJobs() override { calls << QStringLiteral("finish interrupted jobs"); }
     bool ShowArchiveForm(const QString& mode) override

@@ -20,7 +20,7 @@ TEST_F(SerialPunch, ADeviceLinePunchesAsTheKeypadDoes)
     ASSERT_TRUE(waitForList({"Ann Lee (5:04pm)"}));
     EXPECT_EQ(field("1234", "Data"), QStringLiteral("i170412142026\r\n"));
     EXPECT_EQ(field("1234", "InOut"), QStringLiteral("i170412142026"));
-    EXPECT_EQ(form.Edit1->text(), QString());
+    EXPECT_EQ(form.passcodeEdit->text(), QString());
 
     // A line split across two reads, a line ended by LF alone, and two lines in one read.
     scanner.send("56");
@@ -61,7 +61,7 @@ TEST_F(SerialPunch, LinesThatAreNotPasscodesShowTheirMessages)
         ASSERT_TRUE(waitForMessages(1));
         QTest::qWait(50);
         EXPECT_EQ(prompter.messages(), QStringList{QLatin1String(c.message)});
-        EXPECT_EQ(form.Edit1->text(), QString());
+        EXPECT_EQ(form.passcodeEdit->text(), QString());
     }
     scanner.send("\r\n");
     QTest::qWait(300);

@@ -45,8 +45,8 @@ protected:
     }
     ~StartedForm() override
     {
-        delete SplashForm;
-        SplashForm = nullptr;
+        delete splashForm;
+        splashForm = nullptr;
     }
 
     QString tablePath() const { return install.employeesDir() + QStringLiteral("/trkddx.db"); }
@@ -68,15 +68,15 @@ protected:
                 table.Post();
             }
         }
-        SplashForm = new TSplashForm;
+        splashForm = new SplashForm;
         form.show();
         ASSERT_TRUE(form.StartupDone());
         startupMessages = prompter.messages();
         prompter.clear();
     }
 
-    void type(const char* keys) { QTest::keyClicks(form.Edit1, QLatin1String(keys)); }
-    void enter() { QTest::keyClick(form.Edit1, Qt::Key_Return); }
+    void type(const char* keys) { QTest::keyClicks(form.passcodeEdit, QLatin1String(keys)); }
+    void enter() { QTest::keyClick(form.passcodeEdit, Qt::Key_Return); }
     void punch(const char* passcode)
     {
         type(passcode);
@@ -84,26 +84,26 @@ protected:
     }
     QString field(const char* passcode, const char* name)
     {
-        EXPECT_TRUE(form.Table1.Locate(QStringLiteral("Passcode"), QLatin1String(passcode), Table::Match::Exact));
-        return form.Table1.FieldByName(QLatin1String(name));
+        EXPECT_TRUE(form.employees.Locate(QStringLiteral("Passcode"), QLatin1String(passcode), Table::Match::Exact));
+        return form.employees.FieldByName(QLatin1String(name));
     }
     QStringList listed() const
     {
-        const QString text = form.Memo2->toPlainText();
+        const QString text = form.clockedInView->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
     // Moves the focus away, so a test sees the form give it back to the passcode box.
     void focusElsewhere()
     {
-        form.Memo2->setFocus();
-        ASSERT_EQ(form.focusWidget(), form.Memo2);
+        form.clockedInView->setFocus();
+        ASSERT_EQ(form.focusWidget(), form.clockedInView);
     }
 
     TempInstallation install;
     ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(17, 4, 9))};
     ScriptedPrompter prompter;
     RecordingBeeper beeper;
-    TForm1 form;
+    ClockWindow form;
     QStringList startupMessages;
 };
 

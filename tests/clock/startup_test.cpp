@@ -93,8 +93,8 @@ TEST_F(Startup, AFreshInstallationStartsInOrderAndCompletesItsFiles)
     EXPECT_EQ(fileBytes(path("admin.txt")), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"));
     for (const char* empty : {"dept.dll", "rpMem.dll", "compinf.dll"})
         EXPECT_EQ(fileBytes(path(empty)), QByteArray()) << empty;
-    // Without a first-run form nothing is written to opt32.dll.
-    EXPECT_EQ(textfile::readLines(path("opt32.dll"))->value(2), QString());
+    // The first-run form's password is stored in opt32.dll.
+    EXPECT_EQ(textfile::readLines(path("opt32.dll"))->value(2), QStringLiteral("FIRSTRUN"));
 
     EXPECT_EQ(state.AppDir, install.dir());
     EXPECT_EQ(state.EmployeesDir, install.dir() + QStringLiteral("/Employees"));
@@ -108,8 +108,8 @@ TEST_F(Startup, AFreshInstallationStartsInOrderAndCompletesItsFiles)
     EXPECT_TRUE(state.ShowGettingStarted);
     EXPECT_FALSE(state.StartWithWindows);
     EXPECT_EQ(state.EmployeeCount, 0);
-    EXPECT_TRUE(state.Table1.Active());
-    EXPECT_EQ(state.Table1.FileName(), install.employeesDir() + QStringLiteral("/trkddx.db"));
+    EXPECT_TRUE(state.employees.Active());
+    EXPECT_EQ(state.employees.FileName(), install.employeesDir() + QStringLiteral("/trkddx.db"));
 }
 
 TEST_F(Startup, TheEmployeeTableIsHeldExclusively)
@@ -191,7 +191,6 @@ TEST_F(Startup, APortThatCannotBeOpenedIsReportedAndTheStartGoesOn)
 TEST_F(Startup, TheFirstRunStoresThePasswordInTheWholePaddedFile)
 {
     putBytes(path("opt32.dll"), "x\r\ny\r\n\r\n0\r\n1\r\n");
-    host.firstRunFormExists = true;
     host.firstRunPassword = QStringLiteral("QWERTY");
     ASSERT_EQ(start(), StartupSequence::Result::Running);
     EXPECT_EQ(fileBytes(path("opt32.dll")),
@@ -204,7 +203,6 @@ TEST_F(Startup, TheFirstRunStoresThePasswordInTheWholePaddedFile)
 TEST_F(Startup, AShortOpt32MeansAFirstRunNotAPaddedPassword)
 {
     putBytes(path("opt32.dll"), "0\r\n0\r\n");
-    host.firstRunFormExists = true;
     host.firstRunPassword = QStringLiteral("PW");
     ASSERT_EQ(start(), StartupSequence::Result::Running);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("first run")));
@@ -214,11 +212,11 @@ TEST_F(Startup, AShortOpt32MeansAFirstRunNotAPaddedPassword)
 TEST_F(Startup, AFirstRunClosedWithoutAPasswordEndsQuietly)
 {
     const QByteArray opt32 = fileBytes(path("opt32.dll"));
-    host.firstRunFormExists = true;
+    host.firstRunPassword.clear();
     EXPECT_EQ(start(), StartupSequence::Result::Ended);
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(fileBytes(path("opt32.dll")), opt32);
-    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_FALSE(state.employees.Active());
     EXPECT_EQ(host.calls.last(), QStringLiteral("cursor arrow"));
 }
 
@@ -241,7 +239,7 @@ TEST_F(Startup, StartingTwiceOnOneDayAdvancesTheCountdownOnce)
     putBytes(path("opt64.dll"), "fdte=01012005\r\ntrkday=03012005\r\ndysleft=-100\r\n");
     ASSERT_EQ(start(), StartupSequence::Result::Running);
     EXPECT_EQ(state.ArchiveDaysLeft, -94);
-    state.Table1.Close();
+    state.employees.Close();
     state.InstanceMutex.reset();
     const QByteArray afterFirst = fileBytes(path("opt64.dll"));
 
@@ -304,7 +302,7 @@ TEST_P(FatalChecks, EndTheStartWithTheirMessageAndTouchNoFile)
     EXPECT_EQ(start(), StartupSequence::Result::Ended);
     EXPECT_EQ(prompter.messages(), QStringList{c.message});
     EXPECT_EQ(snapshot(install.root()), before);
-    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_FALSE(state.employees.Active());
     EXPECT_EQ(host.calls.contains(QStringLiteral("hide splash")), c.splashHidden);
     EXPECT_FALSE(host.calls.contains(QStringLiteral("free splash")));
 }
@@ -343,7 +341,7 @@ TEST_F(Startup, ASecondCopyIsRefusedBeforeAnyFileIsTouched)
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum is already running!")});
     EXPECT_EQ(snapshot(install.root()), before);
     EXPECT_FALSE(QFile::exists(path("admin.txt")));
-    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_FALSE(state.employees.Active());
     EXPECT_FALSE(host.calls.contains(QStringLiteral("hide splash")));
 
     other.closeWriteChannel();
@@ -392,7 +390,7 @@ TEST_F(Startup, ALockFolderThatIsNotTheUsersOwnEndsTheStartWithTheReason)
                                              "It must be a folder of this user that no one else may use.")
                                   .arg(runtime, c.reason)});
         EXPECT_FALSE(QFile::exists(path("admin.txt")));
-        EXPECT_FALSE(state.Table1.Active());
+        EXPECT_FALSE(state.employees.Active());
         QFile::remove(runtime);
         QDir(runtime).removeRecursively();
         ::chmod(QFile::encodeName(install.root()).constData(), 0700);
@@ -497,7 +495,7 @@ TEST_F(Startup, TheShutDownClosesEverythingAndWritesTheClosedLine)
 
     RunShutdown(state, host);
     EXPECT_EQ(host.calls, (QStringList{"close port", "close server"}));
-    EXPECT_FALSE(state.Table1.Active());
+    EXPECT_FALSE(state.employees.Active());
     EXPECT_EQ(fileBytes(path("admin.txt")), QByteArray("Kestrum opened at: 17:04:09 on 03/07/2005\r\n"
                                                        "Kestrum closed at: 06:00:01 on 03/08/2005\r\n"));
 }

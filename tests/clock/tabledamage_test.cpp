@@ -74,7 +74,7 @@ TEST_P(TableDamage, NoPunchIsAcknowledgedAfterTheDamageAndTheLogKeepsEveryOneBef
                                           wal + QStringLiteral(" for recovery."));
 
     EXPECT_TRUE(form.close());
-    EXPECT_FALSE(form.Table1.Active());
+    EXPECT_FALSE(form.employees.Active());
     EXPECT_EQ(fileBytes(tablePath()), damaged) << "nothing was copied into the damaged file";
     ASSERT_GT(QFileInfo(wal).size(), 0);
 

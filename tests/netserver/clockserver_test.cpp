@@ -39,23 +39,23 @@ class ClockServerTcp : public ::testing::Test {
 protected:
     ClockServerTcp()
     {
-        state.Table1.SetFileName(install.employeesDir() + QStringLiteral("/trkddx.db"));
-        state.Table1.Open(Table::OpenMode::Exclusive);
+        state.employees.SetFileName(install.employeesDir() + QStringLiteral("/trkddx.db"));
+        state.employees.Open(Table::OpenMode::Exclusive);
         state.CompanyName = QStringLiteral("Acme Tools");
         EXPECT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     }
     void add(const QString& name, const QString& passcode, const QString& card = {})
     {
-        state.Table1.Append();
-        state.Table1.SetFieldByName(QStringLiteral("Name"), name);
-        state.Table1.SetFieldByName(QStringLiteral("Passcode"), passcode);
-        state.Table1.SetFieldByName(QStringLiteral("Data"), card);
-        state.Table1.Post();
+        state.employees.Append();
+        state.employees.SetFieldByName(QStringLiteral("Name"), name);
+        state.employees.SetFieldByName(QStringLiteral("Passcode"), passcode);
+        state.employees.SetFieldByName(QStringLiteral("Data"), card);
+        state.employees.Post();
     }
     QString card(const QString& passcode)
     {
-        EXPECT_TRUE(state.Table1.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact));
-        return state.Table1.FieldByName(QStringLiteral("Data"));
+        EXPECT_TRUE(state.employees.Locate(QStringLiteral("Passcode"), passcode, Table::Match::Exact));
+        return state.employees.FieldByName(QStringLiteral("Data"));
     }
     int openConnections() const { return int(listener.findChildren<QTcpSocket*>().size()); }
     std::unique_ptr<TestClient> connectClient(const QHostAddress& from = {})
@@ -72,7 +72,7 @@ protected:
     MainFormState state;
     QTcpServer listener;
     ClockServer server{listener, state, [this](const QString& passcode) {
-                           return RemotePunchReply(Punch(state.Table1, passcode, SystemClock::Now()));
+                           return RemotePunchReply(Punch(state.employees, passcode, SystemClock::Now()));
                        }};
 };
 
@@ -186,7 +186,7 @@ TEST_F(ClockServerTcp, ALockedTableHoldsUpNoRequestThatDoesNotReadIt)
     auto client = connectClient();
     {
         kestrum::testing::HelperProcess holder(QStringLiteral(KESTRUM_TEST_HELPER),
-                                               {QStringLiteral("writelock"), state.Table1.FileName()});
+                                               {QStringLiteral("writelock"), state.employees.FileName()});
         ASSERT_EQ(holder.firstLine, QStringLiteral("locked"));
 
         QElapsedTimer waited;
@@ -308,9 +308,9 @@ TEST_F(ClockServerTcp, AHundredClientsPunchingAtOnce)
 {
     constexpr int clients = 100;
     constexpr int punchesEach = 20;
-    state.Table1.Close();
+    state.employees.Close();
     {
-        Table table(state.Table1.FileName());
+        Table table(state.employees.FileName());
         table.Open(Table::OpenMode::Exclusive);
         Table::Transaction transaction(table);
         for (int i = 0; i < clients; ++i) {
@@ -321,7 +321,7 @@ TEST_F(ClockServerTcp, AHundredClientsPunchingAtOnce)
         }
         transaction.Commit();
     }
-    state.Table1.Open(Table::OpenMode::Exclusive);
+    state.employees.Open(Table::OpenMode::Exclusive);
 
     QList<QByteArray> passcodes;
     for (int i = 0; i < clients; ++i)

@@ -49,11 +49,11 @@ protected:
         }
         form.SetStartupPause([](int) {});
         InstallClockServer(form);
-        SplashForm = new TSplashForm;
+        SplashForm = new SplashForm;
         form.show();
         EXPECT_TRUE(form.StartupDone());
         // The port tried may be another program's: then another is tried.
-        while (!form.ServerSocket1->isListening()) {
+        while (!form.serverListener->isListening()) {
             form.ServerPort = QString::number(kestrum::testing::PortToTry());
             QStringList options = *textfile::readLines(opt32());
             options[11] = form.ServerPort;
@@ -69,7 +69,7 @@ protected:
     }
     QString opt32() const { return install.path(QStringLiteral("opt32.dll")); }
     QString portLine() const { return textfile::readLines(opt32())->value(11); }
-    quint16 port() const { return form.ServerSocket1->serverPort(); }
+    quint16 port() const { return form.serverListener->serverPort(); }
     std::unique_ptr<TestClient> connectClient()
     {
         auto client = std::make_unique<TestClient>(port());
@@ -80,19 +80,19 @@ protected:
     kestrum::testing::TempInstallation install;
     ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 30))};
     ScriptedPrompter prompter;
-    TForm1 form;
+    ClockWindow form;
 };
 
 TEST_F(DeskClockServer, ARemotePunchIsAPunchOfTheMainWindow)
 {
-    ASSERT_TRUE(form.ServerSocket1->isListening());
-    EXPECT_EQ(form.Shape1->BrushColor(), lime);
+    ASSERT_TRUE(form.serverListener->isListening());
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), lime);
     auto client = connectClient();
-    form.Edit1->setText(QStringLiteral("12"));
+    form.passcodeEdit->setText(QStringLiteral("12"));
     client->send("PASSCODE1234&ZQ");
     EXPECT_EQ(client->takeLine(), wire({"19:30am#Ann Lee"}));
-    EXPECT_EQ(form.Memo2->toPlainText(), QStringLiteral("Ann Lee (9:30am)"));
-    EXPECT_EQ(form.Edit1->text(), QString()) << "a remote punch empties the passcode box, as a local one does";
+    EXPECT_EQ(form.clockedInView->toPlainText(), QStringLiteral("Ann Lee (9:30am)"));
+    EXPECT_EQ(form.passcodeEdit->text(), QString()) << "a remote punch empties the passcode box, as a local one does";
     EXPECT_EQ(prompter.messages(), QStringList());
 
     form.close(); // the shut-down drops every client
@@ -126,12 +126,12 @@ TEST_F(DeskClockServer, ChangePort)
         prompter.clear();
         prompter.textNext(next);
         ChangeServerPort(form);
-    } while (!form.ServerSocket1->isListening());
+    } while (!form.serverListener->isListening());
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(form.ServerPort, next) << "as typed";
     EXPECT_EQ(portLine(), next);
     EXPECT_EQ(QString::number(port()), next.mid(1));
-    EXPECT_EQ(form.Shape1->BrushColor(), lime);
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), lime);
     EXPECT_TRUE(client->waitForDisconnect());
     connectClient();
 
@@ -144,9 +144,9 @@ TEST_F(DeskClockServer, ChangePort)
     ChangeServerPort(form);
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") + taken +
                                                QStringLiteral(".\nPlease try changing ports under EDIT.")});
-    EXPECT_EQ(form.Shape1->BrushColor(), red);
-    EXPECT_TRUE(form.Shape1->isVisible());
-    EXPECT_FALSE(form.ServerSocket1->isListening());
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), red);
+    EXPECT_TRUE(form.serverStatusDot->isVisible());
+    EXPECT_FALSE(form.serverListener->isListening());
     EXPECT_EQ(portLine(), taken);
 
     // Cancel keeps the port and opens the server again on it.
@@ -155,16 +155,16 @@ TEST_F(DeskClockServer, ChangePort)
     prompter.textNext(std::nullopt);
     ChangeServerPort(form);
     EXPECT_EQ(prompter.messages(), QStringList());
-    EXPECT_EQ(form.Shape1->BrushColor(), lime);
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), lime);
     EXPECT_EQ(QString::number(port()), taken);
 }
 
 TEST_F(DeskClockServer, ConnectionErrorsTurnTheDotRed)
 {
     onClientError(form, QAbstractSocket::NetworkError);
-    EXPECT_EQ(form.Shape1->BrushColor(), red);
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), red);
     EXPECT_EQ(prompter.messages(), QStringList());
-    EXPECT_TRUE(form.ServerSocket1->isListening());
+    EXPECT_TRUE(form.serverListener->isListening());
 
     onClientError(form, QAbstractSocket::AddressInUseError);
     EXPECT_EQ(prompter.messages(),
@@ -174,7 +174,7 @@ TEST_F(DeskClockServer, ConnectionErrorsTurnTheDotRed)
 
 TEST_F(DeskClockServer, TheSetupScreenShowsThisPcAndThePortInUse)
 {
-    EXPECT_TRUE(form.SetupNetwork1->isEnabled());
+    EXPECT_TRUE(form.setupNetworkAction->isEnabled());
     ASSERT_TRUE(networkSetupForm);
     ShowNetworkSetup(false);
     EXPECT_TRUE(networkSetupForm->isVisible());

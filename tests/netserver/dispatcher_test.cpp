@@ -32,15 +32,15 @@ class Dispatcher : public ::testing::Test {
 protected:
     Dispatcher()
     {
-        state.Table1.SetFileName(tablePath());
-        state.Table1.Open(Table::OpenMode::Exclusive);
+        state.employees.SetFileName(tablePath());
+        state.employees.Open(Table::OpenMode::Exclusive);
         state.CompanyName = QStringLiteral("Acme Tools");
     }
     QString tablePath() const { return install.employeesDir() + QStringLiteral("/trkddx.db"); }
 
     void add(const Employee& e)
     {
-        Table& t = state.Table1;
+        Table& t = state.employees;
         t.Append();
         t.SetFieldByName(QStringLiteral("Name"), QString::fromUtf8(e.name));
         t.SetFieldByName(QStringLiteral("Passcode"), QLatin1String(e.passcode));
@@ -55,8 +55,8 @@ protected:
     }
     QString card(const char* passcode)
     {
-        EXPECT_TRUE(state.Table1.Locate(QStringLiteral("Passcode"), QLatin1String(passcode), Table::Match::Exact));
-        return state.Table1.FieldByName(QStringLiteral("Data"));
+        EXPECT_TRUE(state.employees.Locate(QStringLiteral("Passcode"), QLatin1String(passcode), Table::Match::Exact));
+        return state.employees.FieldByName(QStringLiteral("Data"));
     }
 
     QByteArray send(const QByteArray& message, const char* peer = "127.0.0.1")
@@ -75,7 +75,7 @@ protected:
     ClockDispatcher dispatcher{reports,
                                [this](const QString& passcode) {
                                    ++punches;
-                                   return RemotePunchReply(Punch(state.Table1, passcode, SystemClock::Now()));
+                                   return RemotePunchReply(Punch(state.employees, passcode, SystemClock::Now()));
                                },
                                [this](const std::exception& error) { errors << QString::fromUtf8(error.what()); }};
 };
@@ -140,7 +140,7 @@ TEST_F(Dispatcher, AnErrorEndsOnlyItsOwnMessage)
 {
     add({"Ann Lee", "1234", "i080012142026"});
     add({"Short Schedule", "2222", "", "--", "000", "000", "", "M0800-1700", "ON"});
-    state.Table1.Close();
+    state.employees.Close();
     {
         // A write the database refuses, as a full disk would.
         sqlite3* db = nullptr;
@@ -149,7 +149,7 @@ TEST_F(Dispatcher, AnErrorEndsOnlyItsOwnMessage)
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    state.Table1.Open(Table::OpenMode::Exclusive);
+    state.employees.Open(Table::OpenMode::Exclusive);
 
     EXPECT_EQ(send("PASSCODE1234"), QByteArray()) << "no reply for a punch that was not committed";
     EXPECT_EQ(send("RSC2222"), wire({"RSCSTART", "RSC ^ ^ ^", "RSCShort Schedule^ ^ ^", "RSCMonday^8:00am^5:00pm^"}));

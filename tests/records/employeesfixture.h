@@ -96,7 +96,7 @@ protected:
 
     TempInstallation install;
     MainFormState main;
-    Table& employees = main.Table1;
+    Table& employees = main.employees;
     ScriptedPrompter prompter;
 };
 

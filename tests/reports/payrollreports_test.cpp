@@ -413,8 +413,8 @@ TEST_F(PayrollReports, AnInvalidCardLineStopsTheRunWithNothingWritten)
 
 TEST_F(PayrollReports, AnEmployeeIsFoundOnlyByHisWholeName)
 {
-    main.Table1.Locate(q("Name"), q("Ann B Cole"));
-    main.Table1.Delete();
+    main.employees.Locate(q("Name"), q("Ann B Cole"));
+    main.employees.Delete();
     for (auto generate : {GeneratePayrollReport, GenerateSummaryPayrollReport}) {
         prompter.clear();
         ReportRequest request = Request({"Diaz, Bo  ", "Cole, Ann B "});
@@ -428,9 +428,9 @@ TEST_F(PayrollReports, AnEmployeeIsFoundOnlyByHisWholeName)
 TEST_F(PayrollReports, EmployeesOfTheSameNameStayApart)
 {
     AddEmployee({{q("Name"), q("Jo  Smith")}, {q("Data"), q("i080001012024\r\no090001012024\r\n")}});
-    const qint64 first = main.Table1.RecordId();
+    const qint64 first = main.employees.RecordId();
     AddEmployee({{q("Name"), q("Jo  Smith")}, {q("Data"), q("i080001012024\r\no100001012024\r\n")}});
-    const qint64 second = main.Table1.RecordId();
+    const qint64 second = main.employees.RecordId();
     ReportRequest request = Request({});
     request.entries = {{q("Smith, Jo  "), q("Jo  Smith"), first}, {q("Smith, Jo  "), q("Jo  Smith"), second}};
     request.output = OutputKind::Table;

@@ -26,24 +26,24 @@ protected:
         main.CompanyName = QStringLiteral("Acme & Sons <East>");
         main.OvertimeBasis = QStringLiteral("8");
         main.RoundingMode = QStringLiteral("1");
-        main.Table1.SetFileName(main.EmployeesDir + QStringLiteral("/trkddx.db"));
-        main.Table1.Open(Table::OpenMode::Exclusive);
+        main.employees.SetFileName(main.EmployeesDir + QStringLiteral("/trkddx.db"));
+        main.employees.Open(Table::OpenMode::Exclusive);
     }
 
     void AddEmployee(const QHash<QString, QString>& fields)
     {
-        main.Table1.Append();
-        main.Table1.SetFieldByName(QStringLiteral("SSN"), QStringLiteral("--"));
-        main.Table1.SetFieldByName(QStringLiteral("Wage"), QStringLiteral("0.00"));
-        main.Table1.SetFieldByName(QStringLiteral("OWage"), QStringLiteral("0.00"));
+        main.employees.Append();
+        main.employees.SetFieldByName(QStringLiteral("SSN"), QStringLiteral("--"));
+        main.employees.SetFieldByName(QStringLiteral("Wage"), QStringLiteral("0.00"));
+        main.employees.SetFieldByName(QStringLiteral("OWage"), QStringLiteral("0.00"));
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-            main.Table1.SetFieldByName(it.key(), it.value());
-        main.Table1.Post();
+            main.employees.SetFieldByName(it.key(), it.value());
+        main.employees.Post();
     }
 
     ReportContext Context()
     {
-        return {main.Table1, main.CompanyName, main.EmployeesDir, main.OvertimeBasis, main.Reporting, {}};
+        return {main.employees, main.CompanyName, main.EmployeesDir, main.OvertimeBasis, main.Reporting, {}};
     }
 
     // Every row of a report table, each column's text.

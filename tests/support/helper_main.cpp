@@ -78,8 +78,8 @@ int main(int argc, char** argv)
         if (command == QLatin1String("restore") || command == QLatin1String("archive")) {
             kestrum::MainFormState state;
             kestrum::SetInstallPaths(state, args.value(2));
-            state.Table1.SetFileName(state.EmployeesDir + QStringLiteral("/trkddx.db"));
-            state.Table1.Open(kestrum::Table::OpenMode::Exclusive);
+            state.employees.SetFileName(state.EmployeesDir + QStringLiteral("/trkddx.db"));
+            state.employees.Open(kestrum::Table::OpenMode::Exclusive);
             const int pauseAt = args.value(4).toInt();
             const auto progress = [pauseAt](int done, int) {
                 if (done == pauseAt) {
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
                 QFile file(args.value(3));
                 if (!file.open(QIODevice::ReadOnly))
                     throw kestrum::FileError(file.errorString());
-                const auto parsed = kestrum::backupfile::Parse(file.readAll(), state.Table1.Fields());
+                const auto parsed = kestrum::backupfile::Parse(file.readAll(), state.employees.Fields());
                 if (!parsed.contents)
                     throw kestrum::FileError(parsed.error);
                 kestrum::backup::Restore(state, *parsed.contents, progress);

@@ -23,8 +23,8 @@ struct Fixture {
         const QString path = dir.path() + QStringLiteral("/trkddx.db");
         const kestrum::installer::TableLayout layout = kestrum::installer::Tables().first();
         Table::Create(path, layout.fields, layout.indexed);
-        state.Table1.SetFileName(path);
-        state.Table1.Open(Table::OpenMode::Exclusive);
+        state.employees.SetFileName(path);
+        state.employees.Open(Table::OpenMode::Exclusive);
         struct Employee {
             const char *passcode, *data, *vacSic, *schedule, *schOn, *vacation;
         } employees[] = {
@@ -34,17 +34,17 @@ struct Fixture {
             {"3456", "", "", "", "OFF", ""},
         };
         for (const Employee& e : employees) {
-            state.Table1.Append();
-            state.Table1.SetFieldByName(QStringLiteral("Name"),
-                                        QStringLiteral("Employee ") + QLatin1String(e.passcode));
-            state.Table1.SetFieldByName(QStringLiteral("Passcode"), QLatin1String(e.passcode));
-            state.Table1.SetFieldByName(QStringLiteral("Data"), QLatin1String(e.data));
-            state.Table1.SetFieldByName(QStringLiteral("VacSic"), QLatin1String(e.vacSic));
-            state.Table1.SetFieldByName(QStringLiteral("Schedule"), QLatin1String(e.schedule));
-            state.Table1.SetFieldByName(QStringLiteral("SchOn"), QLatin1String(e.schOn));
-            state.Table1.SetFieldByName(QStringLiteral("Vacation"), QLatin1String(e.vacation));
-            state.Table1.SetFieldByName(QStringLiteral("SSN"), QStringLiteral("--"));
-            state.Table1.Post();
+            state.employees.Append();
+            state.employees.SetFieldByName(QStringLiteral("Name"),
+                                           QStringLiteral("Employee ") + QLatin1String(e.passcode));
+            state.employees.SetFieldByName(QStringLiteral("Passcode"), QLatin1String(e.passcode));
+            state.employees.SetFieldByName(QStringLiteral("Data"), QLatin1String(e.data));
+            state.employees.SetFieldByName(QStringLiteral("VacSic"), QLatin1String(e.vacSic));
+            state.employees.SetFieldByName(QStringLiteral("Schedule"), QLatin1String(e.schedule));
+            state.employees.SetFieldByName(QStringLiteral("SchOn"), QLatin1String(e.schOn));
+            state.employees.SetFieldByName(QStringLiteral("Vacation"), QLatin1String(e.vacation));
+            state.employees.SetFieldByName(QStringLiteral("SSN"), QStringLiteral("--"));
+            state.employees.Post();
         }
     }
     QTemporaryDir dir;
