@@ -150,7 +150,7 @@ GeneralPage::GeneralPage(MainFormState& main, QWidget* parent) : OptionsPage(par
     weeklyOvertimeBox->setChecked(true);
     roundNoneRadio->setChecked(true);
 
-    // A state set from code fires the same handlers as a user's click, as the design's boxes did.
+    // A state set from code fires the same handlers as a user's click.
     for (QLineEdit* edit : {companyNameEdit, addressEdit, address2Edit, cityEdit, stateEdit, zipEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { onSettingChanged(); });
     for (QRadioButton* button : {roundNoneRadio, round5Radio, round10Radio, round15Radio, round30Radio})

@@ -49,7 +49,7 @@ protected:
         }
         form.SetStartupPause([](int) {});
         InstallClockServer(form);
-        SplashForm = new SplashForm;
+        splashForm = new SplashForm;
         form.show();
         EXPECT_TRUE(form.StartupDone());
         // The port tried may be another program's: then another is tried.
@@ -64,8 +64,8 @@ protected:
     }
     ~DeskClockServer() override
     {
-        delete SplashForm;
-        SplashForm = nullptr;
+        delete splashForm;
+        splashForm = nullptr;
     }
     QString opt32() const { return install.path(QStringLiteral("opt32.dll")); }
     QString portLine() const { return textfile::readLines(opt32())->value(11); }
