@@ -45,17 +45,6 @@ FullScreenKeypad::FullScreenKeypad(ClockWindow& main) : QDialog(&main), main_(ma
     passcodeEdit->installEventFilter(this);
 
     keys_ = MakeKeypadLabels(keypadPanel, keypad::FullScreenKeys(), 32);
-    key1 = keys_[0];
-    key2 = keys_[1];
-    key3 = keys_[2];
-    key4 = keys_[3];
-    key5 = keys_[4];
-    key6 = keys_[5];
-    key7 = keys_[6];
-    key8 = keys_[7];
-    key9 = keys_[8];
-    key0 = keys_[9];
-    enterKey = keys_[keypad::EnterKey];
     ConnectKeypad(this, keys_);
 
     clockedInView = named(new QPlainTextEdit(keypadPanel), "clockedInView");
@@ -137,7 +126,7 @@ void FullScreenKeypad::onKeyReleased(int key) { LightKey(keys_[key], false); }
 
 void FullScreenKeypad::onEnterClicked()
 {
-    if (!keypad::ChecksPass(passcodeEdit, enterKey, [this] { FocusPasscodeBox(); }))
+    if (!keypad::ChecksPass(passcodeEdit, enterKey(), [this] { FocusPasscodeBox(); }))
         return;
     main_.PunchByPasscode(passcodeEdit->text(), true);
     passcodeEdit->clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock/keypad.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QSize>
@@ -46,17 +48,8 @@ public:
     PictureSpot* keypadFace; // the keypad's face
     QLabel* clockCaption;    // the clock caption, a copy of the main window's
     QLineEdit* passcodeEdit; // the passcode box
-    ClickLabel* key1;        // digit keys "1" to "9" and "0"
-    ClickLabel* key2;
-    ClickLabel* key3;
-    ClickLabel* key4;
-    ClickLabel* key5;
-    ClickLabel* key6;
-    ClickLabel* key7;
-    ClickLabel* key8;
-    ClickLabel* key9;
-    ClickLabel* key0;
-    ClickLabel* enterKey;          // Enter
+    ClickLabel* digitKey(int digit) const { return keys_[digit == 0 ? 9 : digit - 1]; } // "0" to "9"
+    ClickLabel* enterKey() const { return keys_[keypad::EnterKey]; }
     QPlainTextEdit* clockedInView; // the employees clocked in, a copy of the main window's list
     PictureSpot* closeSpot;        // closes the full-screen keypad
     PictureSpot* exitSpot;         // closes the main window, which ends the program

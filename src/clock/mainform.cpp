@@ -114,17 +114,6 @@ ClockWindow::ClockWindow(QWidget* parent) : QWidget(parent), pause_(waitWithoutI
     passcodeEdit->installEventFilter(this);
 
     keys_ = MakeKeypadLabels(this, keypad::Keys(), 24);
-    key1 = keys_[0];
-    key2 = keys_[1];
-    key3 = keys_[2];
-    key4 = keys_[3];
-    key5 = keys_[4];
-    key6 = keys_[5];
-    key7 = keys_[6];
-    key8 = keys_[7];
-    key9 = keys_[8];
-    key0 = keys_[9];
-    enterKey = keys_[keypad::EnterKey];
     ConnectKeypad(this, keys_);
 
     clockedInView = named(new QPlainTextEdit(this), "clockedInView");
@@ -315,7 +304,7 @@ QString ClockWindow::PunchByPasscode(QString passcode, bool local)
             Prompter::instance().ShowMessage(keypad::IncorrectPasscodeMessage);
         passcodeEdit->clear();
         FocusPasscodeBox();
-        LightKey(enterKey, false);
+        LightKey(enterKey(), false);
         return local ? QString() : RemotePunchReply(punch);
     }
     UpdateClockedInList(punch, postsBefore);
@@ -357,7 +346,7 @@ void ClockWindow::onKeyReleased(int key) { LightKey(keys_[key], false); }
 
 void ClockWindow::onEnterClicked()
 {
-    if (keypad::ChecksPass(passcodeEdit, enterKey, [this] { FocusPasscodeBox(); }))
+    if (keypad::ChecksPass(passcodeEdit, enterKey(), [this] { FocusPasscodeBox(); }))
         PunchByPasscode(passcodeEdit->text(), true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "clock/clockedinlist.h"
 #include "clock/clocklock.h"
+#include "clock/keypad.h"
 #include "clock/mainformstate.h"
 #include "clock/startupsequence.h"
 
@@ -103,17 +104,8 @@ public:
     PictureSpot* clockFace;  // the clock face; dragging it moves the window
     QLabel* clockCaption;    // the clock caption
     QLineEdit* passcodeEdit; // the passcode box
-    ClickLabel* key1;        // digit keys "1" to "9" and "0"
-    ClickLabel* key2;
-    ClickLabel* key3;
-    ClickLabel* key4;
-    ClickLabel* key5;
-    ClickLabel* key6;
-    ClickLabel* key7;
-    ClickLabel* key8;
-    ClickLabel* key9;
-    ClickLabel* key0;
-    ClickLabel* enterKey;          // the keypad's Enter key
+    ClickLabel* digitKey(int digit) const { return keys_[digit == 0 ? 9 : digit - 1]; } // "0" to "9"
+    ClickLabel* enterKey() const { return keys_[keypad::EnterKey]; }
     QPlainTextEdit* clockedInView; // the employees clocked in
     PictureSpot* refreshSpot;      // refreshes the list
     PictureSpot* fullScreenSpot;   // opens the full-screen keypad

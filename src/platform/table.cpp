@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/filekind.h"
 #include "platform/tablefilecheck.h"
+#include "platform/tablelocks.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -37,83 +38,6 @@ QString quoted(const QString& name)
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
-
-// One lock descriptor per table file and process. Closing any descriptor of a file drops every POSIX lock
-// the process holds on it, SQLite's included, so the descriptor stays open until the last Table on the file
-// in this process has closed; opens inside the process are checked here, across processes by flock.
-using LockKey = std::pair<quint64, quint64>;
-
-class FileLocks {
-public:
-    static FileLocks& instance()
-    {
-        static FileLocks locks;
-        return locks;
-    }
-
-    // Returns the key to release with, or an error text.
-    // A writing open never follows a symbolic link out of the table's folder.
-    std::variant<LockKey, QString> acquire(const QString& fileName, bool exclusive, bool writes)
-    {
-        const QByteArray path = QFile::encodeName(fileName);
-        struct stat st {};
-        if ((writes ? ::lstat(path.constData(), &st) : ::stat(path.constData(), &st)) != 0)
-            return QStringLiteral("the file does not exist");
-        if (const QString notAFile = NotAFileReason(st.st_mode); !notAFile.isEmpty())
-            return notAFile;
-        const LockKey key{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
-        auto it = entries_.find(key);
-        if (it != entries_.end()) {
-            if (exclusive || it->second.exclusive)
-                return QStringLiteral("it is in use");
-            ++it->second.users;
-            return key;
-        }
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (writes ? O_NOFOLLOW : 0));
-        if (fd < 0)
-            return errno == ELOOP ? NotAFileReason(S_IFLNK) : errnoText();
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
-            ::close(fd);
-            return QStringLiteral("the file changed while it was opened");
-        }
-        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            ::close(fd);
-            return QStringLiteral("it is in use by another program");
-        }
-        entries_[key] = {fd, 1, exclusive};
-        return key;
-    }
-
-    // The lock's own descriptor, to look at the file through: opening and closing another one would drop
-    // SQLite's locks on the file.
-    int descriptor(LockKey key) const { return entries_.at(key).fd; }
-
-    // True when no other open of the file exists, in this process or any other: the lock is then made
-    // exclusive, and no one can open the file until it is released.
-    bool takeAlone(LockKey key)
-    {
-        const Entry& entry = entries_.at(key);
-        return entry.users == 1 && ::flock(entry.fd, LOCK_EX | LOCK_NB) == 0;
-    }
-
-    void release(LockKey key)
-    {
-        auto it = entries_.find(key);
-        if (it == entries_.end() || --it->second.users > 0)
-            return;
-        ::close(it->second.fd);
-        entries_.erase(it);
-    }
-
-private:
-    struct Entry {
-        int fd;
-        int users;
-        bool exclusive;
-    };
-    std::map<LockKey, Entry> entries_;
-};
 
 // Texts and blobs are bound without a copy: `buffers` holds their bytes until the statement has run, and keeps
 // its memory from one post to the next, so a large card is encoded without new allocations.

@@ -70,8 +70,8 @@ TEST_F(FullScreen, ShowsTheMainWindowsClockAndListOverTheWholeScreen)
     EXPECT_EQ(full.focusWidget(), full.passcodeEdit);
     EXPECT_EQ(full.clockedInView->size(), QSize(248, 276));
     EXPECT_EQ(full.clockedInView->palette().color(QPalette::Text), lime);
-    EXPECT_EQ(full.enterKey->size(), QSize(97, 39));
-    EXPECT_EQ(full.enterKey->text(), QStringLiteral("Enter"));
+    EXPECT_EQ(full.enterKey()->size(), QSize(97, 39));
+    EXPECT_EQ(full.enterKey()->text(), QStringLiteral("Enter"));
     EXPECT_EQ(full.copyTimer->interval(), 1000);
     EXPECT_TRUE(full.copyTimer->isActive());
 
@@ -90,8 +90,8 @@ TEST_F(FullScreen, TheKeysTypeTheirDigitsAndEnterPunches)
     struct Key {
         ClickLabel* label;
         const char* digit;
-    } keys[] = {{full.key1, "1"}, {full.key2, "2"}, {full.key3, "3"}, {full.key4, "4"}, {full.key5, "5"},
-                {full.key6, "6"}, {full.key7, "7"}, {full.key8, "8"}, {full.key9, "9"}, {full.key0, "0"}};
+    } keys[] = {{full.digitKey(1), "1"}, {full.digitKey(2), "2"}, {full.digitKey(3), "3"}, {full.digitKey(4), "4"}, {full.digitKey(5), "5"},
+                {full.digitKey(6), "6"}, {full.digitKey(7), "7"}, {full.digitKey(8), "8"}, {full.digitKey(9), "9"}, {full.digitKey(0), "0"}};
     for (const Key& key : keys) {
         full.passcodeEdit->clear();
         full.clockedInView->setFocus();
@@ -102,14 +102,14 @@ TEST_F(FullScreen, TheKeysTypeTheirDigitsAndEnterPunches)
         EXPECT_EQ(full.focusWidget(), full.passcodeEdit);
     }
     full.passcodeEdit->clear();
-    for (ClickLabel* key : {full.key1, full.key2, full.key3, full.key4})
+    for (ClickLabel* key : {full.digitKey(1), full.digitKey(2), full.digitKey(3), full.digitKey(4)})
         QTest::mouseClick(key, Qt::LeftButton);
     EXPECT_EQ(beeper.count, 0);
-    QTest::mouseClick(full.key5, Qt::LeftButton);
+    QTest::mouseClick(full.digitKey(5), Qt::LeftButton);
     EXPECT_EQ(full.passcodeEdit->text(), QStringLiteral("1234"));
     EXPECT_EQ(beeper.count, 1);
 
-    QTest::mouseClick(full.enterKey, Qt::LeftButton);
+    QTest::mouseClick(full.enterKey(), Qt::LeftButton);
     EXPECT_EQ(field("1234", "InOut"), QStringLiteral("i170412142026"));
     EXPECT_EQ(copied(), (QStringList{"Ann Lee (5:04pm)", "Bob Roe (8:00am)"})) << "shown at once";
     EXPECT_EQ(full.passcodeEdit->text(), QString());
@@ -139,11 +139,11 @@ TEST_F(FullScreen, TheEnterKeysChecksShowTheirMessages)
         QTest::keyClicks(full.passcodeEdit, QLatin1String(c.typed));
         QTest::keyPress(full.passcodeEdit, Qt::Key_Return);
         EXPECT_EQ(prompter.messages(), QStringList{QLatin1String(c.message)});
-        EXPECT_EQ(fontColor(full.enterKey), c.checkFails ? black : lime);
+        EXPECT_EQ(fontColor(full.enterKey()), c.checkFails ? black : lime);
         EXPECT_EQ(full.passcodeEdit->text(), QString());
         EXPECT_EQ(full.focusWidget(), full.passcodeEdit);
         QTest::keyRelease(full.passcodeEdit, Qt::Key_Return);
-        EXPECT_EQ(fontColor(full.enterKey), black);
+        EXPECT_EQ(fontColor(full.enterKey()), black);
     }
     EXPECT_EQ(form.passcodeEdit->text(), QString()) << "an unknown passcode empties the main box too";
     EXPECT_EQ(copied(), QStringList{"Bob Roe (8:00am)"});
@@ -152,17 +152,17 @@ TEST_F(FullScreen, TheEnterKeysChecksShowTheirMessages)
 TEST_F(FullScreen, KeysLightWhilePressedUnlessPasscodesAreHidden)
 {
     startAndShow();
-    QTest::mousePress(full.key5, Qt::LeftButton);
-    EXPECT_EQ(fontColor(full.key5), lime);
-    QTest::mouseRelease(full.key5, Qt::LeftButton);
-    EXPECT_EQ(fontColor(full.key5), black);
+    QTest::mousePress(full.digitKey(5), Qt::LeftButton);
+    EXPECT_EQ(fontColor(full.digitKey(5)), lime);
+    QTest::mouseRelease(full.digitKey(5), Qt::LeftButton);
+    EXPECT_EQ(fontColor(full.digitKey(5)), black);
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         ClickLabel* lit;
-    } cases[] = {{Qt::Key_5, Qt::NoModifier, full.key5},
-                 {Qt::Key_7, Qt::KeypadModifier, full.key7},
-                 {Qt::Key_0, Qt::KeypadModifier, full.key0}};
+    } cases[] = {{Qt::Key_5, Qt::NoModifier, full.digitKey(5)},
+                 {Qt::Key_7, Qt::KeypadModifier, full.digitKey(7)},
+                 {Qt::Key_0, Qt::KeypadModifier, full.digitKey(0)}};
     for (const Case& c : cases) {
         QTest::keyPress(full.passcodeEdit, c.key, c.modifiers);
         EXPECT_EQ(fontColor(c.lit), lime) << c.lit->objectName().toStdString();
@@ -175,14 +175,14 @@ TEST_F(FullScreen, KeysLightWhilePressedUnlessPasscodesAreHidden)
     full.show();
     EXPECT_EQ(full.passcodeEdit->echoMode(), QLineEdit::Password);
     QTest::keyPress(full.passcodeEdit, Qt::Key_5);
-    EXPECT_EQ(fontColor(full.key5), black);
+    EXPECT_EQ(fontColor(full.digitKey(5)), black);
     QTest::keyRelease(full.passcodeEdit, Qt::Key_5);
     QTest::keyClicks(full.passcodeEdit, QStringLiteral("678"));
     EXPECT_EQ(full.passcodeEdit->displayText(), QStringLiteral("****"));
     QTest::keyPress(full.passcodeEdit, Qt::Key_Return);
-    EXPECT_EQ(fontColor(full.enterKey), lime);
+    EXPECT_EQ(fontColor(full.enterKey()), lime);
     QTest::keyRelease(full.passcodeEdit, Qt::Key_Return);
-    EXPECT_EQ(fontColor(full.enterKey), black);
+    EXPECT_EQ(fontColor(full.enterKey()), black);
 }
 
 TEST_F(FullScreen, TheRefreshSpotRebuildsTheListForTheNextTick)

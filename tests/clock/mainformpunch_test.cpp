@@ -98,7 +98,7 @@ TEST_F(MainFormPunch, TheEnterKeysChecksShowTheirMessages)
         focusElsewhere();
         QTest::keyPress(form.passcodeEdit, Qt::Key_Return);
         EXPECT_EQ(prompter.messages(), QStringList{c.message});
-        EXPECT_EQ(fontColor(form.enterKey), black) << "the checks put the Enter key back to black";
+        EXPECT_EQ(fontColor(form.enterKey()), black) << "the checks put the Enter key back to black";
         EXPECT_EQ(form.passcodeEdit->text(), QString());
         EXPECT_EQ(form.focusWidget(), form.passcodeEdit);
         QTest::keyRelease(form.passcodeEdit, Qt::Key_Return);
@@ -108,11 +108,11 @@ TEST_F(MainFormPunch, TheEnterKeysChecksShowTheirMessages)
 
     // Clicked with the mouse: an empty box stays as it is.
     prompter.clear();
-    QTest::mouseClick(form.enterKey, Qt::LeftButton);
+    QTest::mouseClick(form.enterKey(), Qt::LeftButton);
     EXPECT_EQ(prompter.messages(), QStringList{empty});
-    QTest::mouseClick(form.key1, Qt::LeftButton);
-    QTest::mouseClick(form.key2, Qt::LeftButton);
-    QTest::mouseClick(form.enterKey, Qt::LeftButton);
+    QTest::mouseClick(form.digitKey(1), Qt::LeftButton);
+    QTest::mouseClick(form.digitKey(2), Qt::LeftButton);
+    QTest::mouseClick(form.enterKey(), Qt::LeftButton);
     EXPECT_EQ(prompter.messages(), (QStringList{empty, notFour}));
     EXPECT_EQ(form.passcodeEdit->text(), QString());
 }
@@ -120,8 +120,8 @@ TEST_F(MainFormPunch, TheEnterKeysChecksShowTheirMessages)
 TEST_F(MainFormPunch, TheKeypadTypesUpToFourDigitsAndBeepsAtTheFifth)
 {
     start({{"Ann Lee", "7410", "", ""}});
-    QLabel* const keys[] = {form.key0, form.key1, form.key2, form.key3, form.key4,
-                            form.key5, form.key6, form.key7, form.key8, form.key9};
+    QLabel* const keys[] = {form.digitKey(0), form.digitKey(1), form.digitKey(2), form.digitKey(3), form.digitKey(4),
+                            form.digitKey(5), form.digitKey(6), form.digitKey(7), form.digitKey(8), form.digitKey(9)};
     for (int digit = 0; digit < 10; ++digit) {
         form.passcodeEdit->clear();
         focusElsewhere();
@@ -130,17 +130,17 @@ TEST_F(MainFormPunch, TheKeypadTypesUpToFourDigitsAndBeepsAtTheFifth)
         EXPECT_EQ(form.focusWidget(), form.passcodeEdit);
     }
     form.passcodeEdit->clear();
-    for (QLabel* key : {form.key7, form.key4, form.key1})
+    for (QLabel* key : {form.digitKey(7), form.digitKey(4), form.digitKey(1)})
         QTest::mouseClick(key, Qt::LeftButton);
     EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("741"));
-    QTest::mouseClick(form.key0, Qt::LeftButton);
+    QTest::mouseClick(form.digitKey(0), Qt::LeftButton);
     EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("7410"));
     EXPECT_EQ(beeper.count, 0);
-    QTest::mouseClick(form.key5, Qt::LeftButton);
+    QTest::mouseClick(form.digitKey(5), Qt::LeftButton);
     EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("7410"));
     EXPECT_EQ(beeper.count, 1);
 
-    QTest::mouseClick(form.enterKey, Qt::LeftButton);
+    QTest::mouseClick(form.enterKey(), Qt::LeftButton);
     EXPECT_EQ(field("7410", "InOut"), QStringLiteral("i170412142026"));
     EXPECT_EQ(listed(), QStringList{"Ann Lee (5:04pm)"});
 }
@@ -148,23 +148,23 @@ TEST_F(MainFormPunch, TheKeypadTypesUpToFourDigitsAndBeepsAtTheFifth)
 TEST_F(MainFormPunch, KeysAreLimeWhilePressed)
 {
     start({{"Ann Lee", "1234", "", ""}});
-    QTest::mousePress(form.key2, Qt::LeftButton);
-    EXPECT_EQ(fontColor(form.key2), lime);
-    QTest::mouseRelease(form.key2, Qt::LeftButton);
-    EXPECT_EQ(fontColor(form.key2), black);
-    QTest::mousePress(form.key9, Qt::RightButton);
-    EXPECT_EQ(fontColor(form.key9), lime);
-    QTest::mouseRelease(form.key9, Qt::RightButton);
-    EXPECT_EQ(fontColor(form.key9), black);
+    QTest::mousePress(form.digitKey(2), Qt::LeftButton);
+    EXPECT_EQ(fontColor(form.digitKey(2)), lime);
+    QTest::mouseRelease(form.digitKey(2), Qt::LeftButton);
+    EXPECT_EQ(fontColor(form.digitKey(2)), black);
+    QTest::mousePress(form.digitKey(9), Qt::RightButton);
+    EXPECT_EQ(fontColor(form.digitKey(9)), lime);
+    QTest::mouseRelease(form.digitKey(9), Qt::RightButton);
+    EXPECT_EQ(fontColor(form.digitKey(9)), black);
     EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("2")) << "only the left button types";
 
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         QLabel* lit;
-    } cases[] = {{Qt::Key_5, Qt::NoModifier, form.key5},
-                 {Qt::Key_7, Qt::KeypadModifier, form.key7},
-                 {Qt::Key_0, Qt::KeypadModifier, form.key0}};
+    } cases[] = {{Qt::Key_5, Qt::NoModifier, form.digitKey(5)},
+                 {Qt::Key_7, Qt::KeypadModifier, form.digitKey(7)},
+                 {Qt::Key_0, Qt::KeypadModifier, form.digitKey(0)}};
     for (const Case& c : cases) {
         form.passcodeEdit->clear();
         QTest::keyPress(form.passcodeEdit, c.key, c.modifiers);
@@ -174,7 +174,7 @@ TEST_F(MainFormPunch, KeysAreLimeWhilePressed)
     }
     QTest::keyPress(form.passcodeEdit, Qt::Key_A);
     QTest::keyRelease(form.passcodeEdit, Qt::Key_A);
-    for (QLabel* key : {form.key1, form.key5, form.enterKey})
+    for (QLabel* key : {form.digitKey(1), form.digitKey(5), form.enterKey()})
         EXPECT_EQ(fontColor(key), black);
 }
 
@@ -183,17 +183,17 @@ TEST_F(MainFormPunch, HiddenPasscodesLightOnlyTheEnterKey)
     start({{"Ann Lee", "1234", "", ""}}, "hdpscd=1\r\n");
     for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) {
         QTest::keyPress(form.passcodeEdit, key);
-        for (QLabel* label : {form.key1, form.key2, form.key3, form.key4})
+        for (QLabel* label : {form.digitKey(1), form.digitKey(2), form.digitKey(3), form.digitKey(4)})
             EXPECT_EQ(fontColor(label), black);
         QTest::keyRelease(form.passcodeEdit, key);
     }
     EXPECT_EQ(form.passcodeEdit->text(), QStringLiteral("1234"));
     EXPECT_EQ(form.passcodeEdit->displayText(), QStringLiteral("****"));
     QTest::keyPress(form.passcodeEdit, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(fontColor(form.enterKey), lime);
+    EXPECT_EQ(fontColor(form.enterKey()), lime);
     EXPECT_EQ(field("1234", "InOut"), QStringLiteral("i170412142026"));
     QTest::keyRelease(form.passcodeEdit, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(fontColor(form.enterKey), black);
+    EXPECT_EQ(fontColor(form.enterKey()), black);
 }
 
 TEST_F(MainFormPunch, TheListIsInNameOrderWithoutRegardToCase)
@@ -383,11 +383,11 @@ TEST_F(MainFormPunch, TheWindowIsABorderlessClockFace)
     EXPECT_EQ(fontColor(form.clockCaption), QColor(0, 0, 128));
     EXPECT_EQ(form.passcodeEdit->size(), QSize(43, 17));
     EXPECT_EQ(form.passcodeEdit->palette().color(QPalette::Text), QColor(Qt::red));
-    EXPECT_EQ(form.enterKey->text(), QStringLiteral("Enter"));
-    EXPECT_EQ(form.enterKey->size(), QSize(60, 30));
-    EXPECT_EQ(form.key1->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.key0->text(), QStringLiteral("0"));
-    EXPECT_EQ(form.key1->font().pixelSize(), 24);
+    EXPECT_EQ(form.enterKey()->text(), QStringLiteral("Enter"));
+    EXPECT_EQ(form.enterKey()->size(), QSize(60, 30));
+    EXPECT_EQ(form.digitKey(1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.digitKey(0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.digitKey(1)->font().pixelSize(), 24);
     EXPECT_TRUE(form.clockedInView->isReadOnly());
     EXPECT_EQ(form.clockedInView->palette().color(QPalette::Text), lime);
     EXPECT_EQ(form.clockedInView->palette().color(QPalette::Base), black);
