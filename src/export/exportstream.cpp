@@ -46,16 +46,20 @@ void ExportStream::StrWrite(const QString& text) { writeEncoded(text, false); }
 
 void ExportStream::StrWriteln(const QString& text) { writeEncoded(text, true); }
 
-// Each line of a large export passes here: UTF-8 is encoded into one buffer kept from line to line.
+// Each line of a large export passes here: it is encoded into one buffer kept from line to line.
 void ExportStream::writeEncoded(const QString& text, bool lineEnd)
 {
-    if (encoding_ != Encoding::Utf8) {
-        Write(lineEnd ? Encode(text) + "\r\n" : Encode(text));
-        return;
+    char* end = nullptr;
+    if (encoding_ == Encoding::Utf8) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        buffer_.resize(encoder.requiredSpace(text.size()) + 2);
+        end = encoder.appendToBuffer(buffer_.data(), text);
+    } else {
+        buffer_.resize(text.size() + 2);
+        end = buffer_.data();
+        for (QChar c : text)
+            *end++ = textfile::windows1252Byte(c.unicode());
     }
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    buffer_.resize(encoder.requiredSpace(text.size()) + 2);
-    char* end = encoder.appendToBuffer(buffer_.data(), text);
     if (lineEnd) {
         *end++ = '\r';
         *end++ = '\n';

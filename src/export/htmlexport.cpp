@@ -92,27 +92,33 @@ QString HtmlWriter::NormalString(const QString& text) const
 {
     QString result;
     result.reserve(text.size());
+    appendNormal(result, text);
+    return result;
+}
+
+// Appends straight to the row being built, so a cell costs no string of its own.
+void HtmlWriter::appendNormal(QString& out, const QString& text) const
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         // CR LF, a lone CR and a lone LF each break the line once.
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
-            result += QLatin1String("<br>");
+            out += QLatin1String("<br>");
             continue;
         }
         if (c.unicode() > 0xFF || !SpecialChars.test(c.unicode())) {
-            result += c;
+            out += c;
             continue;
         }
         switch (c.unicode()) {
-        case '"': result += QLatin1String("&quot;"); break;
-        case '&': result += QLatin1String("&amp;"); break;
-        case '<': result += QLatin1String("&lt;"); break;
-        default: result += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        default: out += QLatin1String("&gt;"); break;
         }
     }
-    return result;
 }
 
 void HtmlWriter::fillAlignments()
@@ -240,21 +246,21 @@ void HtmlWriter::startPage(const QString& pageName, const QStringList& styleShee
     }
 }
 
+// The row is built in one string kept from row to row and written at once.
 void HtmlWriter::writeDataRow(bool oddRow)
 {
     const QList<FieldDef>& fields = Dataset()->Fields();
     const FontSpec& textFont = HTMLOptions.TextFont;
     const ColorRef rowColor = oddRow ? TableOptions.OddRowBgColor : TableOptions.TableBgColor;
-    page_->StrWriteln(QStringLiteral("  <tr>"));
+    QString& row = row_;
+    row.resize(0);
+    row += QLatin1String("  <tr>\r\n");
     for (int i : exported_) {
         const FieldDef& field = fields[i];
         QString text = GetDataStr(field);
-        if (!(field.type == FieldType::ftBoolean && BoolAsCheckBox)) {
+        const bool normalised = !(field.type == FieldType::ftBoolean && BoolAsCheckBox);
+        if (normalised)
             GetExportText(field, text);
-            text = NormalString(text);
-        }
-        if (text.isEmpty())
-            text = QStringLiteral("&nbsp;"); // with its semicolon, which HTML parsers require
 
         auto align = static_cast<HtmlAlign>(alignments_.GetValue(i));
         FontSpec font = textFont;
@@ -268,7 +274,7 @@ void HtmlWriter::writeDataRow(bool oddRow)
             items.append(QStringLiteral("font-family: %1").arg(font.name));
         if (font.size != textFont.size)
             items.append(QStringLiteral("font-size: %1pt").arg(font.size));
-        if (ColorFromQColor(font.color) != ColorFromQColor(textFont.color))
+        if (font.color != textFont.color && ColorFromQColor(font.color) != ColorFromQColor(textFont.color))
             items.append(QStringLiteral("color: %1").arg(HTMLColorText(ColorFromQColor(font.color))));
         if (font.bold != textFont.bold)
             items.append(QStringLiteral("font-weight: %1").arg(font.bold ? "bold" : "normal"));
@@ -277,17 +283,28 @@ void HtmlWriter::writeDataRow(bool oddRow)
         if (font.underline != textFont.underline)
             items.append(QStringLiteral("text-decoration: %1").arg(font.underline ? "underline" : "none"));
 
-        QString line = oddRow ? QStringLiteral("    <td class=\"TrOdd\"") : QStringLiteral("    <td class=\"TrRows\"");
-        if (align != HtmlAlign::halNone)
-            line += QStringLiteral(" align=") + alignName(align);
-        if (!items.isEmpty())
-            line += QStringLiteral(" style=\"%1\"").arg(items.join(QStringLiteral("; ")));
-        line += QLatin1Char('>');
-        line += text;
-        line += QStringLiteral("</td>");
-        page_->StrWriteln(line);
+        row += oddRow ? QLatin1String("    <td class=\"TrOdd\"") : QLatin1String("    <td class=\"TrRows\"");
+        if (align != HtmlAlign::halNone) {
+            row += QLatin1String(" align=");
+            row += alignName(align);
+        }
+        if (!items.isEmpty()) {
+            row += QLatin1String(" style=\"");
+            row += items.join(QStringLiteral("; "));
+            row += QLatin1Char('"');
+        }
+        row += QLatin1Char('>');
+        const qsizetype textStart = row.size();
+        if (normalised)
+            appendNormal(row, text);
+        else
+            row += text;
+        if (row.size() == textStart)
+            row += QLatin1String("&nbsp;"); // with its semicolon, which HTML parsers require
+        row += QLatin1String("</td>\r\n");
     }
-    page_->StrWriteln(QStringLiteral("  </tr>"));
+    row += QLatin1String("  </tr>");
+    page_->StrWriteln(row);
 }
 
 void HtmlWriter::writeTrailer()

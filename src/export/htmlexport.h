@@ -61,6 +61,8 @@ private:
     void writeStyle(ExportStream& page, const QStringList& styleSheet, const QString& pageName) const;
     QList<int> exported_; // the exported fields of the running export
     void writeDataRow(bool oddRow);
+    // NormalString's text appended to out.
+    void appendNormal(QString& out, const QString& text) const;
     void writeTrailer();
     void closePage();
     void writeIndex(const QStringList& styleSheet);
@@ -71,6 +73,7 @@ private:
     int maxRecords_ = 0;
     IntegerList alignments_;
     std::unique_ptr<ExportStream> page_;
+    QString row_; // the row being written, kept for the next one
     QStringList pageFileNames_; // the numbered pages of the running export
 };
 

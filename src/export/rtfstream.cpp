@@ -10,9 +10,7 @@ namespace {
 bool inWindows1252(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return true;
-    return textfile::encodeWindows1252(QString(c)) != "?";
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF) || textfile::windows1252Byte(u) != '?';
 }
 
 int byteSize(const QString& text) { return static_cast<int>(textfile::encodeWindows1252(RtfChars(text)).size()); }

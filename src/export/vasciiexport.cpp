@@ -60,9 +60,12 @@ void appendQuoted(QString& out, const QString& text)
     out += u'"';
 }
 
-QString rightAligned(const QString& text, int width)
+// The text right-aligned in a column of the width, appended to the line.
+void appendRightAligned(QString& line, const QString& text, int width)
 {
-    return text.size() < width ? QString(width - text.size(), u' ') + text : text;
+    if (text.size() < width)
+        line.resize(line.size() + width - text.size(), u' ');
+    line += text;
 }
 
 } // namespace
@@ -361,7 +364,7 @@ bool AsciiWriter::writeText()
     if (ColHeaders()) {
         for (int i : exported_) {
             widths_[i] = std::max(widths_[i], static_cast<int>(captions[i].size()));
-            line += rightAligned(captions[i], widths_[i] + spacing);
+            appendRightAligned(line, captions[i], widths_[i] + spacing);
         }
         out_->StrWriteln(line);
         out_->NewLine();
@@ -372,7 +375,7 @@ bool AsciiWriter::writeText()
         for (int i : exported_) {
             QString text = GetDataStr(fields[i]);
             GetExportText(fields[i], text);
-            line += rightAligned(text, widths_[i] + spacing);
+            appendRightAligned(line, text, widths_[i] + spacing);
         }
         line += QStringLiteral("\r\n");
         out_->StrWrite(line);

@@ -24,18 +24,16 @@ QString alignWord(RtfAlign align)
     return {};
 }
 
-QString styleWords(bool bold, bool italic, bool underline, bool strikeOut)
+void appendStyleWords(QString& out, bool bold, bool italic, bool underline, bool strikeOut)
 {
-    QString words;
     if (bold)
-        words += QStringLiteral("\\b");
+        out += QLatin1String("\\b");
     if (italic)
-        words += QStringLiteral("\\i");
+        out += QLatin1String("\\i");
     if (underline)
-        words += QStringLiteral("\\ul");
+        out += QLatin1String("\\ul");
     if (strikeOut)
-        words += QStringLiteral("\\strike");
-    return words;
+        out += QLatin1String("\\strike");
 }
 
 // A cell's paragraph; its group's control words end at a blank, and without words the text follows the brace.
@@ -49,41 +47,47 @@ void appendCellText(QString& row, const QString& before, const QString& words, c
         row += u' ';
     }
     row += text;
-    row += QStringLiteral("}\\cell");
+    row += QLatin1String("}\\cell");
 }
 
 } // namespace
 
 QString RtfWriter::NormalString(const QString& text) const
 {
-    const auto special = [](QChar c) { return c == u'\\' || c == u'{' || c == u'}' || c.unicode() < 0x20; };
-    if (std::none_of(text.begin(), text.end(), special))
-        return text;
     QString result;
-    result.reserve(text.size() + 8);
+    appendNormal(result, text);
+    return result;
+}
+
+void RtfWriter::appendNormal(QString& out, const QString& text)
+{
+    const auto special = [](QChar c) { return c == u'\\' || c == u'{' || c == u'}' || c.unicode() < 0x20; };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        out += text;
+        return;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         // A line break in RTF text is only a word break: the value's own breaks become line breaks.
         if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-            result += QStringLiteral("\\line ");
+            out += QLatin1String("\\line ");
             continue;
         }
         // Other control characters are no text to a reader: a tab as the tab word, the rest as a visible code.
         if (c == u'\t') {
-            result += QStringLiteral("\\tab ");
+            out += QLatin1String("\\tab ");
             continue;
         }
         if (c.unicode() < 0x20) {
-            result += QStringLiteral("[U+%1]").arg(static_cast<int>(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+            out += QStringLiteral("[U+%1]").arg(static_cast<int>(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
             continue;
         }
         if (special(c))
-            result += u'\\';
-        result += c;
+            out += u'\\';
+        out += c;
     }
-    return result;
 }
 
 void RtfWriter::GetRTFCellParams(const FieldDef& field, RtfAlign& align, FontSpec& font, QColor& background)
@@ -123,8 +127,8 @@ bool RtfWriter::Execute()
 
     if (ColHeaders()) {
         rtf_->SetFont(headerFont, true);
-        const QString words =
-            styleWords(headerFont.bold, headerFont.italic, headerFont.underline, headerFont.strikeOut);
+        QString words;
+        appendStyleWords(words, headerFont.bold, headerFont.italic, headerFont.underline, headerFont.strikeOut);
         QString row;
         for (int i : exported)
             appendCellText(row, {}, words, NormalString(captions[i]));
@@ -179,31 +183,41 @@ void RtfWriter::writeColumns(const QList<int>& exported)
     }
 }
 
+// Appended straight to the row: a plain cell costs no string of its own.
 void RtfWriter::appendCell(QString& row, const FieldDef& field)
 {
     const FontSpec& defaultFont = RTFOptions.DefaultFont;
     QString text = GetDataStr(field);
     GetExportText(field, text);
-    if (std::any_of(text.begin(), text.end(),
+    if (std::any_of(text.cbegin(), text.cend(),
                     [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n'; }))
         CountReplacedValue();
-    text = NormalString(text);
 
     FontSpec font = defaultFont;
     RtfAlign align = IsNumericField(field.type) ? RtfAlign::ralRight : RtfAlign::ralNone;
-    QColor background = Qt::white;
+    static const QColor white(Qt::white);
+    QColor background = white;
     GetRTFCellParams(field, align, font, background);
 
+    // The font's colour enters the colour table before the background's, as their numbers say.
     QString words;
     if (font.name.compare(defaultFont.name, Qt::CaseInsensitive) != 0)
         words += rtf_->SetFont(font, false);
     if (font.color != defaultFont.color)
         words += rtf_->GetColorText(font.color, false);
-    words += styleWords(font.bold || defaultFont.bold, font.italic || defaultFont.italic,
-                        font.underline || defaultFont.underline, font.strikeOut || defaultFont.strikeOut);
-    QString before = background != QColor(Qt::white) ? rtf_->GetColorText(background, true) : QString();
-    before += alignWord(align);
-    appendCellText(row, before, words, text);
+    appendStyleWords(words, font.bold || defaultFont.bold, font.italic || defaultFont.italic,
+                     font.underline || defaultFont.underline, font.strikeOut || defaultFont.strikeOut);
+    row += kCellStart;
+    if (background != white)
+        row += rtf_->GetColorText(background, true);
+    row += alignWord(align);
+    row += u'{';
+    if (!words.isEmpty()) {
+        row += words;
+        row += u' ';
+    }
+    appendNormal(row, text);
+    row += QLatin1String("}\\cell");
 }
 
 void RtfWriter::writeClosing()

@@ -48,6 +48,8 @@ protected:
 private:
     void writeColumns(const QList<int>& exported);
     void appendCell(QString& row, const FieldDef& field);
+    // NormalString's text appended to out.
+    static void appendNormal(QString& out, const QString& text);
     void writeClosing();
 
     std::unique_ptr<RtfStream> rtf_;

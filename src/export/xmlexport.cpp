@@ -146,6 +146,8 @@ public:
 
     void WriteLn(const QString& text)
     {
+        if (charset_ == Charset::Utf8)
+            return stream_->StrWriteln(text);
         stream_->Write(encode(charset_, text));
         stream_->NewLine();
     }
@@ -182,38 +184,43 @@ XmlWriter::XmlWriter()
         SpecialChars.set(static_cast<unsigned char>(c));
 }
 
-QString XmlWriter::NormalString(const QString& text) const { return attributeText(text, nullptr); }
-
-// Sets *replaced when a character no XML document may hold was replaced.
-QString XmlWriter::attributeText(const QString& text, bool* replaced) const
+QString XmlWriter::NormalString(const QString& text) const
 {
     QString result;
     result.reserve(text.size());
+    appendAttributeText(result, text, nullptr);
+    return result;
+}
+
+// Sets *replaced when a character no XML document may hold was replaced.
+void XmlWriter::appendAttributeText(QString& out, const QString& text, bool* replaced) const
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.unicode() <= 0xFF && SpecialChars.test(c.unicode())) {
             switch (c.unicode()) {
-            case '"': result += QLatin1String("&quot;"); break;
-            case '&': result += QLatin1String("&amp;"); break;
-            case '<': result += QLatin1String("&lt;"); break;
-            default: result += QLatin1String("&gt;"); break;
+            case '"': out += QLatin1String("&quot;"); break;
+            case '&': out += QLatin1String("&amp;"); break;
+            case '<': out += QLatin1String("&lt;"); break;
+            default: out += QLatin1String("&gt;"); break;
             }
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            result += c;
-            result += text[++i];
+            out += c;
+            out += text[++i];
         } else if (c == u'\t' || c == u'\n' || c == u'\r') {
             // Written raw, a parser would read each as a blank in an attribute value.
-            result += QStringLiteral("&#%1;").arg(c.unicode());
+            out += QLatin1String("&#");
+            out += QString::number(c.unicode());
+            out += QLatin1Char(';');
         } else if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() >= 0xFFFE) {
             // No XML document may hold these characters, not even as references.
             if (replaced)
                 *replaced = true;
-            result += QChar(QChar::ReplacementCharacter);
+            out += QChar(QChar::ReplacementCharacter);
         } else {
-            result += c;
+            out += c;
         }
     }
-    return result;
 }
 
 bool XmlWriter::Execute()
@@ -250,18 +257,27 @@ bool XmlWriter::Execute()
         }
         file.StartTagLn(QStringLiteral("ROWDATA"));
         int recNo = data.RecNo();
+        // Each row is built in one string kept from row to row.
+        QString row;
         while (!data.Eof()) {
-            QStringList attributes;
+            row.resize(0);
+            row += QLatin1String("<ROW ");
             for (int n = 0; n < exported.size(); ++n) {
                 const FieldDef& field = fields[exported[n]];
                 QString text = GetDataStr(field);
                 GetExportText(field, text);
+                if (n > 0)
+                    row += QLatin1Char(' ');
+                row += names[n];
+                row += QLatin1String("=\"");
                 bool replaced = false;
-                attributes.append(attribute(names[n], attributeText(text, &replaced)));
+                appendAttributeText(row, text, &replaced);
+                row += QLatin1Char('"');
                 if (replaced)
                     CountReplacedValue();
             }
-            file.StartEndTagLn(QStringLiteral("ROW"), attributes.join(QLatin1Char(' ')));
+            row += QLatin1String("/>");
+            file.WriteLn(row);
             data.Next();
             if (!data.Eof())
                 ++recNo;

@@ -30,7 +30,7 @@ public:
     XmlSettings XMLOptions;
 
 private:
-    QString attributeText(const QString& text, bool* replaced) const;
+    void appendAttributeText(QString& out, const QString& text, bool* replaced) const;
 };
 
 } // namespace kestrum

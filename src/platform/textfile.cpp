@@ -107,25 +107,20 @@ QStringList decodeLines(const QByteArray& bytes)
     return lines;
 }
 
+char windows1252HighByte(char16_t u)
+{
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
 QByteArray encodeWindows1252(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(static_cast<char>(u));
-            continue;
-        }
-        char replacement = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kCp1252High[i] == u) {
-                replacement = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        bytes.append(replacement);
-    }
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (QChar ch : text)
+        *out++ = windows1252Byte(ch.unicode());
     return bytes;
 }
 

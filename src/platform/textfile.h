@@ -17,6 +17,13 @@ QString decode(const QByteArray& bytes);
 // in Windows-1252 and newer ones in UTF-8 reads right throughout.
 QStringList decodeLines(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text);
+// The byte encodeWindows1252 writes for a UTF-16 unit outside Latin-1's printable ranges.
+char windows1252HighByte(char16_t u);
+// The byte encodeWindows1252 writes for one UTF-16 unit.
+inline char windows1252Byte(char16_t u)
+{
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? static_cast<char>(u) : windows1252HighByte(u);
+}
 // True when encodeWindows1252 keeps every character of the text (writes no "?" in place of one).
 bool fitsWindows1252(QStringView text);
 
