@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QStringEncoder>
+#include <algorithm>
 #include <new>
 
 namespace kestrum {
@@ -56,9 +57,8 @@ void ExportStream::writeEncoded(const QString& text, bool lineEnd)
         end = encoder.appendToBuffer(buffer_.data(), text);
     } else {
         buffer_.resize(text.size() + 2);
-        end = buffer_.data();
-        for (QChar c : text)
-            *end++ = textfile::windows1252Byte(c.unicode());
+        end = std::transform(text.cbegin(), text.cend(), buffer_.data(),
+                             [](QChar c) { return textfile::windows1252Byte(c.unicode()); });
     }
     if (lineEnd) {
         *end++ = '\r';

@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
+
 namespace kestrum {
 
 namespace {
@@ -19,9 +21,9 @@ int byteSize(const QString& text) { return static_cast<int>(textfile::encodeWind
 
 QString RtfChars(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && inWindows1252(text[i]))
-        ++i;
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    qsizetype i = std::find_if_not(begin, end, inWindows1252) - begin;
     if (i == text.size())
         return text;
     QString result = text.left(i);
