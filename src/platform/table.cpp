@@ -873,14 +873,7 @@ std::vector<std::vector<QString>> Table::readColumnsWhere(const QStringList& fie
 
 // ---- transactions
 
-Table::Transaction::Transaction(Table& table) : table_(table)
-{
-    table_.requireWritable();
-    if (table_.transactionDepth_ > 0)
-        throw TableError(QStringLiteral("A transaction is already running on %1").arg(table_.fileName_));
-    table_.exec("BEGIN IMMEDIATE");
-    table_.transactionDepth_ = 1;
-}
+Table::Transaction::Transaction(Table& table) : Transaction(table, busyTimeoutMs) {}
 
 Table::Transaction::Transaction(Table& table, int maxWaitMs) : table_(table)
 {
