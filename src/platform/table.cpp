@@ -340,11 +340,12 @@ void Table::Close()
 
 void Table::fail(const QString& what) const
 {
-    if (fileCheck_ && db_)
-        fileCheck_->NoteEngineError(sqlite3_errcode(db_));
+    const bool damaged = fileCheck_ && db_ && fileCheck_->NoteEngineError(sqlite3_errcode(db_));
     // A commit the file check refused: the engine only knows that its commit hook said no.
     const QString refusal = fileCheck_ ? fileCheck_->TakeRefusal() : QString();
-    throw TableError(QStringLiteral("%1: %2").arg(fileName_, refusal.isEmpty() ? what : refusal));
+    // Damage met on reading a page: the log beside the file may still hold the last changes, and is kept.
+    const QString text = !refusal.isEmpty() ? refusal : damaged ? what + fileCheck_->RecoveryNote() : what;
+    throw TableError(QStringLiteral("%1: %2").arg(fileName_, text));
 }
 
 void Table::requireActive() const

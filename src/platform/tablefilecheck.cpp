@@ -118,11 +118,12 @@ int TableFileCheck::afterCommit(void* self, sqlite3* db, const char* schema, int
     return SQLITE_OK;
 }
 
-void TableFileCheck::NoteEngineError(int code)
+bool TableFileCheck::NoteEngineError(int code)
 {
     const int primary = code & 0xFF;
-    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        foundDamaged_ = true;
+    const bool damage = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    foundDamaged_ = foundDamaged_ || damage;
+    return damage;
 }
 
 QString TableFileCheck::TakeRefusal() { return std::exchange(refusal_, QString()); }

@@ -33,7 +33,8 @@ public:
     // takes over its checkpoints, so the write-ahead log is only ever copied into a file that passes.
     void Guard(sqlite3* db);
     // After the engine found the file damaged it is a fault for good: what the log holds must not go into it.
-    void NoteEngineError(int code);
+    // True when this error is such damage.
+    bool NoteEngineError(int code);
     // The fault that refused the last commit, as its message; once, then empty.
     QString TakeRefusal();
     // Where the changes not yet in the file wait, as the end of a message; empty when nothing waits.

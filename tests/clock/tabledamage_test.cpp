@@ -20,10 +20,7 @@ struct Damage {
     const char* fault; // the refusal's reason; %1 stands for the file's length before the damage
 };
 
-// The employee table damaged while the clock runs, as a failing disk or another program would: punches after the
-// damage are refused with the database error, and the write-ahead log, the only copy of the punches taken
-// before, is kept beside the damaged file instead of being copied into it at the shut-down.
-class TableDamage : public kestrum::testing::StartedForm, public ::testing::WithParamInterface<Damage> {
+class LongCards : public kestrum::testing::StartedForm {
 protected:
     // Employees with long cards, so the file holds pages well past its first few.
     void fillTable()
@@ -42,6 +39,11 @@ protected:
         transaction.Commit();
     }
 };
+
+// The employee table damaged while the clock runs, as a failing disk or another program would: punches after the
+// damage are refused with the database error, and the write-ahead log, the only copy of the punches taken
+// before, is kept beside the damaged file instead of being copied into it at the shut-down.
+class TableDamage : public LongCards, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(TableDamage, NoPunchIsAcknowledgedAfterTheDamageAndTheLogKeepsEveryOneBefore)
 {
@@ -108,5 +110,54 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              "another program has written to it"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using TableDamageAtNextStart = LongCards;
+
+// Starts the clock on the installation, does what the test asks with it and shuts it down again.
+QStringList runClock(ScriptedPrompter& prompter, const std::function<void(ClockWindow&)>& use)
+{
+    prompter.clear();
+    splashForm = new SplashForm;
+    ClockWindow clock;
+    clock.SetStartupPause([](int) {});
+    clock.show();
+    if (clock.StartupDone())
+        use(clock);
+    clock.close();
+    return prompter.messages();
+}
+
+// Pages overwritten in the middle of the file leave its header and length as they were: the next start finds the
+// damage only when the engine reads those pages, and must say then where the last punches are kept.
+TEST_F(TableDamageAtNextStart, TheMessageNamesTheKeptLog)
+{
+    fillTable();
+    const QString wal = tablePath() + QStringLiteral("-wal");
+    const QStringList firstRun = runClock(prompter, [&](ClockWindow& clock) {
+        QTest::keyClicks(clock.passcodeEdit, QStringLiteral("5001"));
+        QTest::keyClick(clock.passcodeEdit, Qt::Key_Return);
+        QFile file(tablePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(4096);
+        file.write(QByteArray(4 * 4096, '\xA5'));
+    });
+    ASSERT_EQ(firstRun, QStringList());
+    ASSERT_GT(QFileInfo(wal).size(), 0);
+    const QByteArray damaged = fileBytes(tablePath());
+    const QByteArray log = fileBytes(wal);
+
+    const QStringList shown = runClock(prompter, [](ClockWindow&) {});
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].startsWith(tablePath() + QStringLiteral(": "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("The changes not yet in the file are kept in ") + wal +
+                                  QStringLiteral(" for recovery.")))
+        << shown[0].toStdString();
+    EXPECT_EQ(fileBytes(tablePath()), damaged);
+    EXPECT_EQ(fileBytes(wal), log) << "the log stays as the last run left it";
+}
 
 } // namespace
