@@ -25,10 +25,9 @@ cmake --build "$build" -j "$(nproc)"
 cmake --install "$build" --prefix "$prefix"
 cp -- "$build/install_manifest.txt" "$manifest"
 setup="$prefix/bin/KestrumSetup"
-if "$setup" --installed >/dev/null; then
-  # An installation laid out earlier may still point at programs in a build tree.
-  "$setup" --link-programs
-else
-  "$setup" "${XDG_DATA_HOME:-$HOME/.local/share}/kestrum"
-fi
+# With no installation registered, KestrumSetup lays out the data directory, or registers it as it is when it is
+# already there (its registration lost with a user profile, say).
+"$setup" --installed >/dev/null || "$setup" "${XDG_DATA_HOME:-$HOME/.local/share}/kestrum"
+# An installation laid out earlier may still point at programs in a build tree.
+"$setup" --link-programs
 exec "$prefix/bin/KestrumDesk" "$@"

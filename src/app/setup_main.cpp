@@ -17,14 +17,17 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Lays out a new Kestrum installation in DIRECTORY (the employee table, the report tables and "
                        "the option files) and registers it, with a launcher for Kestrum Desk.\n"
-                       "It never changes an existing installation, and it never takes the registration from "
-                       "another installation unless asked to."));
+                       "When DIRECTORY already holds an installation, it only registers it (say, after the "
+                       "registration was lost with a user profile) and changes none of its files. It does so when "
+                       "no installation is registered or the registered one is gone; it never takes the "
+                       "registration from another installation that still exists unless asked to. A directory that "
+                       "holds only part of an installation is neither registered nor changed."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption replace(
         QStringLiteral("replace-registration"),
-        QStringLiteral("Register the new installation even though another one is registered. The other "
-                       "installation's files stay as they are."));
+        QStringLiteral("Register DIRECTORY, new or already there, even though another installation that still "
+                       "exists is registered. The other installation's files stay as they are."));
     // Used by scripts: succeeds, printing the directory, when an installation is registered and present.
     const QCommandLineOption installed(QStringLiteral("installed"),
                                        QStringLiteral("Print the registered installation's directory; fail when "
@@ -35,7 +38,8 @@ int main(int argc, char** argv)
     parser.addOption(replace);
     parser.addOption(installed);
     parser.addOption(link);
-    parser.addPositionalArgument(QStringLiteral("DIRECTORY"), QStringLiteral("Where to lay out the installation."));
+    parser.addPositionalArgument(QStringLiteral("DIRECTORY"),
+                                 QStringLiteral("Where to lay out the installation, or the installation to register."));
 
     // The help text names the program as it was called; the usage line names it plainly.
     QString usage = parser.helpText();
@@ -70,17 +74,27 @@ int main(int argc, char** argv)
         return refuse(directories.isEmpty() ? QStringLiteral("Give one directory.")
                                             : QStringLiteral("Give only one directory."));
 
+    using kestrum::installer::Outcome;
     try {
         if (parser.isSet(link)) {
             kestrum::installer::LinkPrograms(QCoreApplication::applicationDirPath());
             return 0;
         }
-        kestrum::installer::Install(
+        const kestrum::installer::Result result = kestrum::installer::Install(
             {directories.first(), QCoreApplication::applicationDirPath(), parser.isSet(replace)});
+        switch (result.outcome) {
+        case Outcome::LaidOut: out << "Kestrum installed in " << directories.first() << '\n'; break;
+        case Outcome::Registered:
+            out << "The Kestrum installation in " << result.dir
+                << " is now registered; none of its files was changed.\n";
+            break;
+        case Outcome::AlreadyRegistered:
+            out << "The Kestrum installation in " << result.dir << " is already registered; nothing was changed.\n";
+            break;
+        }
     } catch (const kestrum::KestrumError& error) {
         err << error.message() << '\n';
         return 1;
     }
-    out << "Kestrum installed in " << directories.first() << '\n';
     return 0;
 }

@@ -68,6 +68,27 @@ void linkPrograms(const QString& programDir, const QString& installDir)
     textfile::writeBytes(launcher, LauncherText(programDir, installDir).toUtf8());
 }
 
+QString registeredPath()
+{
+    return Registry().ReadString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"));
+}
+
+void registerPath(const QString& dir)
+{
+    Registry().WriteString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"), dir);
+}
+
+// The same directory, however it is written (a trailing "/", "..", a symbolic link on the way).
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (QDir::cleanPath(a) == QDir::cleanPath(b))
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 } // namespace
 
 QList<FieldDef> EmployeeFields()
@@ -113,7 +134,7 @@ QString LauncherPath() { return dataHome() + QStringLiteral("/applications/kestr
 
 QString RegisteredInstallation()
 {
-    const QString dir = Registry().ReadString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"));
+    const QString dir = registeredPath();
     return !dir.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) ? dir : QString();
 }
 
@@ -125,20 +146,52 @@ void LinkPrograms(const QString& programDir)
     linkPrograms(programDir, dir);
 }
 
-void Install(const Options& options)
+QStringList MissingParts(const QString& dir)
+{
+    QStringList missing;
+    if (!QFileInfo(dir + QStringLiteral("/opt32.dll")).isFile())
+        missing.append(QStringLiteral("opt32.dll"));
+    if (!QFileInfo(dir + QStringLiteral("/Employees")).isDir()) {
+        missing.append(QStringLiteral("Employees"));
+        return missing;
+    }
+    for (const TableLayout& table : Tables()) {
+        const QString relative = QStringLiteral("Employees/") + table.fileName;
+        if (!QFileInfo(dir + QLatin1Char('/') + relative).isFile())
+            missing.append(relative);
+    }
+    return missing;
+}
+
+Result Install(const Options& options)
 {
     if (options.installDir.isEmpty())
         throw KestrumError(QStringLiteral("Give the directory to install Kestrum in."));
     const QString dir = QDir(options.installDir).absolutePath();
     const QString employees = dir + QStringLiteral("/Employees");
-    if (QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) || QFileInfo::exists(employees))
-        throw KestrumError(QStringLiteral("%1 already holds a Kestrum installation; it was left as it is.").arg(dir));
+    const bool existing = QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) || QFileInfo::exists(employees);
+    if (existing) {
+        // Registering half an installation would only move the failure to the next start.
+        if (const QStringList missing = MissingParts(dir); !missing.isEmpty())
+            throw KestrumError(QStringLiteral("%1 holds only part of a Kestrum installation (missing: %2); it was "
+                                              "neither registered nor changed.")
+                                   .arg(dir, missing.join(QStringLiteral(", "))));
+        if (samePath(registeredPath(), dir))
+            return {Outcome::AlreadyRegistered, dir};
+    }
     const QString registered = RegisteredInstallation();
     if (!registered.isEmpty() && !options.replaceRegistration)
-        throw KestrumError(QStringLiteral("Kestrum is already installed in %1, and that installation stays "
-                                          "registered; nothing was changed.\nTo register a new installation in "
-                                          "%2 instead, run: KestrumSetup --replace-registration \"%2\"")
-                               .arg(registered, dir));
+        throw KestrumError(
+            QStringLiteral("Kestrum is already installed in %1, and that installation stays "
+                           "registered; nothing was changed.\nTo register %2 in %3 instead, run: "
+                           "KestrumSetup --replace-registration \"%3\"")
+                .arg(registered, existing ? QStringLiteral("the installation") : QStringLiteral("a new installation"),
+                     dir));
+
+    if (existing) {
+        registerPath(dir);
+        return {Outcome::Registered, dir};
+    }
 
     makeDir(employees);
     makeDir(dir + QStringLiteral("/Archive"));
@@ -149,7 +202,8 @@ void Install(const Options& options)
 
     // Written last: a start-up finds a complete installation or none.
     textfile::writeLines(dir + QStringLiteral("/opt32.dll"), NewOpt32Lines(), textfile::Access::OwnerOnly);
-    Registry().WriteString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"), dir);
+    registerPath(dir);
+    return {Outcome::LaidOut, dir};
 }
 
 } // namespace kestrum::installer

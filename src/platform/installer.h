@@ -22,17 +22,34 @@ QStringList NewOpt32Lines();
 struct Options {
     QString installDir;
     QString programDir; // where KestrumDesk and KestrumExport are, built or installed
-    // Register the new installation even when InstallPath names another one that still exists.
+    // Register installDir even when InstallPath names another installation that still exists.
     bool replaceRegistration = false;
 };
 
 // The directory InstallPath names when it holds an installation (its opt32.dll is there), else empty.
 QString RegisteredInstallation();
 
-// Lays out a new installation and registers it as InstallPath. Refuses, with a message and nothing changed,
-// to touch a directory that already holds an installation, and to take the registration from another
-// installation that still exists unless replaceRegistration is set. Throws KestrumError.
-void Install(const Options& options);
+// The parts of an installation that dir lacks, relative to it ("opt32.dll", "Employees/reportDataS.DB"); empty
+// when it holds a whole one. The Archive directory and the export tool link are not counted: both are made again
+// when needed.
+QStringList MissingParts(const QString& dir);
+
+enum class Outcome {
+    LaidOut,           // a new installation was laid out and registered
+    Registered,        // the installation already there was registered; none of its files changed
+    AlreadyRegistered, // it was registered already; nothing changed
+};
+
+struct Result {
+    Outcome outcome;
+    QString dir; // absolute
+};
+
+// Lays out a new installation and registers it as InstallPath. A directory that already holds a whole
+// installation is only registered, none of its files touched. Refuses, with a message and nothing changed, a
+// directory that holds only part of one, and to take the registration from another installation that still
+// exists unless replaceRegistration is set. Throws KestrumError.
+Result Install(const Options& options);
 
 // Points the registered installation's Employees/KestrumExport and the launcher at the programs in programDir
 // (after the programs moved, say from a build tree to an installed prefix). Throws KestrumError.

@@ -4,7 +4,6 @@
 #include "platform/registry.h"
 #include "tempinstallation.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,22 +26,64 @@ QString sqlite(const QString& db, const QString& sql)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-QByteArray treeDigest(const QString& dir)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    QStringList files;
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    for (const QString& f : files) {
-        QFile file(f);
-        file.open(QIODevice::ReadOnly);
-        hash.addData(f.toUtf8());
-        hash.addData(file.readAll());
+// Every entry under a directory as it stands: a file by its size and bytes, a link by its target, a directory by
+// its name. changes() lists what was added, removed or changed since, by relative path, so a failure names it.
+class TreeCopy {
+public:
+    explicit TreeCopy(const QString& dir, const QStringList& skipped = {}) : dir_(dir), skipped_(skipped)
+    {
+        entries_ = read();
     }
-    return hash.result();
-}
+
+    std::vector<std::string> changes() const
+    {
+        const std::map<QString, QByteArray> now = read();
+        std::vector<std::string> changed;
+        for (const auto& [path, entry] : entries_) {
+            const auto it = now.find(path);
+            if (it == now.end())
+                changed.push_back("removed " + path.toStdString());
+            else if (it->second != entry)
+                changed.push_back("changed " + path.toStdString());
+        }
+        for (const auto& [path, entry] : now)
+            if (!entries_.count(path))
+                changed.push_back("added " + path.toStdString());
+        return changed;
+    }
+
+private:
+    std::map<QString, QByteArray> read() const
+    {
+        std::map<QString, QByteArray> entries;
+        QDirIterator it(dir_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(dir_).relativeFilePath(path);
+            if (skipped_.contains(relative))
+                continue;
+            const QFileInfo info = it.fileInfo();
+            QByteArray& entry = entries[relative];
+            if (info.isSymLink()) {
+                entry = "link to " + info.symLinkTarget().toUtf8();
+            } else if (info.isDir()) {
+                entry = "directory";
+            } else {
+                QFile file(path);
+                entry = "file of " + QByteArray::number(info.size()) + " bytes: ";
+                entry += file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+            }
+        }
+        return entries;
+    }
+
+    QString dir_;
+    QStringList skipped_;
+    std::map<QString, QByteArray> entries_;
+};
+
+const std::vector<std::string> unchanged;
 
 // A file of the user's own in a directory that is to become an installation.
 void writeUserNote(const QString& dir)
@@ -91,18 +135,18 @@ TEST(Installer, LaysOutAFullInstallation)
     }
 }
 
-TEST(Installer, RefusesToOverwriteAnInstallation)
+TEST(Installer, LeavesTheRegisteredInstallationAsItIsHoweverItsDirectoryIsWritten)
 {
     kestrum::testing::TempInstallation install;
-    const QByteArray before = treeDigest(install.dir());
-    try {
-        kestrum::installer::Install({install.dir(), kestrum::testing::binDir()});
-        ADD_FAILURE() << "installed twice";
-    } catch (const kestrum::KestrumError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("%1 already holds a Kestrum installation; it was left as it is.").arg(install.dir()));
+    const QString link = install.root() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(install.dir(), link));
+    const TreeCopy before(install.root());
+    for (const QString& spelling :
+         {install.dir(), install.dir() + QLatin1Char('/'), install.dir() + QStringLiteral("/Employees/.."), link}) {
+        const kestrum::installer::Result result = kestrum::installer::Install({spelling, kestrum::testing::binDir()});
+        EXPECT_EQ(result.outcome, kestrum::installer::Outcome::AlreadyRegistered) << spelling.toStdString();
+        EXPECT_EQ(before.changes(), unchanged) << spelling.toStdString();
     }
-    EXPECT_EQ(treeDigest(install.dir()), before);
 }
 
 struct SetupRun {
@@ -170,7 +214,9 @@ TEST(KestrumSetup, RefusesAnythingButOneDirectoryAndChangesNothing)
         EXPECT_FALSE(QFileInfo::exists(env.registryPath())) << name.toStdString();
         EXPECT_FALSE(QFileInfo::exists(kestrum::installer::LauncherPath())) << name.toStdString();
     }
-    EXPECT_TRUE(runSetup({QStringLiteral("--help")}, work).out.contains(QLatin1String("--replace-registration")));
+    const QString help = runSetup({QStringLiteral("--help")}, work).out;
+    EXPECT_TRUE(help.contains(QLatin1String("--replace-registration")));
+    EXPECT_TRUE(help.contains(QLatin1String("When DIRECTORY already holds an installation, it only registers it")));
 }
 
 TEST(KestrumSetup, NeverTakesTheRegistrationFromAnInstallationThatExists)
@@ -181,8 +227,8 @@ TEST(KestrumSetup, NeverTakesTheRegistrationFromAnInstallationThatExists)
     writeUserNote(other);
     const QByteArray registry = fileBytes(install.registryPath());
     const QByteArray launcher = fileBytes(kestrum::installer::LauncherPath());
-    const QByteArray installed = treeDigest(install.dir());
-    const QByteArray otherBefore = treeDigest(other);
+    const TreeCopy installed(install.dir());
+    const TreeCopy otherBefore(other);
 
     const SetupRun refused = runSetup({other}, install.root());
     EXPECT_EQ(refused.exitCode, 1);
@@ -192,14 +238,111 @@ TEST(KestrumSetup, NeverTakesTheRegistrationFromAnInstallationThatExists)
                                .arg(install.dir(), other));
     EXPECT_EQ(fileBytes(install.registryPath()), registry);
     EXPECT_EQ(fileBytes(kestrum::installer::LauncherPath()), launcher);
-    EXPECT_EQ(treeDigest(install.dir()), installed);
-    EXPECT_EQ(treeDigest(other), otherBefore);
+    EXPECT_EQ(installed.changes(), unchanged);
+    EXPECT_EQ(otherBefore.changes(), unchanged);
     EXPECT_EQ(runSetup({QStringLiteral("--installed")}, install.root()).out, install.dir() + QLatin1Char('\n'));
 
     const SetupRun replaced = runSetup({QStringLiteral("--replace-registration"), other}, install.root());
     EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
     EXPECT_EQ(runSetup({QStringLiteral("--installed")}, install.root()).out, other + QLatin1Char('\n'));
-    EXPECT_EQ(treeDigest(install.dir()), installed);
+    EXPECT_EQ(installed.changes(), unchanged);
+}
+
+// A registration lost with a user profile, or left naming a directory that is gone, is made again for the
+// installation already there, none of whose files changes.
+TEST(KestrumSetup, RegistersAnInstallationAlreadyThereWithoutChangingAFile)
+{
+    // %1 is DIR, %2 another installation, %3 a directory that is gone.
+    const auto registration = [](const char* installPath) {
+        return QStringLiteral("[software\\KestrumDesk]\r\nInstallPath=%1\r\n[software\\KestrumDesk\\Ports]\r\n"
+                              "COM1=/dev/ttyACM0\r\n")
+            .arg(QLatin1String(installPath));
+    };
+    const QString lost; // no registry file at all
+    const QString onDir = registration("%1"), onOther = registration("%2"), onGone = registration("%3");
+    const QString registered =
+        QStringLiteral("The Kestrum installation in %1 is now registered; none of its files was changed.\n");
+    const QString alreadyRegistered =
+        QStringLiteral("The Kestrum installation in %1 is already registered; nothing was changed.\n");
+    const QString taken = QStringLiteral(
+        "Kestrum is already installed in %2, and that installation stays registered; nothing was changed.\n"
+        "To register the installation in %1 instead, run: KestrumSetup --replace-registration \"%1\"\n");
+    const QString partial =
+        QStringLiteral("%1 holds only part of a Kestrum installation (missing: %4); it was neither registered nor "
+                       "changed.\n");
+    struct Case {
+        const char* name;
+        QString registryBefore;
+        bool replace;
+        QStringList removed; // parts taken out of DIR beforehand
+        int exitCode;
+        QString out;
+        QString err; // %4 lists what is missing
+        QString registryAfter;
+    } cases[] = {
+        {"nothing registered",
+         lost,
+         false,
+         {},
+         0,
+         registered,
+         {},
+         QStringLiteral("[software\\KestrumDesk]\r\nInstallPath=%1\r\n")},
+        {"the registered directory is gone", onGone, false, {}, 0, registered, {}, onDir},
+        {"another installation is registered", onOther, false, {}, 1, {}, taken, onOther},
+        {"another installation is registered, replaced", onOther, true, {}, 0, registered, {}, onDir},
+        {"already registered", onDir, false, {}, 0, alreadyRegistered, {}, onDir},
+        {"already registered, replace asked for", onDir, true, {}, 0, alreadyRegistered, {}, onDir},
+        {"a report table is missing", lost, false, {QStringLiteral("Employees/reportDataS.DB")}, 1, {}, partial, lost},
+        {"opt32.dll is missing", onGone, true, {QStringLiteral("opt32.dll")}, 1, {}, partial, onGone},
+        {"the employee directory is missing", onDir, false, {QStringLiteral("Employees")}, 1, {}, partial, onDir},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kestrum::testing::TempInstallation install;
+        const QString dir = install.dir();
+        const QString other = install.root() + QStringLiteral("/Other");
+        kestrum::installer::Install({other, kestrum::testing::binDir(), true});
+        const auto expand = [&](const QString& text) {
+            return text.isEmpty() ? text
+                                  : QString(text)
+                                        .replace(QLatin1String("%1"), dir)
+                                        .replace(QLatin1String("%2"), other)
+                                        .replace(QLatin1String("%3"), install.root() + QStringLiteral("/Gone"))
+                                        .replace(QLatin1String("%4"), c.removed.join(QStringLiteral(", ")));
+        };
+        // Data of its own in each installation, beside the tables as laid out.
+        sqlite(install.employeesDir() + QStringLiteral("/trkddx.db"),
+               QStringLiteral("INSERT INTO data (Name, Passcode, InOut, Data) VALUES "
+                              "('Ann Lee', '1234', 'In', '1/5/2024 8:00 AM In')"));
+        ASSERT_EQ(
+            sqlite(install.employeesDir() + QStringLiteral("/trkddx.db"), QStringLiteral("SELECT count(*) FROM data")),
+            QStringLiteral("1"));
+        writeUserNote(other);
+        for (const QString& part : c.removed)
+            ASSERT_TRUE(QFileInfo(install.path(part)).isDir() ? QDir(install.path(part)).removeRecursively()
+                                                              : QFile::remove(install.path(part)));
+        QFile::remove(install.registryPath());
+        if (!c.registryBefore.isEmpty()) {
+            QFile registry(install.registryPath());
+            ASSERT_TRUE(registry.open(QIODevice::WriteOnly));
+            registry.write(expand(c.registryBefore).toUtf8());
+        }
+        // Both installations, the launcher and the rest of this home; only the registry may change.
+        const TreeCopy home(install.root(), {QStringLiteral("registry.ini")});
+
+        QStringList arguments{dir};
+        if (c.replace)
+            arguments.prepend(QStringLiteral("--replace-registration"));
+        const SetupRun run = runSetup(arguments, install.root());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out.toStdString(), expand(c.out).toStdString());
+        EXPECT_EQ(run.err.toStdString(), expand(c.err).toStdString());
+        EXPECT_EQ(home.changes(), unchanged);
+        const QString registryAfter = expand(c.registryAfter);
+        EXPECT_EQ(fileBytes(install.registryPath()).toStdString(),
+                  registryAfter.isEmpty() ? "(missing)" : registryAfter.toStdString());
+    }
 }
 
 TEST(Installer, PointsTheRegisteredInstallationAtMovedPrograms)
