@@ -11,12 +11,12 @@
 #include <QSet>
 #include <QTimer>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace kestrum {
 
 class ClientConnection;
+class ClientListener;
 struct MainFormState;
 class Table;
 
@@ -47,7 +47,7 @@ public:
     // Unread reply bytes of all connections together; past it, the clients furthest behind are dropped.
     static constexpr qint64 MaxQueuedReplies = 64 << 20;
 
-    ClockServer(QTcpServer& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
+    ClockServer(ClientListener& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
                 QObject* parent = nullptr, ClientLimits limits = ClientLimits());
     ~ClockServer() override;
 
@@ -64,14 +64,13 @@ Q_SIGNALS:
 
 private:
     void acceptPending();
-    void onAcceptError(QAbstractSocket::SocketError error);
     void answerReady();
     void closeIdle();
     void dropFurthestBehind();
     // Shown once the current event is over, and one at a time: a client must not stack message boxes.
     void reportLater(const std::exception& error);
 
-    QTcpServer& listener_;
+    ClientListener& listener_;
     Table& table_;
     ClientLimits limits_;
     RemoteReports reports_;

@@ -3,6 +3,7 @@
 #include "helperprocess.h"
 #include "netserver/clockserver.h"
 #include "netserver/messagecutter.h"
+#include "platform/clientlistener.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "tempinstallation.h"
@@ -10,7 +11,6 @@
 #include "wire.h"
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -70,7 +70,7 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 5, 30))};
     const QByteArray greeting = wire({"48:05am#"});
     MainFormState state;
-    QTcpServer listener;
+    ClientListener listener;
     ClockServer server{listener, state, [this](const QString& passcode) {
                            return RemotePunchReply(Punch(state.employees, passcode, SystemClock::Now()));
                        }};
@@ -267,7 +267,7 @@ TEST_F(ClockServerTcp, GuessingFromManyAddressesIsSlowedDown)
 
 TEST_F(ClockServerTcp, ConnectionsAreBoundedPerAddressAndInAll)
 {
-    QTcpServer bounded;
+    ClientListener bounded;
     ASSERT_TRUE(bounded.listen(QHostAddress::LocalHost, 0));
     ClockServer server(
         bounded, state, [](const QString&) { return QString(); }, nullptr, ClientLimits{.perAddress = 3, .total = 5});
