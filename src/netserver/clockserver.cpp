@@ -213,6 +213,13 @@ private:
     bool dropping_ = false; // fell too far behind reading its replies
 };
 
+qint64 DescriptorReserve(int cores) { return 128 + std::max(cores, 1); }
+
+int ConnectionCap(qint64 descriptorLimit, int cores)
+{
+    return int(std::clamp<qint64>(descriptorLimit - DescriptorReserve(cores), 0, ClientLimits::MaxTotal));
+}
+
 ClockServer::ClockServer(ClientListener& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
                          QObject* parent, ClientLimits limits)
     : QObject(parent), listener_(listener), table_(state.employees), limits_(limits), reports_(state),

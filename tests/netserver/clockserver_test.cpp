@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -289,6 +290,31 @@ TEST_F(ClockServerTcp, ConnectionsAreBoundedPerAddressAndInAll)
     clients[0].reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return connect(2)->received == greeting; }, TestClient::WaitMs))
         << "room again once a client has gone";
+}
+
+// The bound in all is what the descriptors leave beside the program's own, which grow with the cores it paints
+// with, and never more than 512.
+TEST(ConnectionCap, TheDescriptorLimitLessTheReserveAtMost512)
+{
+    struct Case {
+        const char* name;
+        qint64 descriptorLimit;
+        int cores;
+        int cap;
+    };
+    const Case cases[] = {
+        {"no descriptors", 0, 8, 0},
+        {"no more than the reserve", 136, 8, 0},
+        {"one more than the reserve", 137, 8, 1},
+        {"a low limit", 256, 8, 120},
+        {"a low limit on many cores", 256, 64, 64},
+        {"just under 512 left", 647, 8, 511},
+        {"512 left", 648, 8, 512},
+        {"a usual limit", 20'000, 8, 512},
+        {"no limit at all", std::numeric_limits<qint64>::max(), 8, 512},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectionCap(c.descriptorLimit, c.cores), c.cap) << c.name;
 }
 
 TEST_F(ClockServerTcp, AnIdleConnectionIsClosed)
