@@ -184,4 +184,24 @@ TEST(ClockServerProgram, FourHundredIdleClientsUnderALowDescriptorLimit)
     EXPECT_EQ(card[1].at(0), QLatin1Char('o'));
 }
 
+// Started with a soft limit under its hard one, the program takes all it may have.
+TEST(ClockServerProgram, RaisesItsSoftDescriptorLimitToTheHardOne)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const rlim_t hard = std::min<rlim_t>(own.rlim_max, 4096);
+    if (hard <= 256)
+        GTEST_SKIP() << "the hard limit here leaves nothing to raise";
+    kestrum::testing::TempInstallation install;
+    kestrum::testing::DeskProcess desk(install);
+    ASSERT_TRUE(desk.start([hard] {
+        const rlimit limit{256, hard};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    })) << "KestrumDesk did not start its server";
+    rlimit now{};
+    ASSERT_EQ(::prlimit(pid_t(desk.process.processId()), RLIMIT_NOFILE, nullptr, &now), 0);
+    EXPECT_EQ(now.rlim_cur, hard);
+    EXPECT_EQ(now.rlim_max, hard);
+}
+
 } // namespace
