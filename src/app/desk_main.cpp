@@ -3,6 +3,7 @@
 #include "clock/splashform.h"
 #include "netserver/deskclockserver.h"
 #include "platform/application.h"
+#include "platform/descriptorlimit.h"
 #include "platform/heapretention.h"
 #include "records/recordforms.h"
 #include "reports/reportform.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     kestrum::RetainFreedMemory();
+    kestrum::RaiseDescriptorLimit();
     kestrum::KestrumApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
     try {

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -137,7 +136,7 @@ ClockWindow::ClockWindow(QWidget* parent) : QWidget(parent), pause_(waitWithoutI
     serverStatusDot = named(new StatusDot(this), "serverStatusDot");
     serverStatusDot->setGeometry(305, 250, 9, 9);
     serverStatusDot->hide();
-    serverListener = named(new QTcpServer(this), "serverListener");
+    serverListener = named(new ClientListener(this), "serverListener");
     changePortAction = named(new QAction(QStringLiteral("Change Port"), this), "changePortAction");
     setupNetworkAction = named(new QAction(QStringLiteral("Setup Network"), this), "setupNetworkAction");
     setupNetworkAction->setEnabled(false);

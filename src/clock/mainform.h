@@ -5,6 +5,7 @@
 #include "clock/keypad.h"
 #include "clock/mainformstate.h"
 #include "clock/startupsequence.h"
+#include "platform/clientlistener.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -16,7 +17,6 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTcpServer;
 class QTimer;
 
 namespace kestrum {
@@ -112,7 +112,7 @@ public:
     QTimer* clockTimer;
     ClockChangeNotifier* TimeChangeNotice;
     StatusDot* serverStatusDot; // the clock server's status dot
-    QTcpServer* serverListener;
+    ClientListener* serverListener;
     QAction* changePortAction;
     QAction* setupNetworkAction;
 

@@ -6,6 +6,7 @@
 #include "netserver/passcodethrottle.h"
 #include "netserver/replysink.h"
 #include "platform/application.h"
+#include "platform/clientlistener.h"
 #include "platform/error.h"
 #include "platform/systemclock.h"
 #include "platform/table.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -32,8 +32,6 @@ constexpr int messagesPerRound = 64;
 constexpr qint64 reportBudgetMs = 50;
 // How long a round waits for a table another process holds before it tries again in a later round.
 constexpr int lockWaitMs = 100;
-// After the listener could not accept (no descriptor left), it tries again this much later.
-constexpr int acceptRetryMs = 250;
 constexpr int idleCheckMs = 1000;
 
 qint64 monotonicNow() { return SystemClock::instance().monotonicMs(); }
@@ -215,15 +213,22 @@ private:
     bool dropping_ = false; // fell too far behind reading its replies
 };
 
-ClockServer::ClockServer(QTcpServer& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
+qint64 DescriptorReserve(int cores) { return 128 + std::max(cores, 1); }
+
+int ConnectionCap(qint64 descriptorLimit, int cores)
+{
+    return int(std::clamp<qint64>(descriptorLimit - DescriptorReserve(cores), 0, ClientLimits::MaxTotal));
+}
+
+ClockServer::ClockServer(ClientListener& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
                          QObject* parent, ClientLimits limits)
     : QObject(parent), listener_(listener), table_(state.employees), limits_(limits), reports_(state),
       dispatcher_(reports_, std::move(punch), [this](const std::exception& error) { reportLater(error); })
 {
     // A storm of clients connecting at once waits in the queue instead of being refused.
     listener.setListenBacklogSize(256);
-    connect(&listener, &QTcpServer::newConnection, this, &ClockServer::acceptPending);
-    connect(&listener, &QTcpServer::acceptError, this, &ClockServer::onAcceptError);
+    connect(&listener, &ClientListener::newConnection, this, &ClockServer::acceptPending);
+    connect(&listener, &ClientListener::acceptError, this, &ClockServer::clientError);
     idleTimer_.setInterval(idleCheckMs);
     connect(&idleTimer_, &QTimer::timeout, this, &ClockServer::closeIdle);
 }
@@ -246,16 +251,6 @@ void ClockServer::acceptPending()
         new ClientConnection(socket, *this, std::move(group));
         onClientConnected(socket);
     }
-}
-
-void ClockServer::onAcceptError(QAbstractSocket::SocketError error)
-{
-    Q_EMIT clientError(error);
-    // The listener stops accepting after an error (no descriptor left, for one); it must not stop for good.
-    QTimer::singleShot(acceptRetryMs, this, [this] {
-        if (listener_.isListening())
-            listener_.resumeAccepting();
-    });
 }
 
 void ClockServer::closeIdle()

@@ -9,24 +9,42 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
-class QTcpServer;
 class QTcpSocket;
 
 namespace kestrum {
 
 class ClientConnection;
+class ClientListener;
 struct MainFormState;
 class Table;
 
 // Bounds on the clock server's clients: each connection costs buffers and a descriptor, so no client may take
 // them all.
 struct ClientLimits {
+    static constexpr int MaxTotal = 512;
+
     int perAddress = 32;     // open connections from one address group (ClientGroup)
-    int total = 512;         // open connections in all
+    int total = MaxTotal;    // open connections in all
     qint64 idleMs = 120'000; // a connection that neither sends nor takes a reply for this long is closed
 };
+
+// Descriptors KestrumDesk keeps for itself, whatever its clients hold. A running desk has about 20 open (stdio,
+// the event loop's wake-up, the X and D-Bus connections and their threads' wake-ups, the clock-change timer, the
+// instance lock, the employee table with its lock, log and shared memory), and one wake-up for each thread Qt
+// paints with: as many as `cores`, started again at a paint after they have ended for being idle, and a thread
+// that cannot have its wake-up ends the whole program. The heaviest administrator actions add about 40 while they
+// run (a report table, a second handle on the employee table for a backup or a restore, the file being written,
+// a file dialog with its thread and watcher, the serial port and its reader thread, starting the export tool, the
+// printer or the browser, the network set-up's host look-up). 128 is that twice over, the rest for what a
+// library opens on its own.
+qint64 DescriptorReserve(int cores);
+
+// Open connections allowed in all to a process that may hold `descriptorLimit` descriptors on a machine with
+// `cores` cores: what the reserve leaves, and never more than ClientLimits::MaxTotal.
+int ConnectionCap(qint64 descriptorLimit, int cores = QThread::idealThreadCount());
 
 // Carries the clock protocol's bytes between the clients and the dispatcher, on the GUI thread. The listening
 // socket is the main window's; this object accepts its connections, greets each, hands every whole message to
@@ -47,7 +65,7 @@ public:
     // Unread reply bytes of all connections together; past it, the clients furthest behind are dropped.
     static constexpr qint64 MaxQueuedReplies = 64 << 20;
 
-    ClockServer(QTcpServer& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
+    ClockServer(ClientListener& listener, MainFormState& state, ClockDispatcher::PunchRoutine punch,
                 QObject* parent = nullptr, ClientLimits limits = ClientLimits());
     ~ClockServer() override;
 
@@ -64,14 +82,13 @@ Q_SIGNALS:
 
 private:
     void acceptPending();
-    void onAcceptError(QAbstractSocket::SocketError error);
     void answerReady();
     void closeIdle();
     void dropFurthestBehind();
     // Shown once the current event is over, and one at a time: a client must not stack message boxes.
     void reportLater(const std::exception& error);
 
-    QTcpServer& listener_;
+    ClientListener& listener_;
     Table& table_;
     ClientLimits limits_;
     RemoteReports reports_;

@@ -5,6 +5,7 @@
 #include "clock/statusdot.h"
 #include "netserver/clockserver.h"
 #include "netserver/setupnetwork.h"
+#include "platform/descriptorlimit.h"
 #include "platform/prompter.h"
 
 namespace kestrum {
@@ -25,7 +26,7 @@ void InstallClockServer(ClockWindow& form)
 {
     auto* server = new ClockServer(
         *form.serverListener, form, [&form](const QString& passcode) { return form.PunchByPasscode(passcode, false); },
-        &form);
+        &form, ClientLimits{.total = ConnectionCap(DescriptorLimit())});
     QObject::connect(server, &ClockServer::clientError, &form,
                      [&form](QAbstractSocket::SocketError error) { onClientError(form, error); });
     QObject::connect(server, &ClockServer::PunchesRolledBack, &form, [&form] { form.RefreshClockedInList(); });

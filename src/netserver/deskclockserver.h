@@ -8,7 +8,8 @@ namespace kestrum {
 class ClockWindow;
 
 // Attaches the clock server to the main window: the protocol on the window's listener, punches through
-// PunchByPasscode, errors on the status dot; makes the network set-up screen.
+// PunchByPasscode, errors on the status dot, as many clients at once as the process's descriptors leave room for;
+// makes the network set-up screen.
 void InstallClockServer(ClockWindow& form);
 
 // A connection reported an error: red dot, and for a port in use the conflict message.

@@ -3,6 +3,7 @@
 #include "helperprocess.h"
 #include "netserver/clockserver.h"
 #include "netserver/messagecutter.h"
+#include "platform/clientlistener.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "tempinstallation.h"
@@ -10,9 +11,9 @@
 #include "wire.h"
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -70,7 +71,7 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 12, 14), QTime(8, 5, 30))};
     const QByteArray greeting = wire({"48:05am#"});
     MainFormState state;
-    QTcpServer listener;
+    ClientListener listener;
     ClockServer server{listener, state, [this](const QString& passcode) {
                            return RemotePunchReply(Punch(state.employees, passcode, SystemClock::Now()));
                        }};
@@ -267,7 +268,7 @@ TEST_F(ClockServerTcp, GuessingFromManyAddressesIsSlowedDown)
 
 TEST_F(ClockServerTcp, ConnectionsAreBoundedPerAddressAndInAll)
 {
-    QTcpServer bounded;
+    ClientListener bounded;
     ASSERT_TRUE(bounded.listen(QHostAddress::LocalHost, 0));
     ClockServer server(
         bounded, state, [](const QString&) { return QString(); }, nullptr, ClientLimits{.perAddress = 3, .total = 5});
@@ -289,6 +290,31 @@ TEST_F(ClockServerTcp, ConnectionsAreBoundedPerAddressAndInAll)
     clients[0].reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return connect(2)->received == greeting; }, TestClient::WaitMs))
         << "room again once a client has gone";
+}
+
+// The bound in all is what the descriptors leave beside the program's own, which grow with the cores it paints
+// with, and never more than 512.
+TEST(ConnectionCap, TheDescriptorLimitLessTheReserveAtMost512)
+{
+    struct Case {
+        const char* name;
+        qint64 descriptorLimit;
+        int cores;
+        int cap;
+    };
+    const Case cases[] = {
+        {"no descriptors", 0, 8, 0},
+        {"no more than the reserve", 136, 8, 0},
+        {"one more than the reserve", 137, 8, 1},
+        {"a low limit", 256, 8, 120},
+        {"a low limit on many cores", 256, 64, 64},
+        {"just under 512 left", 647, 8, 511},
+        {"512 left", 648, 8, 512},
+        {"a usual limit", 20'000, 8, 512},
+        {"no limit at all", std::numeric_limits<qint64>::max(), 8, 512},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectionCap(c.descriptorLimit, c.cores), c.cap) << c.name;
 }
 
 TEST_F(ClockServerTcp, AnIdleConnectionIsClosed)

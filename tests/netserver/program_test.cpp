@@ -1,10 +1,11 @@
 #include "deskprocess.h"
+#include "netserver/clockserver.h"
 #include "platform/table.h"
 #include "timecard/punchline.h"
 #include "wire.h"
 
-#include <QDir>
 #include <QTime>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
@@ -117,37 +118,90 @@ TEST(ClockServerProgram, AClientPunchesAndReadsEveryReport)
     EXPECT_EQ(client.received, QByteArray());
 }
 
-// The program out of descriptors: 400 clients that never send, more than its limit lets it accept. Once they are
-// gone, it accepts again on its own.
-TEST(ClockServerProgram, AcceptingResumesAfterRunningOutOfDescriptors)
+// KestrumDesk allowed 256 descriptors, and 400 clients that never send: it keeps as many as the limit leaves room
+// for beside its own descriptors, closes the rest, and goes on punching; once they are gone it serves again.
+TEST(ClockServerProgram, FourHundredIdleClientsUnderALowDescriptorLimit)
 {
     constexpr int descriptors = 256;
     constexpr int clients = 400;
     kestrum::testing::TempInstallation install;
+    const QString tablePath = install.employeesDir() + QStringLiteral("/trkddx.db");
+    {
+        Table table(tablePath);
+        table.Open(Table::OpenMode::Exclusive);
+        table.Append();
+        table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Bob Ray"));
+        table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("5678"));
+        table.Post();
+    }
     kestrum::testing::DeskProcess desk(install);
     ASSERT_TRUE(desk.start([] {
         const rlimit limit{descriptors, descriptors};
         ::setrlimit(RLIMIT_NOFILE, &limit);
     })) << "KestrumDesk did not start its server";
 
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(desk.process.processId()), {}, QDir::NoSort,
-                   QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     {
         std::vector<std::unique_ptr<TestClient>> idle;
         for (int i = 0; i < clients; ++i) // twenty from each address, under the bound per address
             idle.push_back(std::make_unique<TestClient>(desk.port, kestrum::testing::LoopbackAddress(i / 20)));
-        // Every descriptor taken, with connections still waiting: the next accept fails.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fds.count() >= descriptors; }, 60'000))
-            << "the program has " << fds.count() << " descriptors";
-        // Two answers one after the other: the program's event loop has come round to the waiting connections
-        // since, and failed to accept one.
-        ASSERT_EQ(idle[0]->takeLine().left(1), "4");
-        for (int i = 0; i < 2; ++i) {
-            idle[0]->send("GETVERSION&ZQ");
-            ASSERT_EQ(idle[0]->takeLine(), wire({"KDSK"}));
-        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(idle.begin(), idle.end(),
+                                   [](const auto& c) { return !c->received.isEmpty() || !c->connected(); });
+            },
+            120'000))
+            << "every client is greeted or closed";
+        std::vector<TestClient*> greeted;
+        for (const auto& client : idle)
+            if (client->received.startsWith('4'))
+                greeted.push_back(client.get());
+        // The connection start() tried the server with may not have been let go yet.
+        EXPECT_LE(int(greeted.size()), ConnectionCap(descriptors));
+        EXPECT_GE(int(greeted.size()), ConnectionCap(descriptors) - 1);
+        ASSERT_FALSE(greeted.empty());
+
+        TestClient& puncher = *greeted.back();
+        puncher.takeLine();
+        puncher.send("PASSCODE5678&ZQ");
+        expectTimed(puncher, "1", "#Bob Ray");
+        ASSERT_EQ(desk.process.state(), QProcess::Running);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return desk.greets(); }, 60'000));
+
+    TestClient late(desk.port);
+    EXPECT_EQ(late.takeLine().left(1), "4");
+    late.send("PASSCODE5678&ZQ");
+    expectTimed(late, "2", "#Bob Ray");
+    ASSERT_EQ(desk.process.state(), QProcess::Running);
+
+    desk.stop();
+    Table table(tablePath);
+    table.Open(Table::OpenMode::Exclusive);
+    ASSERT_TRUE(table.Locate(QStringLiteral("Passcode"), QStringLiteral("5678"), Table::Match::Exact));
+    const QStringList card =
+        table.FieldByName(QStringLiteral("Data")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(card.size(), 2);
+    EXPECT_EQ(card[0].at(0), QLatin1Char('i'));
+    EXPECT_EQ(card[1].at(0), QLatin1Char('o'));
+}
+
+// Started with a soft limit under its hard one, the program takes all it may have.
+TEST(ClockServerProgram, RaisesItsSoftDescriptorLimitToTheHardOne)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const rlim_t hard = std::min<rlim_t>(own.rlim_max, 4096);
+    if (hard <= 256)
+        GTEST_SKIP() << "the hard limit here leaves nothing to raise";
+    kestrum::testing::TempInstallation install;
+    kestrum::testing::DeskProcess desk(install);
+    ASSERT_TRUE(desk.start([hard] {
+        const rlimit limit{256, hard};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    })) << "KestrumDesk did not start its server";
+    rlimit now{};
+    ASSERT_EQ(::prlimit(pid_t(desk.process.processId()), RLIMIT_NOFILE, nullptr, &now), 0);
+    EXPECT_EQ(now.rlim_cur, hard);
+    EXPECT_EQ(now.rlim_max, hard);
 }
 
 } // namespace
