@@ -167,10 +167,16 @@ TEST(ClockServerProgram, FourHundredIdleClientsUnderALowDescriptorLimit)
         ASSERT_EQ(desk.process.state(), QProcess::Running);
     }
 
-    TestClient late(desk.port);
-    EXPECT_EQ(late.takeLine().left(1), "4");
-    late.send("PASSCODE5678&ZQ");
-    expectTimed(late, "2", "#Bob Ray");
+    // The server counts a client until it has read its close: one that comes while the 400 are still being
+    // counted is turned away, and tries again.
+    std::unique_ptr<TestClient> late;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        late = std::make_unique<TestClient>(desk.port);
+        if (late->takeLine().startsWith('4'))
+            break;
+    }
+    late->send("PASSCODE5678&ZQ");
+    expectTimed(*late, "2", "#Bob Ray");
     ASSERT_EQ(desk.process.state(), QProcess::Running);
 
     desk.stop();

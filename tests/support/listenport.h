@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
@@ -26,6 +27,24 @@ enum class PortHolder { Nobody, Process, Other };
 
 inline PortHolder HolderOfPort(qint64 pid, quint16 port)
 {
+    // The sockets on the port first, the process's descriptors after: a socket the process opens in between is
+    // then found among its own instead of being taken for someone else's.
+    struct Entry {
+        QString inode;
+        bool listening;
+    };
+    QList<Entry> entries;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file{QString::fromLatin1(table)};
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+            if (fields.size() >= 10 && fields[1].section(QLatin1Char(':'), 1).toUInt(nullptr, 16) == port)
+                entries.append({fields[9], fields[3] == QLatin1String("0A")});
+        }
+    }
     QSet<QString> own;
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
     for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
@@ -35,21 +54,11 @@ inline PortHolder HolderOfPort(qint64 pid, quint16 port)
             own.insert(target.mid(open + 8).chopped(1));
     }
     PortHolder holder = PortHolder::Nobody;
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file{QString::fromLatin1(table)};
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        file.readLine(); // the heading
-        while (!file.atEnd()) {
-            const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
-            if (fields.size() < 10 || fields[1].section(QLatin1Char(':'), 1).toUInt(nullptr, 16) != port)
-                continue;
-            const bool listening = fields[3] == QLatin1String("0A");
-            if (own.contains(fields[9]) && listening)
-                return PortHolder::Process;
-            if (!own.contains(fields[9]))
-                holder = PortHolder::Other;
-        }
+    for (const Entry& entry : std::as_const(entries)) {
+        if (own.contains(entry.inode) && entry.listening)
+            return PortHolder::Process;
+        if (!own.contains(entry.inode))
+            holder = PortHolder::Other;
     }
     return holder;
 }
