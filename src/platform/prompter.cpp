@@ -46,7 +46,7 @@ Prompter::FileDialogGate& fileDialogGate()
     return gate;
 }
 
-bool MayOpenFileDialog() { return !fileDialogGate() || fileDialogGate()(); }
+bool FileDialogAllowed() { return !fileDialogGate() || fileDialogGate()(); }
 
 } // namespace
 
@@ -57,14 +57,14 @@ Prompter::FileDialogGate Prompter::SetFileDialogGate(FileDialogGate gate)
 
 std::optional<QString> Prompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
 {
-    if (!MayOpenFileDialog())
+    if (!FileDialogAllowed())
         return std::nullopt;
     return ShowOpenFileDialog(caption, directory, filter, FileDialogOptions);
 }
 
 std::optional<QString> Prompter::SaveFileName(const QString& caption, const QString& fileName, const QString& filter)
 {
-    if (!MayOpenFileDialog())
+    if (!FileDialogAllowed())
         return std::nullopt;
     return ShowSaveFileDialog(caption, fileName, filter, FileDialogOptions);
 }
