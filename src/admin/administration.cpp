@@ -14,6 +14,7 @@
 #include "clock/deskservices.h"
 #include "clock/mainform.h"
 #include "platform/application.h"
+#include "platform/prompter.h"
 #include "records/recordsservices.h"
 
 #include <QAction>
@@ -93,7 +94,7 @@ public:
                                     {"entryMethodAction", "Entry Method", onEntryMethodClicked},
                                     {"adminOptionsAction", "Administrative Options", onAdminOptionsClicked}});
         edit->addAction(form.changePortAction);
-        connect(form.changePortAction, &QAction::triggered, this, [this] { Guarded([&] { onChangePortClicked(form_); }); });
+        connect(form.changePortAction, &QAction::triggered, this, [this] { act(onChangePortClicked); });
         QMenu* report =
             menu("Report", {{"payrollReportAction", "Detailed Payroll Report", onPayrollReportClicked},
                             {"summaryPayrollReportAction", "Summary Payroll Report", onSummaryPayrollReportClicked},
@@ -105,8 +106,7 @@ public:
                             {"vacationSickReportAction", "Vacation/Sick Report", onVacationSickReportClicked}});
         QMenu* help = menu("Help", {{"helpContentsAction", "Kestrum Desk Help", onHelpContentsClicked}});
         help->addAction(form.setupNetworkAction);
-        connect(form.setupNetworkAction, &QAction::triggered, this,
-                [this] { Guarded([&] { onSetupNetworkClicked(form_); }); });
+        connect(form.setupNetworkAction, &QAction::triggered, this, [this] { act(onSetupNetworkClicked); });
         addItems(help, {{"beforeHomePageSeparator", "-", nullptr},
                         {"homePageAction", "Kestrum Home Page", onHomePageClicked},
                         {"beforeAboutSeparator", "-", nullptr},
@@ -132,6 +132,7 @@ public:
         services.showArchiveForm = [this](const QString& mode) { return ShowBackupWindow(form_, mode); };
         services.showGettingStarted = [this] { gettingStartedForm->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
+        previousFileDialogGate_ = Prompter::SetFileDialogGate([this] { return MayOpenFileDialog(form_); });
         // Every way into the options form asks for the password, the employee editor's Time Edit button too.
         recordsServices().showTimeEdit = [this](const QString& name, qint64 recordId) {
             if (AskAdminPassword(form_))
@@ -156,6 +157,7 @@ public:
         services.showArchiveForm = nullptr;
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
+        Prompter::SetFileDialogGate(std::move(previousFileDialogGate_));
         recordsServices().showTimeEdit = nullptr;
         passwordPrompt = nullptr;
         firstRunForm = nullptr;
@@ -170,11 +172,20 @@ protected:
     {
         // The caption is compared by its own pointer: the filter also sees events while the window is destroyed.
         if (watched == clockCaption_ && event->type() == QEvent::MouseButtonDblClick)
-            Guarded([&] { onClockCaptionDoubleClicked(form_); });
+            act(onClockCaptionDoubleClicked);
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // Runs a menu item, image area or caption handler as one action of its own.
+    void act(Handler handler)
+    {
+        Guarded([&] {
+            AdminAction action;
+            handler(form_);
+        });
+    }
+
     QMenu* menu(const char* name, std::initializer_list<Item> items)
     {
         auto* popup = new QMenu(&form_);
@@ -191,7 +202,7 @@ private:
                                   : popup->addAction(QLatin1String(item.caption));
             action->setObjectName(QLatin1String(item.name));
             if (item.handler)
-                connect(action, &QAction::triggered, this, [this, h = item.handler] { Guarded([&] { h(form_); }); });
+                connect(action, &QAction::triggered, this, [this, h = item.handler] { act(h); });
         }
     }
 
@@ -202,7 +213,7 @@ private:
         area->setGeometry(bounds);
         area->show();
         if (handler)
-            connect(area, &MenuSpot::clicked, this, [this, handler] { Guarded([&] { handler(form_); }); });
+            connect(area, &MenuSpot::clicked, this, [this, handler] { act(handler); });
         return area;
     }
 
@@ -245,6 +256,7 @@ private:
     std::unique_ptr<BackupForm> backup_;
     DesktopCover* cover_;
     QTimer exitAgain_;
+    Prompter::FileDialogGate previousFileDialogGate_;
 };
 
 } // namespace

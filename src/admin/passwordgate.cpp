@@ -22,6 +22,18 @@ namespace kestrum {
 
 PasswordPrompt* passwordPrompt = nullptr;
 
+namespace {
+
+AdminAction* runningAction = nullptr;
+
+} // namespace
+
+AdminAction::AdminAction() : outer_(runningAction) { runningAction = this; }
+
+AdminAction::~AdminAction() { runningAction = outer_; }
+
+bool AdminAction::PasswordGiven() { return runningAction && runningAction->passwordGiven_; }
+
 PasswordPrompt::PasswordPrompt(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("passwordPrompt"));
@@ -131,12 +143,19 @@ bool AskAdminPassword(MainFormState& state)
         Prompter::instance().ShowMessage(gatemessages::Incorrect);
         return false;
     }
+    if (runningAction)
+        runningAction->passwordGiven_ = true;
     return true;
 }
 
 bool AskAdminPasswordIf(MainFormState& state, const QString& protectFlag)
 {
     return protectFlag != QLatin1String("1") || AskAdminPassword(state);
+}
+
+bool MayOpenFileDialog(MainFormState& state)
+{
+    return !state.DesktopLocked || AdminAction::PasswordGiven() || AskAdminPassword(state);
 }
 
 bool CheckAdminPassword(MainFormState& state, const QString& password)

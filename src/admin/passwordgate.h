@@ -58,6 +58,28 @@ bool AskAdminPassword(MainFormState& state);
 // The gate of a function protected by an option flag: asks only when the flag is "1".
 bool AskAdminPasswordIf(MainFormState& state, const QString& protectFlag);
 
+// One action of the administrator's menus, from its click until its forms close. A right password given during
+// it covers the rest of it: its file dialogs do not ask again.
+class AdminAction {
+public:
+    AdminAction();
+    ~AdminAction();
+    AdminAction(const AdminAction&) = delete;
+    AdminAction& operator=(const AdminAction&) = delete;
+
+    // True while an action runs for which the right password was given.
+    static bool PasswordGiven();
+
+private:
+    friend bool AskAdminPassword(MainFormState& state);
+    AdminAction* outer_;
+    bool passwordGiven_ = false;
+};
+
+// The gate of every file dialog of the clock. A file dialog reaches the whole file system, so under the desktop
+// lock only the administrator may open one: it asks for the password unless the action running already had it.
+bool MayOpenFileDialog(MainFormState& state);
+
 // Checks a password against the stored one without a prompt. A right password stored in the older form is
 // stored again as a hash. Sets PasswordResult to the stored form when it matches. Throws FileError.
 bool CheckAdminPassword(MainFormState& state, const QString& password);

@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <utility>
 
 namespace kestrum {
 
@@ -36,6 +36,37 @@ void Prompter::ShowError(const QString& text) { Show(Icon::Error, applicationTit
 bool Prompter::AskYesNo(const QString& text, const QString& caption)
 {
     return Show(Icon::Question, caption.isEmpty() ? applicationTitle() : caption, text, Buttons::YesNo) == Answer::Yes;
+}
+
+namespace {
+
+Prompter::FileDialogGate& fileDialogGate()
+{
+    static Prompter::FileDialogGate gate;
+    return gate;
+}
+
+bool FileDialogAllowed() { return !fileDialogGate() || fileDialogGate()(); }
+
+} // namespace
+
+Prompter::FileDialogGate Prompter::SetFileDialogGate(FileDialogGate gate)
+{
+    return std::exchange(fileDialogGate(), std::move(gate));
+}
+
+std::optional<QString> Prompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
+{
+    if (!FileDialogAllowed())
+        return std::nullopt;
+    return ShowOpenFileDialog(caption, directory, filter, FileDialogOptions);
+}
+
+std::optional<QString> Prompter::SaveFileName(const QString& caption, const QString& fileName, const QString& filter)
+{
+    if (!FileDialogAllowed())
+        return std::nullopt;
+    return ShowSaveFileDialog(caption, fileName, filter, FileDialogOptions);
 }
 
 QString DialogStartPath(const QString& given, const QString& lastFolder, const QString& documents, const QString& home)
@@ -120,18 +151,20 @@ std::optional<QString> QtPrompter::rememberFolder(const QString& name, const QSt
     return name;
 }
 
-std::optional<QString> QtPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
+std::optional<QString> QtPrompter::ShowOpenFileDialog(const QString& caption, const QString& directory,
+                                                      const QString& filter, QFileDialog::Options options)
 {
-    return rememberFolder(
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startPath(directory, filter), filter),
-        filter);
+    return rememberFolder(QFileDialog::getOpenFileName(QApplication::activeWindow(), caption,
+                                                       startPath(directory, filter), filter, nullptr, options),
+                          filter);
 }
 
-std::optional<QString> QtPrompter::SaveFileName(const QString& caption, const QString& fileName, const QString& filter)
+std::optional<QString> QtPrompter::ShowSaveFileDialog(const QString& caption, const QString& fileName,
+                                                      const QString& filter, QFileDialog::Options options)
 {
-    return rememberFolder(
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath(fileName, filter), filter),
-        filter);
+    return rememberFolder(QFileDialog::getSaveFileName(QApplication::activeWindow(), caption,
+                                                       startPath(fileName, filter), filter, nullptr, options),
+                          filter);
 }
 
 std::optional<QColor> QtPrompter::ChooseColor(const QColor& initial)
@@ -197,15 +230,17 @@ std::optional<QString> ScriptedPrompter::InputText(const QString& caption, const
     return nextText();
 }
 
-std::optional<QString> ScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString& filter)
+std::optional<QString> ScriptedPrompter::ShowOpenFileDialog(const QString& caption, const QString&,
+                                                            const QString& filter, QFileDialog::Options options)
 {
-    records_.append({Kind::OpenFile, Icon::None, caption, filter, Buttons::OkCancel, {}});
+    records_.append({Kind::OpenFile, Icon::None, caption, filter, Buttons::OkCancel, {}, options});
     return nextText();
 }
 
-std::optional<QString> ScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString& filter)
+std::optional<QString> ScriptedPrompter::ShowSaveFileDialog(const QString& caption, const QString&,
+                                                            const QString& filter, QFileDialog::Options options)
 {
-    records_.append({Kind::SaveFile, Icon::None, caption, filter, Buttons::OkCancel, {}});
+    records_.append({Kind::SaveFile, Icon::None, caption, filter, Buttons::OkCancel, {}, options});
     return nextText();
 }
 

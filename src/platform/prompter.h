@@ -3,6 +3,7 @@
 #include "platform/fontspec.h"
 
 #include <QColor>
+#include <QFileDialog>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -31,12 +32,20 @@ public:
                         std::optional<Answer> defaultButton = std::nullopt) = 0;
     virtual std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& value,
                                              bool password) = 0;
-    virtual std::optional<QString> OpenFileName(const QString& caption, const QString& directory,
-                                                const QString& filter) = 0;
-    virtual std::optional<QString> SaveFileName(const QString& caption, const QString& fileName,
-                                                const QString& filter) = 0;
+    // The file dialogs pass the file-dialog gate first: refused, no dialog opens and they return nothing.
+    std::optional<QString> OpenFileName(const QString& caption, const QString& directory, const QString& filter);
+    std::optional<QString> SaveFileName(const QString& caption, const QString& fileName, const QString& filter);
     virtual std::optional<QColor> ChooseColor(const QColor& initial) = 0;
     virtual std::optional<FontSpec> ChooseFont(const FontSpec& initial) = 0;
+
+    // Decides whether a file dialog may open at all; without one every file dialog opens. Returns the gate it
+    // replaces, so the one who installs a gate can put the old one back.
+    using FileDialogGate = std::function<bool()>;
+    static FileDialogGate SetFileDialogGate(FileDialogGate gate);
+
+    // What every file dialog gets: Qt's own dialog, which honours the options whatever the desktop's theme, and
+    // read-only as a file manager, since a file dialog's menu can rename or delete the installation's folders.
+    static constexpr QFileDialog::Options FileDialogOptions{QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog};
 
     // A plain message captioned with the application's title, as the class library's ShowMessage.
     void ShowMessage(const QString& text);
@@ -45,6 +54,12 @@ public:
 
     // The caption message boxes get when none is given: the application's title.
     static QString applicationTitle();
+
+protected:
+    virtual std::optional<QString> ShowOpenFileDialog(const QString& caption, const QString& directory,
+                                                      const QString& filter, QFileDialog::Options options) = 0;
+    virtual std::optional<QString> ShowSaveFileDialog(const QString& caption, const QString& fileName,
+                                                      const QString& filter, QFileDialog::Options options) = 0;
 };
 
 // Where a file dialog starts. An absolute path is kept. Otherwise the given name, if any, is put into the first
@@ -60,12 +75,14 @@ public:
                 std::optional<Answer> defaultButton = std::nullopt) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& value,
                                      bool password) override;
-    std::optional<QString> OpenFileName(const QString& caption, const QString& directory,
-                                        const QString& filter) override;
-    std::optional<QString> SaveFileName(const QString& caption, const QString& fileName,
-                                        const QString& filter) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
     std::optional<FontSpec> ChooseFont(const FontSpec& initial) override;
+
+protected:
+    std::optional<QString> ShowOpenFileDialog(const QString& caption, const QString& directory, const QString& filter,
+                                              QFileDialog::Options options) override;
+    std::optional<QString> ShowSaveFileDialog(const QString& caption, const QString& fileName, const QString& filter,
+                                              QFileDialog::Options options) override;
 
 private:
     QString startPath(const QString& given, const QString& filter) const;
@@ -86,6 +103,7 @@ public:
         QString text;
         Buttons buttons = Buttons::Ok;
         std::optional<Answer> defaultButton;
+        QFileDialog::Options fileDialogOptions = {}; // a file dialog's: what the real one would get
     };
 
     ScriptedPrompter();
@@ -106,12 +124,14 @@ public:
                 std::optional<Answer> defaultButton = std::nullopt) override;
     std::optional<QString> InputText(const QString& caption, const QString& prompt, const QString& value,
                                      bool password) override;
-    std::optional<QString> OpenFileName(const QString& caption, const QString& directory,
-                                        const QString& filter) override;
-    std::optional<QString> SaveFileName(const QString& caption, const QString& fileName,
-                                        const QString& filter) override;
     std::optional<QColor> ChooseColor(const QColor& initial) override;
     std::optional<FontSpec> ChooseFont(const FontSpec& initial) override;
+
+protected:
+    std::optional<QString> ShowOpenFileDialog(const QString& caption, const QString& directory, const QString& filter,
+                                              QFileDialog::Options options) override;
+    std::optional<QString> ShowSaveFileDialog(const QString& caption, const QString& fileName, const QString& filter,
+                                              QFileDialog::Options options) override;
 
 private:
     std::optional<QString> nextText();

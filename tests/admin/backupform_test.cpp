@@ -35,12 +35,6 @@ protected:
     QString card() const { return form.employees.ReadColumns({QStringLiteral("Data")}).at(0).at(0); }
     QStringList opt64() const { return *textfile::readLines(install.path(QStringLiteral("opt64.dll"))); }
 
-    void trigger(const char* item)
-    {
-        auto* action = form.findChild<QAction*>(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        action->trigger();
-    }
     // The next backup window: checks its texts, then runs `act` on it.
     void onWindow(const QString& caption, const QString& text, std::function<void(BackupForm&)> act)
     {

@@ -18,6 +18,7 @@
 #include "records/recordforms.h"
 #include "tempinstallation.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,19 +69,32 @@ protected:
         textfile::writeLines(opt32Path(), lines);
     }
 
-    // The next password prompt gets this answer and Enter; no text means Cancel.
-    void answerPrompt(std::optional<QString> answer)
+    // Runs a menu item, as a click on it does.
+    void trigger(const char* item)
     {
-        modal.then([answer](QWidget* window) {
+        auto* action = form.findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+
+    // The next password prompt gets this answer and Enter; no text means Cancel.
+    void answerPrompt(std::optional<QString> answer) { modal.then(promptAnswer(answer)); }
+    static ModalDriver::Step promptAnswer(std::optional<QString> answer)
+    {
+        return [answer](QWidget* window) {
             auto* prompt = qobject_cast<PasswordPrompt*>(window);
-            ASSERT_NE(prompt, nullptr) << "expected the password prompt";
+            if (!prompt) {
+                ADD_FAILURE() << "expected the password prompt, not " << window->objectName().toStdString();
+                window->close();
+                return;
+            }
             if (!answer) {
                 prompt->cancelButton->click();
                 return;
             }
             prompt->passwordEdit->setText(*answer);
             prompt->enterButton->click();
-        });
+        };
     }
 
     TempInstallation install;

@@ -26,7 +26,6 @@ protected:
         form.employees.SetFieldByName(QStringLiteral("Name"), name);
         form.employees.Post();
     }
-    void trigger(const char* item) { form.findChild<QAction*>(QLatin1String(item))->trigger(); }
     QString codesPath() const { return install.employeesDir() + QStringLiteral("/pCodes.txt"); }
     QString logPath() const { return install.path(QStringLiteral("admin.txt")); }
     QString copyPath() const { return install.path(QStringLiteral("adminTemp.txt")); }

@@ -48,13 +48,6 @@ const MenuCase menuCases[] = {
 
 class MenuGate : public Desk {
 protected:
-    void trigger(const char* item)
-    {
-        auto* action = form.findChild<QAction*>(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        action->trigger();
-    }
-
     // Runs the item once with the given answer to the prompt; returns the messages it showed, and the name of
     // the form it opened.
     QStringList run(const MenuCase& c, std::optional<QString> answer, bool expectPrompt)
