@@ -1,5 +1,5 @@
 // Punches per second through the clock server from 50 clients at once on the loopback, each waiting for its
-// reply before it sends the next punch, against the bare durable commit of the same card.
+// reply before it sends the next punch, against the bare durable commit of the same card; the two timed in turn.
 #include "benchcommon.h"
 #include "clock/mainform.h"
 #include "netserver/deskclockserver.h"
@@ -76,25 +76,35 @@ private:
     std::string pending_;
 };
 
-void BM_ClockServerPunches(benchmark::State& state)
-{
-    kestrum::ClockWindow form;
-    form.employees.SetFileName(tablePath());
-    form.employees.Open(kestrum::Table::OpenMode::Exclusive);
-    form.RefreshClockedInList();
-    kestrum::InstallClockServer(form);
-    form.serverListener->listen(QHostAddress::LocalHost, 0);
-    const quint16 port = form.serverListener->serverPort();
+// The clock window with its server listening on the loopback; each run is one round of every client's punches.
+class ClockServerRounds {
+public:
+    ClockServerRounds()
+    {
+        form_.employees.SetFileName(tablePath());
+        form_.employees.Open(kestrum::Table::OpenMode::Exclusive);
+        form_.RefreshClockedInList();
+        kestrum::InstallClockServer(form_);
+        if (!form_.serverListener->listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("the clock server does not listen");
+        port_ = form_.serverListener->serverPort();
+    }
+    ~ClockServerRounds() { form_.employees.Close(); }
+    double sample(int count)
+    {
+        return kestrum::bench::TimeEach(count, [this] { round(); });
+    }
 
-    int round = 0;
-    for (auto _ : state) {
+private:
+    void round()
+    {
         std::atomic<int> finished{0};
         std::atomic<bool> failed{false};
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&, c, round] {
+            clients.emplace_back([&, c, round = rounds_] {
                 try {
-                    BlockingClient client(port, c);
+                    BlockingClient client(port_, c);
                     for (int k = 0; k < kPunchesEach; ++k) {
                         const int employee = (c + kClients * (round * kPunchesEach + k)) % kEmployees;
                         const std::string reply = client.ask("PASSCODE" + std::to_string(1000 + employee) + "&ZQ");
@@ -112,20 +122,14 @@ void BM_ClockServerPunches(benchmark::State& state)
         for (std::thread& client : clients)
             client.join();
         if (failed)
-            state.SkipWithError("a punch got no proper reply");
-        ++round;
+            throw std::runtime_error("a punch got no proper reply");
+        ++rounds_;
     }
-    state.SetItemsProcessed(state.iterations() * kClients * kPunchesEach);
-    form.employees.Close();
-}
 
-void BM_BareDurableUpdate(benchmark::State& state)
-{
-    kestrum::bench::RunBareUpdates(state, floorPath(), kEmployees, kCardBytes);
-}
-
-BENCHMARK(BM_BareDurableUpdate)->Apply(kestrum::bench::Repeated);
-BENCHMARK(BM_ClockServerPunches)->Unit(benchmark::kMillisecond)->MinTime(2)->Repetitions(5)->ReportAggregatesOnly(true);
+    kestrum::ClockWindow form_;
+    quint16 port_ = 0;
+    int rounds_ = 0;
+};
 
 } // namespace
 
@@ -140,17 +144,18 @@ int main(int argc, char** argv)
     kestrum::bench::fillEmployeeTable(floorPath(), kEmployees, kCardBytes);
 
     benchmark::Initialize(&argc, argv);
-    kestrum::bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double perRound = reporter.time("BM_ClockServerPunches");
-    const double perCommit = reporter.time("BM_BareDurableUpdate");
-    if (perRound > 0 && perCommit > 0) {
-        const double punchesPerSecond = 1000.0 * kClients * kPunchesEach / perRound;
-        const double commitsPerSecond = 1000.0 / perCommit;
-        const double ratio = punchesPerSecond / commitsPerSecond;
-        std::printf("clock server: %.0f punches/s from %d clients; bare durable commits: %.0f/s; ratio %.2f "
-                    "(goal: at least 0.50) %s\n",
-                    punchesPerSecond, kClients, commitsPerSecond, ratio, ratio >= 0.5 ? "met" : "NOT MET");
+
+    using namespace kestrum::bench;
+    if (Selected("BM_ClockServerPunches")) {
+        ClockServerRounds server;
+        BareUpdates commit(floorPath(), kEmployees, kCardBytes);
+        PairedTimes times = RunPaired([&](int n) { return server.sample(n); }, [&](int n) { return commit.sample(n); });
+        for (double& round : times.caseMs)
+            round /= kClients * kPunchesEach; // the time of one punch
+        char rates[96];
+        std::snprintf(rates, sizeof rates, "%.0f punches/s from %d clients, %.0f bare commits/s",
+                      1000 / Median(times.caseMs), kClients, 1000 / Median(times.baselineMs));
+        PrintGoal("clock server punch rate / bare durable commit rate", RateRatios(times), Bound::AtLeast, 0.5, rates);
     }
     return 0;
 }

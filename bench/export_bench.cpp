@@ -1,5 +1,6 @@
 // The whole KestrumExport process, its dialog driven by a script as a user would click it, writing a report
-// table of 1,000,000 rows to each kind, against the whole sqlite3 process writing the same rows as CSV.
+// table of 1,000,000 rows to each kind, against the whole sqlite3 process writing the same rows as CSV; the two
+// processes started in turn.
 #include "benchcommon.h"
 #include "export/dialogscript.h"
 #include "export/exportkinds.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kExcelRows = 65000; // a worksheet holds 65,536 rows
+constexpr int kExportPairs = 9;
 
 QTemporaryDir* workDir = nullptr;
 
@@ -57,34 +60,31 @@ bool runProcess(const QString& program, const QStringList& arguments, const QPro
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-void BM_Sqlite3Csv(benchmark::State& state)
+// sqlite3 writing the table of `rows` as CSV, `count` times.
+double Sqlite3CsvSample(int rows, int count)
 {
-    const int rows = static_cast<int>(state.range(0));
     const QString out = workDir->path() + QStringLiteral("/sqlite3.csv");
-    for (auto _ : state)
+    return kestrum::bench::TimeEach(count, [&] {
         if (!runProcess(QStringLiteral("sqlite3"),
                         {QStringLiteral("-csv"), tablePath(rows), QStringLiteral("SELECT * FROM data")},
                         QProcessEnvironment::systemEnvironment(), out))
-            state.SkipWithError("sqlite3 failed");
+            throw std::runtime_error("sqlite3 failed");
+    });
 }
 
 using kestrum::ExportKind;
 
 // Every kind that writes a file; the clipboard kind has none.
-constexpr ExportKind kFileKinds[] = {ExportKind::aeExcel, ExportKind::aeWord,  ExportKind::aeRTF,
-                                         ExportKind::aeHTML,  ExportKind::aeText,  ExportKind::aeXML,
-                                         ExportKind::aeDBF,   ExportKind::aeCSV,   ExportKind::aeDIFF,
-                                         ExportKind::aeSylk,  ExportKind::aeLaTeX, ExportKind::aeSQL};
+constexpr ExportKind kFileKinds[] = {ExportKind::aeExcel, ExportKind::aeWord, ExportKind::aeRTF,   ExportKind::aeHTML,
+                                     ExportKind::aeText,  ExportKind::aeXML,  ExportKind::aeDBF,   ExportKind::aeCSV,
+                                     ExportKind::aeDIFF,  ExportKind::aeSylk, ExportKind::aeLaTeX, ExportKind::aeSQL};
 
 int rowsOf(ExportKind kind) { return kind == ExportKind::aeExcel ? kExcelRows : kRows; }
 
-std::string benchName(ExportKind kind)
-{
-    return std::string("BM_KestrumExport/") + kestrum::KindInfo(kind).extension;
-}
+std::string benchName(ExportKind kind) { return std::string("BM_KestrumExport/") + kestrum::KindInfo(kind).extension; }
 
-// KestrumExport started as KestrumDesk starts it, its dialog clicked through one export and closed.
-void BM_KestrumExport(benchmark::State& state, ExportKind kind)
+// KestrumExport started as KestrumDesk starts it, its dialog clicked through one export and closed, `count` times.
+double KestrumExportSample(ExportKind kind, int count)
 {
     const kestrum::ExportKindInfo& info = kestrum::KindInfo(kind);
     const QString output = workDir->path() + QStringLiteral("/export.") + QLatin1String(info.extension);
@@ -97,17 +97,12 @@ void BM_KestrumExport(benchmark::State& state, ExportKind kind)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QLatin1String(kestrum::DialogScript::EnvironmentVariable), script);
     const QString messages = workDir->path() + QStringLiteral("/messages.txt");
-    for (auto _ : state) {
+    return kestrum::bench::TimeEach(count, [&] {
         QFile::remove(output);
         if (!runProcess(QStringLiteral(KESTRUM_EXPORT_PROGRAM), {tablePath(rowsOf(kind))}, environment, messages) ||
             QFileInfo(output).size() == 0)
-            state.SkipWithError("KestrumExport failed");
-    }
-}
-
-void Runs(benchmark::internal::Benchmark* b)
-{
-    b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+            throw std::runtime_error("KestrumExport failed");
+    });
 }
 
 } // namespace
@@ -120,21 +115,20 @@ int main(int argc, char** argv)
     fillReportTable(tablePath(kRows), kRows);
     fillReportTable(tablePath(kExcelRows), kExcelRows);
 
-    benchmark::RegisterBenchmark("BM_Sqlite3Csv", BM_Sqlite3Csv)->Arg(kRows)->Arg(kExcelRows)->Apply(Runs);
-    for (ExportKind kind : kFileKinds)
-        benchmark::RegisterBenchmark(benchName(kind).c_str(), BM_KestrumExport, kind)->Apply(Runs);
     benchmark::Initialize(&argc, argv);
-    kestrum::bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    using namespace kestrum::bench;
     for (ExportKind kind : kFileKinds) {
-        const double floor = reporter.time("BM_Sqlite3Csv/" + std::to_string(rowsOf(kind)));
-        const double t = reporter.time(benchName(kind));
-        if (t <= 0 || floor <= 0)
+        if (!Selected(benchName(kind)))
             continue;
-        const double goal = kind == ExportKind::aeCSV ? 1.5 : 3.0;
-        std::printf("%-5s %7d rows: KestrumExport %.0f ms, sqlite3 -csv %.0f ms: %.2f x (goal: at most %.1f) %s\n",
-                    kestrum::KindInfo(kind).extension, rowsOf(kind), t, floor, t / floor, goal,
-                    t / floor <= goal ? "met" : "NOT MET");
+        const int rows = rowsOf(kind);
+        // A process takes seconds: one run a sample, and fewer pairs than the short benchmarks.
+        const PairedTimes times = RunPaired([&](int n) { return KestrumExportSample(kind, n); },
+                                            [&](int n) { return Sqlite3CsvSample(rows, n); }, kExportPairs, 0);
+        const std::string what = std::string("KestrumExport ") + kestrum::KindInfo(kind).extension + " on " +
+                                 QLocale(QLocale::English).toString(rows).toStdString() + " rows / sqlite3 -csv";
+        PrintGoal(what, TimeRatios(times), Bound::AtMost, kind == ExportKind::aeCSV ? 1.5 : 3.0,
+                  "KestrumExport " + Millis(times.caseMs) + ", sqlite3 " + Millis(times.baselineMs));
     }
     return 0;
 }

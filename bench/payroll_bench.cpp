@@ -1,6 +1,7 @@
 // The detailed payroll walk over 200 employees for 45 days, each card holding ten years of punches, against a
-// plain scan that only splits the same card texts into lines. Goal: at most 5 times that scan. The whole
-// detailed report (look-ups in a real employee table, the page written to disk) is printed beside them.
+// plain scan that only splits the same card texts into lines. Goal: at most 3 times that scan. The whole
+// detailed report (look-ups in a real employee table, the page written to disk) is set against the same scan for
+// comparison. Each ratio from the two timed in turn.
 #include "benchcommon.h"
 #include "platform/heapretention.h"
 #include "platform/installer.h"
@@ -77,9 +78,9 @@ public:
     void DayRow(const PayrollDay& day) override { rows.append(day.weekday + day.date + day.notes + day.hours); }
 };
 
-void BM_DetailedPayrollWalk(benchmark::State& state)
+double WalkSample(int count)
 {
-    for (auto _ : state) {
+    return kestrum::bench::TimeEach(count, [] {
         PayrollWalk walk(options());
         int total = 0;
         for (const PayrollEmployee& employee : employees) {
@@ -87,46 +88,51 @@ void BM_DetailedPayrollWalk(benchmark::State& state)
             total += walk.Run(employee, sink).summary.total;
         }
         benchmark::DoNotOptimize(total);
-    }
+    });
 }
 
-void BM_SplitCardLines(benchmark::State& state)
+double SplitSample(int count)
 {
-    for (auto _ : state) {
+    return kestrum::bench::TimeEach(count, [] {
         qsizetype lines = 0;
         for (const PayrollEmployee& employee : employees)
             lines += employee.data.split(QStringLiteral("\r\n")).size();
         benchmark::DoNotOptimize(lines);
-    }
+    });
 }
 
-void BM_DetailedPayrollReport(benchmark::State& state)
-{
-    Table table(workDir->path() + QStringLiteral("/Employees/trkddx.db"));
-    table.Open(Table::OpenMode::Exclusive);
-    RecordingShell shell;
-    ReportRequest request;
-    for (const PayrollEmployee& employee : employees)
-        request.entries.append({employee.listName, {}, -1});
-    request.range = options().range;
-    request.breakOn = true;
-    request.breakText = QStringLiteral("30");
-    request.grossPay = true;
-    ReportContext context{table,
-                          QStringLiteral("Acme"),
-                          workDir->path() + QStringLiteral("/Employees"),
-                          QStringLiteral("8"),
-                          options().settings,
-                          {}};
-    for (auto _ : state) {
-        if (!GeneratePayrollReport(request, context))
-            state.SkipWithError("the report stopped");
+// The whole detailed report on the employee table, its page written to the installation's folder.
+class DetailedReport {
+public:
+    DetailedReport() : table_(workDir->path() + QStringLiteral("/Employees/trkddx.db"))
+    {
+        table_.Open(Table::OpenMode::Exclusive);
+        for (const PayrollEmployee& employee : employees)
+            request_.entries.append({employee.listName, {}, -1});
+        request_.range = options().range;
+        request_.breakOn = true;
+        request_.breakText = QStringLiteral("30");
+        request_.grossPay = true;
     }
-}
+    double sample(int count)
+    {
+        ReportContext context{table_,
+                              QStringLiteral("Acme"),
+                              workDir->path() + QStringLiteral("/Employees"),
+                              QStringLiteral("8"),
+                              options().settings,
+                              {}};
+        return kestrum::bench::TimeEach(count, [&] {
+            if (!GeneratePayrollReport(request_, context))
+                throw std::runtime_error("the report stopped");
+        });
+    }
 
-BENCHMARK(BM_SplitCardLines)->Apply(kestrum::bench::Repeated);
-BENCHMARK(BM_DetailedPayrollWalk)->Apply(kestrum::bench::Repeated);
-BENCHMARK(BM_DetailedPayrollReport)->Apply(kestrum::bench::Repeated);
+private:
+    RecordingShell shell_; // the finished page is not opened in a browser
+    Table table_;
+    ReportRequest request_;
+};
 
 } // namespace
 
@@ -165,13 +171,18 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    kestrum::bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    kestrum::bench::printRatio(reporter, "BM_DetailedPayrollWalk", "BM_SplitCardLines", 5.0);
-    const double report = reporter.time("BM_DetailedPayrollReport");
-    const double scan = reporter.time("BM_SplitCardLines");
-    if (report > 0 && scan > 0)
-        std::printf("BM_DetailedPayrollReport / BM_SplitCardLines = %.2f (the whole report, for comparison)\n",
-                    report / scan);
+
+    using namespace kestrum::bench;
+    if (Selected("BM_DetailedPayrollWalk")) {
+        const PairedTimes times = RunPaired(WalkSample, SplitSample);
+        PrintGoal("detailed payroll walk / line split of the same cards", TimeRatios(times), Bound::AtMost, 3.0,
+                  "walk " + Millis(times.caseMs) + ", split " + Millis(times.baselineMs));
+    }
+    if (Selected("BM_DetailedPayrollReport")) {
+        DetailedReport report;
+        const PairedTimes times = RunPaired([&](int n) { return report.sample(n); }, SplitSample);
+        PrintRatio("whole detailed report / line split of the same cards", TimeRatios(times),
+                   "report " + Millis(times.caseMs) + ", split " + Millis(times.baselineMs));
+    }
     return 0;
 }

@@ -1,6 +1,6 @@
 // One punch on the main window (Enter: look-up, card rewritten and committed, list of employees clocked in brought
 // up to date) on tables of 1,000 and of 10 employees with five years of punches each, against the bare durable
-// UPDATE of the same card.
+// UPDATE of the same card and against each other; each ratio from the two timed in turn.
 #include "benchcommon.h"
 #include "clock/mainform.h"
 #include "clock/punch.h"
@@ -23,21 +23,29 @@ QString passcodeOf(int i, int employees)
     return QStringLiteral("%1").arg(1000 + (i * 7) % employees, 4, 10, QLatin1Char('0'));
 }
 
-// The passcode typed into the box, then the Enter key.
-void BM_Punch(benchmark::State& state)
-{
-    const int employees = static_cast<int>(state.range(0));
-    kestrum::ClockWindow form;
-    form.employees.SetFileName(tablePath(employees));
-    form.employees.Open(kestrum::Table::OpenMode::Exclusive);
-    form.RefreshClockedInList();
-    int i = 0;
-    for (auto _ : state) {
-        form.passcodeEdit->setText(passcodeOf(i++, employees));
-        form.onEnterClicked();
+// A clock window on the table of `employees`; each run types a passcode into the box, then the Enter key.
+class PunchClock {
+public:
+    explicit PunchClock(int employees) : employees_(employees)
+    {
+        form_.employees.SetFileName(tablePath(employees));
+        form_.employees.Open(kestrum::Table::OpenMode::Exclusive);
+        form_.RefreshClockedInList();
     }
-    form.employees.Close();
-}
+    ~PunchClock() { form_.employees.Close(); }
+    double sample(int count)
+    {
+        return kestrum::bench::TimeEach(count, [this] {
+            form_.passcodeEdit->setText(passcodeOf(next_++, employees_));
+            form_.onEnterClicked();
+        });
+    }
+
+private:
+    kestrum::ClockWindow form_;
+    int employees_;
+    int next_ = 0;
+};
 
 // The punch and a full rebuild of the list, without the window.
 void BM_PunchAndRebuild(benchmark::State& state)
@@ -56,12 +64,6 @@ void BM_PunchAndRebuild(benchmark::State& state)
     benchmark::DoNotOptimize(listed);
 }
 
-void BM_BareDurableUpdate(benchmark::State& state)
-{
-    // The same bytes a punch writes: the card with one more line.
-    kestrum::bench::RunBareUpdates(state, workDir->path() + QStringLiteral("/floor.db"), 1000, kFiveYearsOfPunches);
-}
-
 // The rebuild of the list alone, to see where a punch's time goes.
 void BM_ClockedInList(benchmark::State& state)
 {
@@ -72,9 +74,7 @@ void BM_ClockedInList(benchmark::State& state)
 }
 
 BENCHMARK(BM_ClockedInList)->Arg(1000)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareDurableUpdate)->Apply(kestrum::bench::Repeated);
 BENCHMARK(BM_PunchAndRebuild)->Arg(1000)->Arg(10)->Apply(kestrum::bench::Repeated);
-BENCHMARK(BM_Punch)->Arg(1000)->Arg(10)->Apply(kestrum::bench::Repeated);
 
 } // namespace
 
@@ -90,9 +90,25 @@ int main(int argc, char** argv)
     kestrum::bench::fillEmployeeTable(dir.path() + QStringLiteral("/floor.db"), 1000, kFiveYearsOfPunches);
 
     benchmark::Initialize(&argc, argv);
-    kestrum::bench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    kestrum::bench::printRatio(reporter, "BM_Punch/1000", "BM_BareDurableUpdate", 1.5);
-    kestrum::bench::printRatio(reporter, "BM_Punch/1000", "BM_Punch/10", 1.2);
+    benchmark::RunSpecifiedBenchmarks();
+
+    using namespace kestrum::bench;
+    if (Selected("BM_Punch/1000")) {
+        PunchClock punch(1000);
+        // The same bytes a punch writes: the card with one more line.
+        BareUpdates commit(dir.path() + QStringLiteral("/floor.db"), 1000, kFiveYearsOfPunches);
+        const PairedTimes times =
+            RunPaired([&](int n) { return punch.sample(n); }, [&](int n) { return commit.sample(n); });
+        PrintGoal("punch on 1,000 employees / bare durable commit of the same bytes", TimeRatios(times), Bound::AtMost,
+                  1.5, "punch " + Millis(times.caseMs) + ", bare commit " + Millis(times.baselineMs));
+    }
+    if (Selected("BM_Punch/1000") || Selected("BM_Punch/10")) {
+        PunchClock big(1000);
+        PunchClock small(10);
+        const PairedTimes times =
+            RunPaired([&](int n) { return big.sample(n); }, [&](int n) { return small.sample(n); });
+        PrintGoal("punch on 1,000 employees / punch on 10 employees", TimeRatios(times), Bound::AtMost, 1.2,
+                  "1,000: " + Millis(times.caseMs) + ", 10: " + Millis(times.baselineMs));
+    }
     return 0;
 }

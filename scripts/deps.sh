@@ -2,7 +2,7 @@
 # Installs the Debian packages Kestrum needs, when any is missing.
 #   deps.sh         building and running: compiler, CMake, Qt, SQLite, OpenSSL, fonts
 #   deps.sh tests   the same, and the test libraries and the real readers and tools the tests hand files to
-#   deps.sh bench   the same as building and running, and Google Benchmark
+#   deps.sh bench   the same as building and running, Google Benchmark, and sqlite3 for the export benchmark
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libssl-dev
           fonts-liberation)
@@ -20,7 +20,7 @@ case "${1:-}" in
     # The install test checks the launchers and lists the package.
     packages+=(desktop-file-utils dpkg-dev)
     ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  bench) packages+=(libbenchmark-dev sqlite3) ;;
   *) echo "Usage: deps.sh [tests|bench]" >&2; exit 2 ;;
 esac
 missing=()

@@ -252,8 +252,9 @@ void Table::Open(OpenMode mode, const QStringList& requiredFields)
     readOnly_ = !writes;
     try {
         // No memory-mapped reads: an I/O error on a mapped file is a signal that ends the program, not an error
-        // to report. Nothing here writes to the file.
-        exec("PRAGMA cache_size=-32768; PRAGMA mmap_size=0;");
+        // to report. Nothing here writes to the file. A read-only open serves the export tool's one pass over the
+        // table, which never reads a page twice: a large cache would only cost it memory and the time to fill it.
+        exec(writes ? "PRAGMA cache_size=-32768; PRAGMA mmap_size=0;" : "PRAGMA cache_size=-256; PRAGMA mmap_size=0;");
         sqlite3_busy_timeout(db_, busyTimeoutMs);
         {
             Statement info(*this, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(kDataTable)));
