@@ -196,12 +196,11 @@ TEST(ClockServerProgram, RaisesItsSoftDescriptorLimitToTheHardOne)
     rlimit own{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
     const rlim_t hard = std::min<rlim_t>(own.rlim_max, 4096);
-    if (hard <= 256)
-        GTEST_SKIP() << "the hard limit here leaves nothing to raise";
+    const rlim_t soft = std::min<rlim_t>(256, hard / 2); // under the hard limit, whatever it is here
     kestrum::testing::TempInstallation install;
     kestrum::testing::DeskProcess desk(install);
-    ASSERT_TRUE(desk.start([hard] {
-        const rlimit limit{256, hard};
+    ASSERT_TRUE(desk.start([soft, hard] {
+        const rlimit limit{soft, hard};
         ::setrlimit(RLIMIT_NOFILE, &limit);
     })) << "KestrumDesk did not start its server";
     rlimit now{};
