@@ -4,7 +4,7 @@
 #   deps.sh tests   the same, and the test libraries and the real readers and tools the tests hand files to
 #   deps.sh bench   the same as building and running, Google Benchmark, and sqlite3 for the export benchmark
 set -euo pipefail
-packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev libssl-dev
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libsqlite3-dev libssl-dev
           fonts-liberation)
 case "${1:-}" in
   "") ;;

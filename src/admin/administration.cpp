@@ -126,7 +126,14 @@ public:
         clockCaption_->installEventFilter(this);
 
         DeskServices& services = deskServices();
-        services.setDesktopLock = [this](bool on) { SetDesktopLock(*cover_, on); };
+        services.setDesktopLock = [this](bool on) {
+            SetDesktopLock(*cover_, on);
+            // At start the administrator learns what the lock cannot hold here; the Security page says it too.
+            if (on && !form_.StartupDone() && !DesktopLockLimitation().isEmpty())
+                Prompter::instance().Show(Prompter::Icon::Warning, Prompter::applicationTitle(),
+                                          DesktopLockLimitation(), Prompter::Buttons::Ok);
+        };
+        services.bringWindowsBack = [this] { cover_->BringBack(); };
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
         services.finishInterruptedJobs = [this] { backup::FinishInterrupted(form_); };
         services.showArchiveForm = [this](const QString& mode) { return ShowBackupWindow(form_, mode); };
@@ -152,6 +159,7 @@ public:
     {
         DeskServices& services = deskServices();
         services.setDesktopLock = nullptr;
+        services.bringWindowsBack = nullptr;
         services.showFirstRunForm = nullptr;
         services.finishInterruptedJobs = nullptr;
         services.showArchiveForm = nullptr;

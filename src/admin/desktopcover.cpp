@@ -8,10 +8,18 @@
 
 namespace kestrum {
 
-DesktopCover::DesktopCover(QObject* parent) : QObject(parent) {}
+DesktopCover::DesktopCover(QObject* parent) : QObject(parent)
+{
+    hold_.SetSiblingPrograms({QByteArrayLiteral("KestrumExport")});
+    hold_.SetRaiseShown([this](QWidget* shown) {
+        if (!Covers().contains(shown))
+            raiseOwnWindows(shown);
+    });
+}
 
 DesktopCover::~DesktopCover()
 {
+    hold_.SetOn(false);
     for (const QPointer<QWidget>& cover : covers_)
         delete cover.data();
 }
@@ -27,6 +35,8 @@ void DesktopCover::SetTaskBarShown(bool shown)
     taskBarShown_ = shown;
     update();
 }
+
+void DesktopCover::SetShortcutKeysHeld(bool held) { hold_.SetOn(held); }
 
 QList<QWidget*> DesktopCover::Covers() const
 {
@@ -51,6 +61,7 @@ void DesktopCover::update()
     for (QScreen* screen : QGuiApplication::screens()) {
         auto* cover = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         cover->setObjectName(QStringLiteral("DesktopCover"));
+        cover->setWindowTitle(QStringLiteral("Kestrum"));
         cover->setAttribute(Qt::WA_QuitOnClose, false);
         cover->setAttribute(Qt::WA_ShowWithoutActivating);
         QPalette colours = cover->palette();
@@ -62,14 +73,17 @@ void DesktopCover::update()
         cover->show();
         covers_ << cover;
     }
+    hold_.SetGrabWindow(covers_.first());
     qApp->installEventFilter(this);
     raiseOwnWindows();
 }
 
+void DesktopCover::BringBack() { raiseOwnWindows(nullptr, true); }
+
 // The program's windows go back on top of the covers, in an order that keeps what the user must see first on top:
 // ordinary windows, then the splash and stay-on-top windows, then modal forms with the active one last. A window
 // left minimised would otherwise sit behind the cover with nothing to bring it back.
-void DesktopCover::raiseOwnWindows(const QWidget* newest)
+void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
 {
     const QList<QWidget*> covers = Covers();
     QWidget* const activeModal = QApplication::activeModalWidget();
@@ -85,36 +99,48 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest)
     };
     QList<QWidget*> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !covers.contains(window) && window->windowType() != Qt::Popup)
+        if (window->isVisible() && !covers.contains(window) && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip)
             windows << window;
     std::stable_sort(windows.begin(), windows.end(),
                      [&](const QWidget* a, const QWidget* b) { return tier(a) < tier(b); });
+    // The covers first, so that the program's windows land above them.
+    for (QWidget* cover : covers)
+        hold_.KeepAbove(cover);
     for (QWidget* window : windows) {
+        if (focusTop && window == windows.last()) {
+            hold_.BringBack(window);
+            continue;
+        }
         if (window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        hold_.KeepAbove(window);
         window->raise();
     }
 }
 
 bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!watched->isWidgetType())
-        return QObject::eventFilter(watched, event);
-    auto* widget = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::MouseButtonPress && widget->objectName() == QLatin1String("DesktopCover"))
-        raiseOwnWindows();
-    // A window the program shows while the cover is up goes above it, under any modal form.
-    else if (event->type() == QEvent::Show && widget->isWindow() && widget->windowType() != Qt::Popup &&
-             widget->windowType() != Qt::ToolTip && !Covers().contains(widget) && Covering())
-        QMetaObject::invokeMethod(
-            this, [this, shown = QPointer<QWidget>(widget)] { raiseOwnWindows(shown); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        watched->objectName() == QLatin1String("DesktopCover"))
+        BringBack();
     return QObject::eventFilter(watched, event);
 }
 
+// The hold comes first, so that the covers and the windows raised above them are kept above other programs'.
 void SetDesktopLock(DesktopCover& cover, bool lock)
 {
+    cover.SetShortcutKeysHeld(lock);
     cover.SetDesktopShown(!lock);
     cover.SetTaskBarShown(!lock);
+}
+
+QString DesktopLockLimitation()
+{
+    if (DesktopHold::CurrentSupport() != DesktopHold::Support::Cannot)
+        return {};
+    return QStringLiteral("On this desktop the lock cannot disable the shortcut keys or keep Kestrum above other "
+                          "windows. For a kiosk, give Kestrum a login of its own that runs only the clock.");
 }
 
 } // namespace kestrum

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktophold.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -7,10 +9,11 @@
 
 namespace kestrum {
 
-// Stands in for the desktop lock's system calls on the desktop window and the task bar: one full-screen cover
-// window per screen, hiding the desktop and its panels while the program's own windows stay above it and usable.
-// Linux has no counterpart of the lock's third call, the shortcut-key state, so nothing stands in for it. The
-// covers belong to this process, so they can never outlive it.
+// Stands in for the desktop lock's system calls on the desktop window, the task bar and the shortcut keys: one
+// full-screen cover window per screen hides the desktop and its panels, and on an X11 desktop the program holds
+// the keyboard against the window manager and keeps the covers and its own windows on every desktop, the covers
+// above other programs' windows and its own windows above the covers. The covers belong to this process, so
+// they can never outlive it.
 class DesktopCover : public QObject {
     Q_OBJECT
 public:
@@ -19,23 +22,33 @@ public:
 
     void SetDesktopShown(bool shown);
     void SetTaskBarShown(bool shown);
+    void SetShortcutKeysHeld(bool held);
 
     bool Covering() const { return !desktopShown_ || !taskBarShown_; }
     QList<QWidget*> Covers() const;
+    const DesktopHold& Hold() const { return hold_; }
+
+    // Brings every window of the program's back above the covers: shown, on this desktop, the one the user must
+    // answer first on top and focused.
+    void BringBack();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void update();
-    void raiseOwnWindows(const QWidget* newest = nullptr);
+    void raiseOwnWindows(const QWidget* newest = nullptr, bool focusTop = false);
 
     bool desktopShown_ = true;
     bool taskBarShown_ = true;
     QList<QPointer<QWidget>> covers_;
+    DesktopHold hold_;
 };
 
 // Applies (true) or lifts (false) the desktop lock; changes no member, the caller keeps DesktopLocked.
 void SetDesktopLock(DesktopCover& cover, bool lock);
+
+// What the lock cannot do on this desktop, for the administrator; empty where it holds everything.
+QString DesktopLockLimitation();
 
 } // namespace kestrum

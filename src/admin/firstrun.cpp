@@ -1,6 +1,6 @@
 #include "admin/firstrun.h"
 
-#include "admin/adminpassword.h"
+#include "platform/adminpassword.h"
 #include "admin/formparts.h"
 #include "admin/pictures.h"
 #include "clock/clockwidgets.h"

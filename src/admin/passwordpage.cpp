@@ -1,6 +1,6 @@
 #include "admin/passwordpage.h"
 
-#include "admin/adminpassword.h"
+#include "platform/adminpassword.h"
 #include "admin/passwordgate.h"
 #include "clock/clockwidgets.h"
 #include "clock/mainformstate.h"

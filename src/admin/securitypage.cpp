@@ -1,5 +1,7 @@
 #include "admin/securitypage.h"
 
+#include "admin/desktopcover.h"
+
 #include "clock/clockwidgets.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
@@ -90,6 +92,12 @@ SecurityPage::SecurityPage(MainFormState& main, StartupHost& window, QWidget* pa
         connect(lock_[i], &QCheckBox::toggled, this, [this, option] { onLockClicked(option); });
         connect(unlock_[i], &QCheckBox::toggled, this, [this, option] { onUnlockClicked(option); });
     }
+
+    // Where the desktop keeps the keyboard to itself, the administrator learns it before relying on the lock.
+    desktopLockNote = named(new QLabel(DesktopLockLimitation(), this), "desktopLockNote");
+    desktopLockNote->setWordWrap(true);
+    desktopLockNote->setGeometry(10, 308, 525, 36);
+    desktopLockNote->setVisible(!desktopLockNote->text().isEmpty());
 
     applyButton = named(new QPushButton(QStringLiteral("Apply"), this), "applyButton");
     applyButton->setGeometry(545, 316, 75, 25);

@@ -5,6 +5,7 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace kestrum {
@@ -63,6 +64,7 @@ public:
     QCheckBox* unlockSystemTimeBox;
     QCheckBox* lockHidePasscodesBox; // hide passcodes
     QCheckBox* unlockHidePasscodesBox;
+    QLabel* desktopLockNote;  // what the desktop lock cannot do on this desktop, when anything
     QPushButton* applyButton; // Apply
 
 private:

@@ -1,6 +1,7 @@
 #include "clock/mainform.h"
 
 #include "clock/clockwidgets.h"
+#include "clock/deskservices.h"
 #include "clock/keypad.h"
 #include "clock/optionfiles.h"
 #include "clock/punch.h"
@@ -298,6 +299,9 @@ QString ClockWindow::PunchByPasscode(QString passcode, bool local)
 {
     const quint64 postsBefore = posts_;
     const PunchOutcome punch = Punch(employees, passcode, SystemClock::Now());
+    // Employees must always see the clock: a punch brings it back should it have gone out of sight.
+    if (DesktopLocked && deskServices().bringWindowsBack)
+        deskServices().bringWindowsBack();
     if (!punch.found) {
         if (local)
             Prompter::instance().ShowMessage(keypad::IncorrectPasscodeMessage);

@@ -38,15 +38,31 @@ std::unique_ptr<DialogScript> DialogScript::FromEnvironment()
     return std::make_unique<DialogScript>(text ? text->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList());
 }
 
-DialogScript::DialogScript(const QStringList& lines) : lines_(lines) { qApp->installEventFilter(this); }
+DialogScript::DialogScript(const QStringList& lines) : lines_(lines)
+{
+    if (!lines.contains(QLatin1String("opener desktop")))
+        shell_ = std::make_unique<RecordingShell>();
+    qApp->installEventFilter(this);
+}
 
 DialogScript::~DialogScript()
 {
-    for (const ScriptedPrompter::Record& record : prompter_.records())
-        if (record.kind == ScriptedPrompter::Kind::Message)
+    for (const ScriptedPrompter::Record& record : prompter_.records()) {
+        switch (record.kind) {
+        case ScriptedPrompter::Kind::Message:
             std::printf("message\t%s\t%s\n", qPrintable(record.caption), qPrintable(record.text));
-    for (const RecordingShell::Call& call : shell_.calls)
-        std::printf("%s\t%s\n", qPrintable(call.verb), qPrintable(call.target));
+            break;
+        case ScriptedPrompter::Kind::Input:
+            std::printf("input\t%s\t%s\n", qPrintable(record.caption), qPrintable(record.text));
+            break;
+        case ScriptedPrompter::Kind::OpenFile: std::printf("openfile\t%s\n", qPrintable(record.caption)); break;
+        case ScriptedPrompter::Kind::SaveFile: std::printf("savefile\t%s\n", qPrintable(record.caption)); break;
+        default: break;
+        }
+    }
+    if (shell_)
+        for (const RecordingShell::Call& call : shell_->calls)
+            std::printf("%s\t%s\n", qPrintable(call.verb), qPrintable(call.target));
     std::fflush(stdout);
 }
 
@@ -74,8 +90,12 @@ void DialogScript::step(QWidget* dialog, const QString& line)
     const QString rest = line.section(QLatin1Char(' '), 1);
     const QString name = rest.section(QLatin1Char(' '), 0, 0);
     const QString argument = rest.section(QLatin1Char(' '), 1);
-    if (verb == QLatin1String("file")) {
+    if (verb == QLatin1String("file") || verb == QLatin1String("input")) {
         prompter_.textNext(rest);
+    } else if (verb == QLatin1String("cancel")) {
+        prompter_.textNext(std::nullopt);
+    } else if (verb == QLatin1String("opener")) {
+        // Taken when the script was read.
     } else if (verb == QLatin1String("answer")) {
         prompter_.answerNext(answerNamed(rest));
     } else if (verb == QLatin1String("kind")) {

@@ -17,11 +17,15 @@ namespace kestrum {
 //   check NAME 0|1       ticks or unticks the check box NAME as a user's click would
 //   click NAME           clicks the button NAME
 //   file PATH            the answer the next file dialog gives
+//   input TEXT           the answer the next input box gives
+//   cancel               the next file dialog or input box is cancelled
 //   answer Yes|No|Ok|Cancel   the answer the next message box gives
+//   opener desktop       files to open go to the desktop's opener, as without a script
 // Message boxes are answered from the script (else with their first button) and files are not opened. When
-// the program ends, each message box is written to standard output as "message<TAB>caption<TAB>text" and
-// each file the program asked the desktop to open as "open<TAB>path". A line that cannot be carried out is
-// reported on standard error, beginning "script: ".
+// the program ends, each message box is written to standard output as "message<TAB>caption<TAB>text", each
+// input box as "input<TAB>caption<TAB>prompt", each file dialog as "openfile<TAB>caption" or
+// "savefile<TAB>caption", and each file the program asked the desktop to open as "open<TAB>path". A line that
+// cannot be carried out is reported on standard error, beginning "script: ".
 class DialogScript : public QObject {
 public:
     static constexpr const char* EnvironmentVariable = "KESTRUM_EXPORT_SCRIPT";
@@ -41,7 +45,7 @@ private:
 
     QStringList lines_;
     ScriptedPrompter prompter_;
-    RecordingShell shell_;
+    std::unique_ptr<RecordingShell> shell_;
     bool started_ = false;
 };
 

@@ -82,6 +82,7 @@ void ExportWindow::onShow()
     table.SetFileName(path.FileName());
     // The tool only reads: opening the table changes no byte of it.
     table.Open(Table::OpenMode::SharedReadOnly);
+    lock_ = std::make_unique<ExportLock>(path.FileName());
     ExecuteDialog(exportLauncher);
     // Closed once the show has finished; closing the last window ends the program.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

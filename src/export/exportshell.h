@@ -1,12 +1,14 @@
 #pragma once
 
 #include "export/exportdialog.h"
+#include "export/exportlock.h"
 #include "platform/table.h"
 
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace kestrum {
 
@@ -50,6 +52,7 @@ protected:
 private:
     QStringList arguments_;
     bool shown_ = false;
+    std::unique_ptr<ExportLock> lock_;
 };
 
 } // namespace kestrum

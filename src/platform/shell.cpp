@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <utility>
 
 namespace kestrum {
 
@@ -18,19 +19,44 @@ Shell& Shell::instance()
     return desktop;
 }
 
-bool DesktopShell::Open(const QString& fileOrAddress)
+namespace {
+
+Shell::Gate& gate()
+{
+    static Shell::Gate current;
+    return current;
+}
+
+bool allowed() { return !gate() || gate()(); }
+
+} // namespace
+
+Shell::Gate Shell::SetGate(Gate newGate) { return std::exchange(gate(), std::move(newGate)); }
+
+bool Shell::Open(const QString& fileOrAddress) { return allowed() && doOpen(fileOrAddress); }
+
+bool Shell::Print(const QString& fileName) { return allowed() && doPrint(fileName); }
+
+bool Shell::OpenDateTimeSettings() { return allowed() && doOpenDateTimeSettings(); }
+
+bool Shell::StartDetached(const QString& program, const QStringList& arguments)
+{
+    return allowed() && doStartDetached(program, arguments);
+}
+
+bool DesktopShell::doOpen(const QString& fileOrAddress)
 {
     const QUrl url =
         QFileInfo::exists(fileOrAddress) ? QUrl::fromLocalFile(fileOrAddress) : QUrl::fromUserInput(fileOrAddress);
     return QDesktopServices::openUrl(url);
 }
 
-bool DesktopShell::Print(const QString& fileName)
+bool DesktopShell::doPrint(const QString& fileName)
 {
     return QProcess::startDetached(QStringLiteral("lp"), {QStringLiteral("--"), fileName});
 }
 
-bool DesktopShell::OpenDateTimeSettings()
+bool DesktopShell::doOpenDateTimeSettings()
 {
     const QList<QStringList> candidates{
         {QStringLiteral("gnome-control-center"), QStringLiteral("datetime")},
@@ -47,7 +73,7 @@ bool DesktopShell::OpenDateTimeSettings()
     return false;
 }
 
-bool DesktopShell::StartDetached(const QString& program, const QStringList& arguments)
+bool DesktopShell::doStartDetached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
@@ -56,25 +82,25 @@ RecordingShell::RecordingShell() : previous_(InstanceSlot<Shell>::override()) { 
 
 RecordingShell::~RecordingShell() { InstanceSlot<Shell>::set(previous_); }
 
-bool RecordingShell::Open(const QString& fileOrAddress)
+bool RecordingShell::doOpen(const QString& fileOrAddress)
 {
     calls.append({QStringLiteral("open"), fileOrAddress, {}});
     return result;
 }
 
-bool RecordingShell::Print(const QString& fileName)
+bool RecordingShell::doPrint(const QString& fileName)
 {
     calls.append({QStringLiteral("print"), fileName, {}});
     return result;
 }
 
-bool RecordingShell::OpenDateTimeSettings()
+bool RecordingShell::doOpenDateTimeSettings()
 {
     calls.append({QStringLiteral("datetime"), {}, {}});
     return result;
 }
 
-bool RecordingShell::StartDetached(const QString& program, const QStringList& arguments)
+bool RecordingShell::doStartDetached(const QString& program, const QStringList& arguments)
 {
     calls.append({QStringLiteral("start"), program, arguments});
     return result;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kestrum {
 
@@ -12,19 +13,31 @@ public:
     virtual ~Shell() = default;
     static Shell& instance();
 
-    // Each returns whether the request could be handed on; nothing waits for the result.
-    virtual bool Open(const QString& fileOrAddress) = 0;
-    virtual bool Print(const QString& fileName) = 0;
-    virtual bool OpenDateTimeSettings() = 0;
-    virtual bool StartDetached(const QString& program, const QStringList& arguments) = 0;
+    // Each returns whether the request could be handed on; nothing waits for the result. Each passes the
+    // outside-program gate first: refused, nothing starts and it returns false.
+    bool Open(const QString& fileOrAddress);
+    bool Print(const QString& fileName);
+    bool OpenDateTimeSettings();
+    bool StartDetached(const QString& program, const QStringList& arguments);
+
+    // Decides whether another program may start at all; without one every request goes on. Returns the gate it
+    // replaces, so the one who installs a gate can put the old one back.
+    using Gate = std::function<bool()>;
+    static Gate SetGate(Gate gate);
+
+protected:
+    virtual bool doOpen(const QString& fileOrAddress) = 0;
+    virtual bool doPrint(const QString& fileName) = 0;
+    virtual bool doOpenDateTimeSettings() = 0;
+    virtual bool doStartDetached(const QString& program, const QStringList& arguments) = 0;
 };
 
 class DesktopShell : public Shell {
-public:
-    bool Open(const QString& fileOrAddress) override;
-    bool Print(const QString& fileName) override;
-    bool OpenDateTimeSettings() override;
-    bool StartDetached(const QString& program, const QStringList& arguments) override;
+protected:
+    bool doOpen(const QString& fileOrAddress) override;
+    bool doPrint(const QString& fileName) override;
+    bool doOpenDateTimeSettings() override;
+    bool doStartDetached(const QString& program, const QStringList& arguments) override;
 };
 
 // Records the requests instead of carrying them out; installs itself for its lifetime.
@@ -42,10 +55,11 @@ public:
     QList<Call> calls;
     bool result = true;
 
-    bool Open(const QString& fileOrAddress) override;
-    bool Print(const QString& fileName) override;
-    bool OpenDateTimeSettings() override;
-    bool StartDetached(const QString& program, const QStringList& arguments) override;
+protected:
+    bool doOpen(const QString& fileOrAddress) override;
+    bool doPrint(const QString& fileName) override;
+    bool doOpenDateTimeSettings() override;
+    bool doStartDetached(const QString& program, const QStringList& arguments) override;
 
 private:
     Shell* previous_;

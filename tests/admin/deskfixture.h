@@ -2,7 +2,7 @@
 
 #include "../clock/filesnapshot.h"
 #include "admin/administration.h"
-#include "admin/adminpassword.h"
+#include "platform/adminpassword.h"
 #include "admin/passwordgate.h"
 #include "clock/deskservices.h"
 #include "clock/mainform.h"

@@ -2,7 +2,7 @@
 
 #include "../clock/filesnapshot.h"
 #include "../clock/recordinghost.h"
-#include "admin/adminpassword.h"
+#include "platform/adminpassword.h"
 #include "admin/generalpage.h"
 #include "admin/optionsform.h"
 #include "admin/passwordpage.h"

@@ -1,4 +1,4 @@
-#include "admin/adminpassword.h"
+#include "platform/adminpassword.h"
 #include "admin/passwordpage.h"
 #include "optionsfixture.h"
 

@@ -1,6 +1,6 @@
-#include "admin/adminpassword.h"
+#include "platform/adminpassword.h"
 
-#include "qtstream.h"
+#include "../admin/qtstream.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "admin/adminpassword.h"
+#include "platform/adminpassword.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

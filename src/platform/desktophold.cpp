@@ -1,0 +1,221 @@
+#include "platform/desktophold.h"
+
+#include "platform/x11session.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+
+namespace kestrum {
+
+namespace {
+
+std::optional<DesktopHold::Support>& pretended()
+{
+    static std::optional<DesktopHold::Support> support;
+    return support;
+}
+
+bool isOwnWindow(const QWidget* widget)
+{
+    return widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip;
+}
+
+x11::Window windowId(const QWidget* window) { return static_cast<x11::Window>(window->internalWinId()); }
+
+constexpr int RetryMs = 250;
+
+} // namespace
+
+DesktopHold::Support DesktopHold::CurrentSupport()
+{
+    if (pretended())
+        return *pretended();
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return Support::NoDesktop;
+    return x11::Connected() && !x11::UnderWayland() ? Support::Holds : Support::Cannot;
+}
+
+void DesktopHold::PretendSupport(std::optional<Support> support) { pretended() = support; }
+
+DesktopHold::DesktopHold(QObject* parent) : QObject(parent)
+{
+    retry_.setInterval(RetryMs);
+    connect(&retry_, &QTimer::timeout, this, [this] { retake(); });
+}
+
+DesktopHold::~DesktopHold() { SetOn(false); }
+
+void DesktopHold::SetOn(bool on)
+{
+    if (on == on_)
+        return;
+    on_ = on;
+    const bool holds = CurrentSupport() == Support::Holds;
+    if (on) {
+        qApp->installEventFilter(this);
+        if (!holds)
+            return;
+        qApp->installNativeEventFilter(this);
+        x11::WatchRootWindow();
+        retake();
+        retry_.start();
+        return;
+    }
+    qApp->removeEventFilter(this);
+    if (!holds)
+        return;
+    qApp->removeNativeEventFilter(this);
+    retry_.stop();
+    if (holding_)
+        x11::UngrabKeyboard();
+    holding_ = false;
+    const quint32 desktop = x11::CurrentDesktop();
+    for (const QPointer<QWidget>& window : keptAbove_) {
+        if (!window || !window->isVisible())
+            continue;
+        if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            x11::RequestStates(windowId(window), false, "ABOVE");
+        x11::RequestDesktop(windowId(window), desktop);
+    }
+    keptAbove_.clear();
+}
+
+void DesktopHold::KeepAbove(QWidget* window)
+{
+    if (!on_ || !window || CurrentSupport() != Support::Holds || !windowId(window))
+        return;
+    const x11::Window id = windowId(window);
+    x11::RequestStates(id, false, "BELOW");
+    x11::RequestStates(id, true, "ABOVE");
+    x11::RequestDesktop(id, x11::AllDesktops);
+    if (!keptAbove_.contains(window))
+        keptAbove_ << window;
+}
+
+void DesktopHold::BringBack(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    KeepAbove(window);
+    window->raise();
+    if (on_ && CurrentSupport() == Support::Holds)
+        x11::RequestActive(windowId(window)); // also takes it out of the window manager's minimised state
+    else
+        window->activateWindow();
+    takeKeyboardSoon();
+}
+
+bool DesktopHold::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (isOwnWindow(widget))
+            // Once the window is mapped, so that the window manager knows it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, shown = QPointer<QWidget>(widget)] {
+                    if (!on_ || !shown || !shown->isVisible())
+                        return;
+                    KeepAbove(shown);
+                    if (raiseShown_)
+                        raiseShown_(shown);
+                    else
+                        shown->raise();
+                    takeKeyboardSoon();
+                },
+                Qt::QueuedConnection);
+        break;
+    case QEvent::Hide:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // A popup that closes ends the grab Qt took for it; a window that closes may have held ours.
+        if (widget->isWindow())
+            takeKeyboardSoon();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool DesktopHold::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!on_ || eventType != "xcb_generic_event_t")
+        return false;
+    if (x11::IsGrabFocusEvent(message)) {
+        // Grabs only redirect the keys: the focus stays where it is. A grab ending may have been ours.
+        takeKeyboardSoon();
+        return true;
+    }
+    if (x11::IsActiveWindowChange(message))
+        takeKeyboardSoon();
+    return false;
+}
+
+void DesktopHold::takeKeyboardSoon()
+{
+    if (retakePending_ || !on_ || CurrentSupport() != Support::Holds)
+        return;
+    retakePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            retakePending_ = false;
+            retake();
+        },
+        Qt::QueuedConnection);
+}
+
+void DesktopHold::retake()
+{
+    if (!on_)
+        return;
+    // An open popup has Qt's own grab, which holds the window manager off as well.
+    if (QApplication::activePopupWidget())
+        return;
+    if (siblingActive()) {
+        if (holding_)
+            x11::UngrabKeyboard();
+        holding_ = false;
+        return;
+    }
+    QWidget* window = grabWindow();
+    holding_ = window && x11::GrabKeyboard(windowId(window));
+}
+
+bool DesktopHold::siblingActive() const
+{
+    if (siblings_.isEmpty())
+        return false;
+    const x11::Window active = x11::ActiveWindow();
+    if (!active)
+        return false;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (windowId(window) == active)
+            return false;
+    const QByteArray instance = x11::WindowClass(active).split('\0').value(0);
+    return siblings_.contains(instance);
+}
+
+QWidget* DesktopHold::grabWindow() const
+{
+    const auto viewable = [](const QWidget* window) {
+        return window && window->isVisible() && !window->isMinimized() && windowId(window);
+    };
+    if (viewable(grabWindow_))
+        return grabWindow_;
+    if (QWidget* active = QApplication::activeWindow(); viewable(active) && isOwnWindow(active))
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (isOwnWindow(window) && viewable(window))
+            return window;
+    return nullptr;
+}
+
+} // namespace kestrum

@@ -1,0 +1,189 @@
+#include "platform/x11session.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace kestrum::x11 {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    auto* app = qGuiApp;
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* native = app->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T> Reply<T> reply(T* r) { return Reply<T>(r, &std::free); }
+
+xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
+{
+    static QHash<QByteArray, xcb_atom_t> known;
+    if (const auto it = known.constFind(name); it != known.constEnd())
+        return *it;
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.constData());
+    const auto r = reply(xcb_intern_atom_reply(c, cookie, nullptr));
+    const xcb_atom_t value = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (value != XCB_ATOM_NONE)
+        known.insert(name, value);
+    return value;
+}
+
+// A request to the window manager, as its conventions have clients send them: to the root window.
+void sendToWindowManager(xcb_connection_t* c, xcb_window_t window, const char* type, std::initializer_list<quint32> data)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(c, type);
+    int i = 0;
+    for (quint32 value : data)
+        message.data.data32[i++] = value;
+    xcb_send_event(c, 0, rootWindow(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+// A property of 32-bit values; empty when the window has none.
+QList<quint32> cardinals(xcb_connection_t* c, xcb_window_t window, const char* name, xcb_atom_t type)
+{
+    const auto cookie = xcb_get_property(c, 0, window, atom(c, name), type, 0, 64);
+    const auto r = reply(xcb_get_property_reply(c, cookie, nullptr));
+    QList<quint32> values;
+    if (!r || r->format != 32)
+        return values;
+    const auto* data = static_cast<const quint32*>(xcb_get_property_value(r.get()));
+    for (int i = 0; i < xcb_get_property_value_length(r.get()) / 4; ++i)
+        values << data[i];
+    return values;
+}
+
+constexpr quint32 SourcePager = 2; // requests "from a pager" are obeyed without focus-stealing rules
+
+} // namespace
+
+bool Connected() { return connection() != nullptr; }
+
+bool UnderWayland()
+{
+    return Connected() &&
+           (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
+bool GrabKeyboard(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return false;
+    const auto cookie =
+        xcb_grab_keyboard(c, 1, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    const auto r = reply(xcb_grab_keyboard_reply(c, cookie, nullptr));
+    return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void UngrabKeyboard()
+{
+    if (xcb_connection_t* c = connection()) {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
+void RequestStates(Window window, bool add, const char* first, const char* second)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto state = [c](const char* name) {
+        return name ? atom(c, QByteArray("_NET_WM_STATE_") + name) : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    sendToWindowManager(c, window, "_NET_WM_STATE", {add ? 1u : 0u, state(first), state(second), SourcePager});
+}
+
+void RequestDesktop(Window window, quint32 desktop)
+{
+    if (xcb_connection_t* c = connection(); c && window)
+        sendToWindowManager(c, window, "_NET_WM_DESKTOP", {desktop, SourcePager});
+}
+
+quint32 CurrentDesktop()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    const QList<quint32> values = cardinals(c, rootWindow(c), "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL);
+    return values.value(0);
+}
+
+void RequestActive(Window window)
+{
+    if (xcb_connection_t* c = connection(); c && window)
+        sendToWindowManager(c, window, "_NET_ACTIVE_WINDOW", {SourcePager, XCB_CURRENT_TIME, 0});
+}
+
+Window ActiveWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    return cardinals(c, rootWindow(c), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value(0);
+}
+
+QByteArray WindowClass(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return {};
+    const auto cookie = xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+    const auto r = reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!r || r->format != 8)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                      xcb_get_property_value_length(r.get()));
+}
+
+void WatchRootWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    // The event mask is this client's own for the window: keep what Qt selected.
+    const xcb_window_t root = rootWindow(c);
+    const auto r = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
+    const quint32 mask = (r ? r->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+}
+
+bool IsGrabFocusEvent(const void* xcbEvent)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    const int type = event->response_type & 0x7f;
+    if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
+        return false;
+    const auto mode = reinterpret_cast<const xcb_focus_in_event_t*>(event)->mode;
+    return mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB;
+}
+
+bool IsActiveWindowChange(const void* xcbEvent)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    xcb_connection_t* c = connection();
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    return c && change->window == rootWindow(c) && change->atom == atom(c, "_NET_ACTIVE_WINDOW");
+}
+
+} // namespace kestrum::x11

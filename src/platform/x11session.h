@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// The few X11 requests a kiosk needs of the window manager and the X server: the keyboard grab and the window
+// states of the window manager's conventions (EWMH). Each does nothing, or answers "none", when the program does
+// not run on an X server.
+namespace kestrum::x11 {
+
+using Window = quint32;
+inline constexpr quint32 AllDesktops = 0xFFFFFFFF;
+
+// True when the program draws on an X server (Qt's xcb platform).
+bool Connected();
+// True when that X server is a compatibility layer of a Wayland compositor, whose own shortcuts no X client can
+// hold back.
+bool UnderWayland();
+
+// An active grab with the program's own windows still getting their keys: keys go to the program's window that
+// has the focus, any other key to `window`, and none to the window manager's shortcuts. The grab ends by itself
+// when `window` is unmapped. True when the grab is this program's now; false while another program holds one.
+bool GrabKeyboard(Window window);
+void UngrabKeyboard();
+
+// Asks the window manager to add or remove up to two _NET_WM_STATE_... states ("ABOVE", "BELOW", "HIDDEN").
+void RequestStates(Window window, bool add, const char* first, const char* second = nullptr);
+// Asks the window manager to put the window on a desktop, or on all of them with AllDesktops.
+void RequestDesktop(Window window, quint32 desktop);
+quint32 CurrentDesktop();
+// Asks the window manager to show, raise and focus the window, as a pager does when the user picks it.
+void RequestActive(Window window);
+// The window the window manager has focused; 0 when none or unknown.
+Window ActiveWindow();
+// The window's WM_CLASS: its instance and class names, each ended by a zero byte.
+QByteArray WindowClass(Window window);
+// The program also hears of the root window's property changes (the active window).
+void WatchRootWindow();
+
+// A focus event caused by a grab starting or ending, not by the focus moving.
+bool IsGrabFocusEvent(const void* xcbEvent);
+// True when the event tells that the window manager's active window changed.
+bool IsActiveWindowChange(const void* xcbEvent);
+
+} // namespace kestrum::x11
