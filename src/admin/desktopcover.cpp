@@ -1,9 +1,12 @@
 #include "admin/desktopcover.h"
 
+#include "platform/x11session.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSet>
 #include <algorithm>
 
 namespace kestrum {
@@ -15,6 +18,7 @@ DesktopCover::DesktopCover(QObject* parent) : QObject(parent)
         if (!Covers().contains(shown))
             raiseOwnWindows(shown);
     });
+    hold_.SetStackingChanged([this] { onStackingChanged(); });
 }
 
 DesktopCover::~DesktopCover()
@@ -80,6 +84,42 @@ void DesktopCover::update()
 
 void DesktopCover::BringBack() { raiseOwnWindows(nullptr, true); }
 
+// The window manager restacks on its own too: a click on the cover raises it, a window menu puts a window at the
+// bottom. Whatever it did, the program's windows go back above the covers and every other program's below them.
+void DesktopCover::onStackingChanged()
+{
+    const QList<x11::Window> stacking = x11::Stacking();
+    // An order that could not be mended last time (another program's window in a layer above) is left as it is.
+    if (stacking == stackingLeft_)
+        return;
+    QSet<x11::Window> covers;
+    QSet<x11::Window> own;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            (Covers().contains(window) ? covers : own).insert(static_cast<x11::Window>(window->internalWinId()));
+    qsizetype lowestCover = -1;
+    qsizetype highestCover = -1;
+    for (qsizetype i = 0; i < stacking.size(); ++i)
+        if (covers.contains(stacking[i])) {
+            highestCover = i;
+            if (lowestCover < 0)
+                lowestCover = i;
+        }
+    if (lowestCover < 0)
+        return;
+    bool inOrder = true;
+    for (qsizetype i = 0; i < stacking.size() && inOrder; ++i) {
+        if (own.contains(stacking[i]))
+            inOrder = i > highestCover;
+        else if (!covers.contains(stacking[i]) && !hold_.IsSiblingWindow(stacking[i]))
+            inOrder = i < lowestCover;
+    }
+    if (inOrder)
+        return;
+    stackingLeft_ = stacking;
+    raiseOwnWindows();
+}
+
 // The program's windows go back on top of the covers, in an order that keeps what the user must see first on top:
 // ordinary windows, then the splash and stay-on-top windows, then modal forms with the active one last. A window
 // left minimised would otherwise sit behind the cover with nothing to bring it back.
@@ -104,9 +144,11 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
             windows << window;
     std::stable_sort(windows.begin(), windows.end(),
                      [&](const QWidget* a, const QWidget* b) { return tier(a) < tier(b); });
-    // The covers first, so that the program's windows land above them.
-    for (QWidget* cover : covers)
+    // The covers first, above every other program's windows, so that the program's windows land above them.
+    for (QWidget* cover : covers) {
         hold_.KeepAbove(cover);
+        hold_.Raise(cover);
+    }
     for (QWidget* window : windows) {
         if (focusTop && window == windows.last()) {
             hold_.BringBack(window);
@@ -115,7 +157,7 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
         if (window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         hold_.KeepAbove(window);
-        window->raise();
+        hold_.Raise(window);
     }
 }
 

@@ -37,12 +37,14 @@ protected:
 
 private:
     void update();
+    void onStackingChanged();
     void raiseOwnWindows(const QWidget* newest = nullptr, bool focusTop = false);
 
     bool desktopShown_ = true;
     bool taskBarShown_ = true;
     QList<QPointer<QWidget>> covers_;
     DesktopHold hold_;
+    QList<quint32> stackingLeft_;
 };
 
 // Applies (true) or lifts (false) the desktop lock; changes no member, the caller keeps DesktopLocked.

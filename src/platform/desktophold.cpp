@@ -94,6 +94,14 @@ void DesktopHold::KeepAbove(QWidget* window)
         keptAbove_ << window;
 }
 
+void DesktopHold::Raise(QWidget* window)
+{
+    if (on_ && CurrentSupport() == Support::Holds && windowId(window))
+        x11::RequestRaise(windowId(window));
+    else
+        window->raise();
+}
+
 void DesktopHold::BringBack(QWidget* window)
 {
     if (!window)
@@ -101,7 +109,7 @@ void DesktopHold::BringBack(QWidget* window)
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     KeepAbove(window);
-    window->raise();
+    Raise(window);
     if (on_ && CurrentSupport() == Support::Holds)
         x11::RequestActive(windowId(window)); // also takes it out of the window manager's minimised state
     else
@@ -127,7 +135,7 @@ bool DesktopHold::eventFilter(QObject* watched, QEvent* event)
                     if (raiseShown_)
                         raiseShown_(shown);
                     else
-                        shown->raise();
+                        Raise(shown);
                     takeKeyboardSoon();
                 },
                 Qt::QueuedConnection);
@@ -155,7 +163,24 @@ bool DesktopHold::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
     if (x11::IsActiveWindowChange(message))
         takeKeyboardSoon();
+    else if (x11::IsStackingChange(message))
+        restackedSoon();
     return false;
+}
+
+void DesktopHold::restackedSoon()
+{
+    if (restackPending_ || !stackingChanged_)
+        return;
+    restackPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restackPending_ = false;
+            if (on_ && stackingChanged_)
+                stackingChanged_();
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopHold::takeKeyboardSoon()
@@ -189,18 +214,16 @@ void DesktopHold::retake()
     holding_ = window && x11::GrabKeyboard(windowId(window));
 }
 
-bool DesktopHold::siblingActive() const
+bool DesktopHold::siblingActive() const { return IsSiblingWindow(x11::ActiveWindow()); }
+
+bool DesktopHold::IsSiblingWindow(quint32 window) const
 {
-    if (siblings_.isEmpty())
+    if (siblings_.isEmpty() || !window)
         return false;
-    const x11::Window active = x11::ActiveWindow();
-    if (!active)
-        return false;
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (windowId(window) == active)
+    for (const QWidget* own : QApplication::topLevelWidgets())
+        if (windowId(own) == window)
             return false;
-    const QByteArray instance = x11::WindowClass(active).split('\0').value(0);
-    return siblings_.contains(instance);
+    return siblings_.contains(x11::WindowClass(window).split('\0').value(0));
 }
 
 QWidget* DesktopHold::grabWindow() const

@@ -41,9 +41,16 @@ public:
     void SetSiblingPrograms(const QByteArrayList& instanceNames) { siblings_ = instanceNames; }
     // What is done with a window of the program's as it is shown while the hold is on; by default it is raised.
     void SetRaiseShown(std::function<void(QWidget* shown)> raise) { raiseShown_ = std::move(raise); }
+    // Called after the window manager restacked its windows, once for changes that come together.
+    void SetStackingChanged(std::function<void()> changed) { stackingChanged_ = std::move(changed); }
+    // True for a window of one of the sibling programs.
+    bool IsSiblingWindow(quint32 window) const;
 
     // Above other programs' windows and on every desktop.
     void KeepAbove(QWidget* window);
+    // Raised above the others of its layer. A window manager may refuse a program's own raise of a window
+    // that is not the active one, not a pager's.
+    void Raise(QWidget* window);
     // Shown, neither minimised nor below anything, on every desktop, raised and given the focus.
     void BringBack(QWidget* window);
     // True while the keyboard is this program's.
@@ -56,15 +63,18 @@ protected:
 private:
     void retake();
     void takeKeyboardSoon();
+    void restackedSoon();
     bool siblingActive() const;
     QWidget* grabWindow() const;
 
     bool on_ = false;
     bool holding_ = false;
     bool retakePending_ = false;
+    bool restackPending_ = false;
     QPointer<QWidget> grabWindow_;
     QByteArrayList siblings_;
     std::function<void(QWidget*)> raiseShown_;
+    std::function<void()> stackingChanged_;
     QList<QPointer<QWidget>> keptAbove_;
     QTimer retry_;
 };

@@ -126,6 +126,13 @@ quint32 CurrentDesktop()
     return values.value(0);
 }
 
+void RequestRaise(Window window)
+{
+    constexpr quint32 Above = 0;
+    if (xcb_connection_t* c = connection(); c && window)
+        sendToWindowManager(c, window, "_NET_RESTACK_WINDOW", {SourcePager, 0, Above});
+}
+
 void RequestActive(Window window)
 {
     if (xcb_connection_t* c = connection(); c && window)
@@ -138,6 +145,12 @@ Window ActiveWindow()
     if (!c)
         return 0;
     return cardinals(c, rootWindow(c), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value(0);
+}
+
+QList<Window> Stacking()
+{
+    xcb_connection_t* c = connection();
+    return c ? cardinals(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW) : QList<Window>();
 }
 
 QByteArray WindowClass(Window window)
@@ -176,14 +189,22 @@ bool IsGrabFocusEvent(const void* xcbEvent)
     return mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB;
 }
 
-bool IsActiveWindowChange(const void* xcbEvent)
+namespace {
+
+bool isRootPropertyChange(const void* xcbEvent, const char* property)
 {
     const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return false;
     xcb_connection_t* c = connection();
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    return c && change->window == rootWindow(c) && change->atom == atom(c, "_NET_ACTIVE_WINDOW");
+    return c && change->window == rootWindow(c) && change->atom == atom(c, property);
 }
+
+} // namespace
+
+bool IsActiveWindowChange(const void* xcbEvent) { return isRootPropertyChange(xcbEvent, "_NET_ACTIVE_WINDOW"); }
+
+bool IsStackingChange(const void* xcbEvent) { return isRootPropertyChange(xcbEvent, "_NET_CLIENT_LIST_STACKING"); }
 
 } // namespace kestrum::x11

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 // The few X11 requests a kiosk needs of the window manager and the X server: the keyboard grab and the window
@@ -28,10 +29,14 @@ void RequestStates(Window window, bool add, const char* first, const char* secon
 // Asks the window manager to put the window on a desktop, or on all of them with AllDesktops.
 void RequestDesktop(Window window, quint32 desktop);
 quint32 CurrentDesktop();
+// Asks the window manager to raise the window above the others of its layer, as a pager does.
+void RequestRaise(Window window);
 // Asks the window manager to show, raise and focus the window, as a pager does when the user picks it.
 void RequestActive(Window window);
 // The window the window manager has focused; 0 when none or unknown.
 Window ActiveWindow();
+// The windows the window manager manages, bottom first.
+QList<Window> Stacking();
 // The window's WM_CLASS: its instance and class names, each ended by a zero byte.
 QByteArray WindowClass(Window window);
 // The program also hears of the root window's property changes (the active window).
@@ -41,5 +46,7 @@ void WatchRootWindow();
 bool IsGrabFocusEvent(const void* xcbEvent);
 // True when the event tells that the window manager's active window changed.
 bool IsActiveWindowChange(const void* xcbEvent);
+// True when the event tells that the window manager restacked its windows.
+bool IsStackingChange(const void* xcbEvent);
 
 } // namespace kestrum::x11

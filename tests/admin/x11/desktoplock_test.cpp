@@ -1,0 +1,173 @@
+#include "../deskfixture.h"
+#include "admin/desktopcover.h"
+#include "xsession.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+
+using namespace kestrum;
+using namespace kestrum::testing;
+
+namespace kestrum::testing {
+extern XSession* session;
+}
+
+namespace {
+
+// The clock under the desktop lock on a real X11 desktop, tried as an intruder at a locked kiosk would: with the
+// window manager's stock shortcuts and another program's window open under the cover.
+class DesktopLockOnX11 : public Desk {
+protected:
+    DesktopLockOnX11()
+    {
+        putBytes(install.path(QStringLiteral("opt64.dll")), "alcked=1\r\n");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), x.Display());
+        other.setProcessEnvironment(environment);
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+300+200"),
+                                                 QStringLiteral("Another program")});
+    }
+    ~DesktopLockOnX11() override
+    {
+        other.kill();
+        other.waitForFinished();
+    }
+
+    // Starts the clock once the other program's window is up, and waits until the lock holds.
+    void startLocked()
+    {
+        ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1; })) << "the other program's window";
+        otherWindow = x.Stacking().first();
+        start();
+        ASSERT_TRUE(form.DesktopLocked);
+        ASSERT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive() && x.KeyboardHeldByAnother(); }))
+            << Describe();
+    }
+
+    XSession::Window clock() const { return static_cast<XSession::Window>(form.internalWinId()); }
+    XSession::Window cover() const
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("DesktopCover") && window->isVisible())
+                return static_cast<XSession::Window>(window->internalWinId());
+        return 0;
+    }
+    bool OnThisDesktop(XSession::Window window) const
+    {
+        const quint32 desktop = x.DesktopOf(window);
+        return desktop == 0xFFFFFFFF || desktop == x.CurrentDesktop();
+    }
+    // Both shown on the desktop in view, the clock above the cover and the cover above the other program.
+    bool CoverAndClockOnScreen() const
+    {
+        const QList<XSession::Window> stacking = x.Stacking();
+        const qsizetype coverAt = stacking.indexOf(cover());
+        return cover() && x.Viewable(cover()) && x.Viewable(clock()) && OnThisDesktop(cover()) &&
+               OnThisDesktop(clock()) && coverAt >= 0 && stacking.indexOf(clock()) > coverAt &&
+               stacking.indexOf(otherWindow) < coverAt && !x.States(clock()).contains(QStringLiteral("HIDDEN"));
+    }
+    bool KestrumActive() const
+    {
+        const XSession::Window active = x.ActiveWindow();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == active)
+                return true;
+        return false;
+    }
+    std::string Describe() const
+    {
+        QStringList stacking;
+        for (XSession::Window window : x.Stacking())
+            stacking << QString::number(window, 16) + (window == clock() ? "(clock)" : window == cover() ? "(cover)" : "");
+        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; launched %5")
+            .arg(stacking.join(u' '), QString::number(x.ActiveWindow(), 16), QString::number(x.CurrentDesktop()),
+                 x.States(clock()).join(u','), x.Launched().join(u'|'))
+            .toStdString();
+    }
+    // A corner of the screen that no window of Kestrum's covers: there the cover is bare.
+    QPoint BareCoverPoint() const
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry().adjusted(10, 10, -10, -10);
+        for (const QPoint corner : {screen.topLeft(), screen.topRight(), screen.bottomLeft(), screen.bottomRight()}) {
+            bool bare = true;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->objectName() != QLatin1String("DesktopCover") &&
+                    window->frameGeometry().contains(corner))
+                    bare = false;
+            if (bare)
+                return corner;
+        }
+        return screen.bottomRight();
+    }
+    void ClickOnTheCover()
+    {
+        const QPoint at = BareCoverPoint();
+        ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                               QStringLiteral("click"), QStringLiteral("1")}));
+    }
+
+    XSession& x = *session;
+    QProcess other;
+    XSession::Window otherWindow = 0;
+};
+
+TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
+{
+    startLocked();
+    const quint32 desktop = x.CurrentDesktop();
+    const char* const shortcuts[] = {"ctrl+alt+Right", "shift+alt+Right", "super+d", "alt+Tab",
+                                     "super+e",        "Print",           "alt+space", "alt+F4"};
+    for (const char* keys : shortcuts) {
+        SCOPED_TRACE(keys);
+        ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QLatin1String(keys)}));
+        // Whatever the window manager was to do with the keys, it has done by now.
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(x.CurrentDesktop(), desktop);
+        EXPECT_TRUE(CoverAndClockOnScreen()) << Describe();
+        EXPECT_TRUE(KestrumActive()) << Describe();
+        EXPECT_TRUE(x.WindowManagerChildren().isEmpty()) << Describe();
+        EXPECT_TRUE(x.Launched().isEmpty()) << Describe();
+        EXPECT_TRUE(x.KeyboardHeldByAnother());
+    }
+    EXPECT_TRUE(form.isVisible()) << "Alt+F4 closed nothing";
+
+    // Lifted as the Security page's Apply lifts it: the shortcuts are the window manager's again.
+    form.DesktopLocked = false;
+    deskServices().setDesktopLock(false);
+    ASSERT_TRUE(waitUntil([this] { return !x.KeyboardHeldByAnother(); }));
+    EXPECT_EQ(cover(), 0u);
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QStringLiteral("super+e")}));
+    EXPECT_TRUE(waitUntil([this] { return x.Launched().join(u'\n').startsWith(QStringLiteral("kfmclient ")); }))
+        << Describe();
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")}));
+    EXPECT_TRUE(waitUntil([&] { return x.CurrentDesktop() != desktop; }));
+}
+
+// The window manager's own menus can still send the clock away; it comes back above the cover, at the latest on
+// a click on the cover or at the next punch.
+TEST_F(DesktopLockOnX11, AClockSentOutOfSightComesBack)
+{
+    startLocked();
+    struct Way {
+        const char* name;
+        std::function<void()> sendAway;
+        std::function<void()> bringBack;
+    };
+    const Way ways[] = {
+        {"always on bottom", [this] { x.PutBelow(clock()); }, [this] { ClickOnTheCover(); }},
+        {"sent to another desktop", [this] { x.SendToDesktop(clock(), 2); }, [this] { ClickOnTheCover(); }},
+        {"minimised", [this] { x.Minimise(clock()); }, [this] { form.PunchByPasscode(QStringLiteral("0000"), false); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.sendAway();
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        way.bringBack();
+        EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive(); })) << Describe();
+        EXPECT_FALSE(x.States(clock()).contains(QStringLiteral("BELOW"))) << Describe();
+    }
+}
+
+} // namespace
