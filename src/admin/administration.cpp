@@ -129,7 +129,7 @@ public:
         services.setDesktopLock = [this](bool on) {
             SetDesktopLock(*cover_, on);
             // At start the administrator learns what the lock cannot hold here; the Security page says it too.
-            if (on && !form_.StartupDone() && !DesktopLockLimitation().isEmpty())
+            if (on && form_.StartingUp() && !DesktopLockLimitation().isEmpty())
                 Prompter::instance().Show(Prompter::Icon::Warning, Prompter::applicationTitle(),
                                           DesktopLockLimitation(), Prompter::Buttons::Ok);
         };

@@ -172,6 +172,11 @@ void ClockWindow::onShow()
     if (phase_ != Phase::NotStarted)
         return;
     phase_ = Phase::Running;
+    startingUp_ = true;
+    const struct Started {
+        bool& flag;
+        ~Started() { flag = false; }
+    } started{startingUp_};
     if (StartupSequence(*this, *this).Run() == StartupSequence::Result::Ended)
         phase_ = Phase::Ended;
 }

@@ -42,6 +42,8 @@ public:
     // True once the start-up has ended the program; the caller must then leave the event loop.
     bool StartupEnded() const { return phase_ == Phase::Ended; }
     bool StartupDone() const { return phase_ == Phase::Running; }
+    // True while the start-up sequence runs.
+    bool StartingUp() const { return startingUp_; }
 
     void onShow();
     // False refuses the close (with its message).
@@ -129,6 +131,7 @@ private:
     void UpdateClockedInList(const PunchOutcome& punch, quint64 postsBefore);
 
     Phase phase_ = Phase::NotStarted;
+    bool startingUp_ = false;
     std::array<ClickLabel*, 11> keys_{};
     ClockLock clockLock_;
     QPoint dragFrom_;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 
 namespace kestrum {
@@ -40,7 +41,10 @@ std::unique_ptr<DialogScript> DialogScript::FromEnvironment()
 
 DialogScript::DialogScript(const QStringList& lines) : lines_(lines)
 {
-    if (!lines.contains(QLatin1String("opener desktop")))
+    const bool desktopOpener = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.trimmed() == QLatin1String("opener desktop");
+    });
+    if (!desktopOpener)
         shell_ = std::make_unique<RecordingShell>();
     qApp->installEventFilter(this);
 }

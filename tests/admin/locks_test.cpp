@@ -1,8 +1,10 @@
 #include "admin/desktopcover.h"
+#include "admin/optionsform.h"
 #include "deskfixture.h"
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QTcpSocket>
@@ -150,6 +152,37 @@ TEST_F(Locks, EitherLockRefusesTheCloseWithOneMessage)
         EXPECT_TRUE(desk.close());
         EXPECT_TRUE(covers().isEmpty());
     }
+}
+
+// Where the desktop keeps the keyboard and the windows' order to itself, a locked clock says so at its start and
+// the Security page says so too; where there is no desktop at all (offscreen), there is nothing to say.
+TEST_F(Locks, ADesktopThatCannotBeHeldIsSaidAtTheStartAndOnTheSecurityPage)
+{
+    const struct {
+        DesktopHold::Support support;
+        bool said;
+    } cases[] = {{DesktopHold::Support::Cannot, true}, {DesktopHold::Support::NoDesktop, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        DesktopHold::PretendSupport(c.support);
+        ClockWindow desk;
+        desk.SetStartupPause([](int) {});
+        InstallAdministration(desk);
+        lockOptions("1", "0");
+        prompter.clear();
+        desk.show();
+        ASSERT_TRUE(desk.StartupDone());
+        EXPECT_EQ(prompter.messages().contains(DesktopLockLimitation()), c.said) << prompter.messages().join('|');
+        auto* note = adminOptionsForm->findChild<QLabel*>(QStringLiteral("desktopLockNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(!note->isHidden(), c.said);
+        EXPECT_EQ(note->text(), c.said ? DesktopLockLimitation() : QString());
+        desk.DesktopLocked = false;
+        deskServices().setDesktopLock(false);
+        EXPECT_TRUE(desk.close());
+    }
+    DesktopHold::PretendSupport(std::nullopt);
+    EXPECT_TRUE(DesktopLockLimitation().isEmpty());
 }
 
 struct Ending {

@@ -21,9 +21,11 @@ constexpr int GuardMs = 60000;
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 template <class T> Reply<T> reply(T* r) { return Reply<T>(r, &std::free); }
 
-// Names the window manager may start from its stock bindings and menus, and the desktop's opener.
-const char* const launchers[] = {"kfmclient", "scrot", "x-terminal-emulator", "xterm", "x-www-browser",
-                                 "xdg-open", "gnome-screenshot", "rxvt", "urxvt", "lxterminal"};
+// Names the window manager may start from its stock bindings and menus: each waits, so that it is seen among the
+// window manager's children. The desktop's opener ends at once, since its starter does not wait for it.
+const char* const waitingLaunchers[] = {"kfmclient", "scrot", "x-terminal-emulator", "xterm", "x-www-browser",
+                                        "gnome-screenshot", "rxvt", "urxvt", "lxterminal"};
+const char* const opener = "xdg-open";
 
 } // namespace
 
@@ -73,15 +75,18 @@ XSession::XSession()
     const QString launcherDir = dir_.filePath(QStringLiteral("launchers"));
     QDir().mkpath(launcherDir);
     const QString record = dir_.filePath(QStringLiteral("launched.txt"));
-    for (const char* name : launchers) {
+    const auto launcher = [&](const char* name, const char* then) {
         QFile script(launcherDir + u'/' + QLatin1String(name));
         script.open(QIODevice::WriteOnly);
-        script.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\nexec sleep 600\n")
-                         .arg(QLatin1String(name), record)
+        script.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\n%3\n")
+                         .arg(QLatin1String(name), record, QLatin1String(then))
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    };
+    for (const char* name : waitingLaunchers)
+        launcher(name, "exec sleep 600");
+    launcher(opener, "exit 0");
 
     // The server picks a free display itself and says which: no number is chosen and given up here.
     server_ = std::make_unique<QProcess>();

@@ -16,7 +16,7 @@ bool waitUntil(const std::function<bool()>& condition);
 // A real X server (Xvfb, on a display of its own choosing) with a real window manager (openbox with its stock key
 // and mouse bindings). Every program the window manager could start (a file manager, a screenshot tool, a
 // terminal, the desktop's opener) is a recording launcher first in its PATH: it writes its name and arguments
-// to a record and waits. A second connection of the test's own looks at the windows as the window manager
+// to a record and, but for the opener, waits. A second connection of the test's own looks at the windows as the window manager
 // keeps them (EWMH) and asks things of it as a pager or a window menu would.
 class XSession {
 public:
