@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -74,6 +75,8 @@ void DesktopCover::update()
         cover->setAutoFillBackground(true);
         cover->setGeometry(screen->geometry());
         cover->setWindowState(Qt::WindowFullScreen);
+        // A focused full-screen window goes into a layer above the program's windows; the cover never takes it.
+        x11::NeverFocus(static_cast<x11::Window>(cover->winId()));
         cover->show();
         covers_ << cover;
     }
@@ -84,19 +87,38 @@ void DesktopCover::update()
 
 void DesktopCover::BringBack() { raiseOwnWindows(nullptr, true); }
 
+// What the user must see first goes highest: ordinary windows, then the splash and stay-on-top windows, then modal
+// forms with the active one last; a window just shown goes above the others of its kind.
+int DesktopCover::tierOf(const QWidget* window, const QWidget* newest) const
+{
+    const int justShown = window == newest ? 1 : 0;
+    if (window == QApplication::activeModalWidget())
+        return 6 + justShown;
+    if (window->isModal())
+        return 4 + justShown;
+    if (window->windowType() == Qt::SplashScreen || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return 2 + justShown;
+    return justShown;
+}
+
 // The window manager restacks on its own too: a click on the cover raises it, a window menu puts a window at the
 // bottom. Whatever it did, the program's windows go back above the covers and every other program's below them.
 void DesktopCover::onStackingChanged()
 {
     const QList<x11::Window> stacking = x11::Stacking();
-    // An order that could not be mended last time (another program's window in a layer above) is left as it is.
+    // An order the last mending left as it was (another program's window in a layer above) is left alone.
     if (stacking == stackingLeft_)
         return;
     QSet<x11::Window> covers;
-    QSet<x11::Window> own;
+    QHash<x11::Window, int> ownTiers;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            (Covers().contains(window) ? covers : own).insert(static_cast<x11::Window>(window->internalWinId()));
+        if (window->isVisible()) {
+            const auto id = static_cast<x11::Window>(window->internalWinId());
+            if (Covers().contains(window))
+                covers.insert(id);
+            else
+                ownTiers.insert(id, tierOf(window));
+        }
     qsizetype lowestCover = -1;
     qsizetype highestCover = -1;
     for (qsizetype i = 0; i < stacking.size(); ++i)
@@ -107,15 +129,22 @@ void DesktopCover::onStackingChanged()
         }
     if (lowestCover < 0)
         return;
+    // Bottom to top: every other program's window under the covers, the program's own above them, a stay-on-top
+    // window or a modal form above the ordinary ones.
     bool inOrder = true;
+    int lastTier = -1;
     for (qsizetype i = 0; i < stacking.size() && inOrder; ++i) {
-        if (own.contains(stacking[i]))
-            inOrder = i > highestCover;
-        else if (!covers.contains(stacking[i]) && !hold_.IsSiblingWindow(stacking[i]))
+        if (const auto own = ownTiers.constFind(stacking[i]); own != ownTiers.constEnd()) {
+            inOrder = i > highestCover && *own >= lastTier;
+            lastTier = *own;
+        } else if (!covers.contains(stacking[i]) && !hold_.IsSiblingWindow(stacking[i])) {
             inOrder = i < lowestCover;
+        }
     }
-    if (inOrder)
+    if (inOrder) {
+        stackingLeft_.clear();
         return;
+    }
     stackingLeft_ = stacking;
     raiseOwnWindows();
 }
@@ -126,17 +155,7 @@ void DesktopCover::onStackingChanged()
 void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
 {
     const QList<QWidget*> covers = Covers();
-    QWidget* const activeModal = QApplication::activeModalWidget();
-    const auto tier = [activeModal, newest](const QWidget* window) {
-        const int justShown = window == newest ? 1 : 0; // above the others of its kind
-        if (window == activeModal)
-            return 6 + justShown;
-        if (window->isModal())
-            return 4 + justShown;
-        if (window->windowType() == Qt::SplashScreen || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            return 2 + justShown;
-        return justShown;
-    };
+    const auto tier = [this, newest](const QWidget* window) { return tierOf(window, newest); };
     QList<QWidget*> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && !covers.contains(window) && window->windowType() != Qt::Popup &&
@@ -163,8 +182,9 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
 
 bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-        watched->objectName() == QLatin1String("DesktopCover"))
+    // The second of two quick clicks comes as a double click.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        watched->isWidgetType() && watched->objectName() == QLatin1String("DesktopCover"))
         BringBack();
     return QObject::eventFilter(watched, event);
 }

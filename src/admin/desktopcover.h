@@ -38,6 +38,7 @@ protected:
 private:
     void update();
     void onStackingChanged();
+    int tierOf(const QWidget* window, const QWidget* newest = nullptr) const;
     void raiseOwnWindows(const QWidget* newest = nullptr, bool focusTop = false);
 
     bool desktopShown_ = true;

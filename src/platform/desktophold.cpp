@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 namespace kestrum {
 
@@ -119,6 +120,11 @@ void DesktopHold::BringBack(QWidget* window)
 
 bool DesktopHold::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window manager's shortcuts on the Super key reach the program's windows while it holds the keyboard;
+    // they must not type a letter into a passcode box.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->modifiers().testFlag(Qt::MetaModifier) && holding_)
+        return true;
     if (!watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);

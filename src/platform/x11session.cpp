@@ -100,6 +100,16 @@ void UngrabKeyboard()
     }
 }
 
+void NeverFocus(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const xcb_atom_t protocols[] = {atom(c, "WM_DELETE_WINDOW")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, protocols);
+    xcb_flush(c);
+}
+
 void RequestStates(Window window, bool add, const char* first, const char* second)
 {
     xcb_connection_t* c = connection();

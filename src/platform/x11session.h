@@ -24,6 +24,10 @@ bool UnderWayland();
 bool GrabKeyboard(Window window);
 void UngrabKeyboard();
 
+// The window manager may never give the window the focus, not even by a message asking it to take it (a window
+// with the focus can be put in a layer above the others).
+void NeverFocus(Window window);
+
 // Asks the window manager to add or remove up to two _NET_WM_STATE_... states ("ABOVE", "BELOW", "HIDDEN").
 void RequestStates(Window window, bool add, const char* first, const char* second = nullptr);
 // Asks the window manager to put the window on a desktop, or on all of them with AllDesktops.

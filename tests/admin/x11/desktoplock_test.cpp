@@ -3,6 +3,7 @@
 #include "xsession.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 
@@ -132,6 +133,7 @@ TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
         EXPECT_TRUE(x.KeyboardHeldByAnother());
     }
     EXPECT_TRUE(form.isVisible()) << "Alt+F4 closed nothing";
+    EXPECT_FALSE(form.passcodeEdit->text().contains(u'e')) << "Super+E typed a letter into the passcode box";
 
     // Lifted as the Security page's Apply lifts it: the shortcuts are the window manager's again.
     form.DesktopLocked = false;
