@@ -63,19 +63,19 @@ int main(int argc, char** argv)
         if (parser.isSet(*alone) && (!directories.isEmpty() || parser.optionNames().size() > 1))
             return refuse(QStringLiteral("--%1 takes nothing else.").arg(alone->names().first()));
     }
-    if (parser.isSet(installed)) {
-        const QString dir = kestrum::installer::RegisteredInstallation();
-        if (dir.isEmpty())
-            return 1;
-        out << dir << '\n';
-        return 0;
-    }
-    if (!parser.isSet(link) && directories.size() != 1)
+    if (!parser.isSet(installed) && !parser.isSet(link) && directories.size() != 1)
         return refuse(directories.isEmpty() ? QStringLiteral("Give one directory.")
                                             : QStringLiteral("Give only one directory."));
 
     using kestrum::installer::Outcome;
     try {
+        if (parser.isSet(installed)) {
+            const QString dir = kestrum::installer::RegisteredInstallation();
+            if (dir.isEmpty())
+                return 1;
+            out << dir << '\n';
+            return 0;
+        }
         if (parser.isSet(link)) {
             kestrum::installer::LinkPrograms(QCoreApplication::applicationDirPath());
             return 0;

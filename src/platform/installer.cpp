@@ -169,6 +169,12 @@ Result Install(const Options& options)
         throw KestrumError(QStringLiteral("Give the directory to install Kestrum in."));
     const QString dir = QDir(options.installDir).absolutePath();
     const QString employees = dir + QStringLiteral("/Employees");
+    QString registered;
+    try {
+        registered = registeredPath();
+    } catch (const textfile::ReadError& error) {
+        throw KestrumError(error.message() + QStringLiteral("; nothing was changed."));
+    }
     const bool existing = QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) || QFileInfo::exists(employees);
     if (existing) {
         // Registering half an installation would only move the failure to the next start.
@@ -176,11 +182,11 @@ Result Install(const Options& options)
             throw KestrumError(QStringLiteral("%1 holds only part of a Kestrum installation (missing: %2); it was "
                                               "neither registered nor changed.")
                                    .arg(dir, missing.join(QStringLiteral(", "))));
-        if (samePath(registeredPath(), dir))
+        if (samePath(registered, dir))
             return {Outcome::AlreadyRegistered, dir};
     }
-    const QString registered = RegisteredInstallation();
-    if (!registered.isEmpty() && !options.replaceRegistration)
+    if (!registered.isEmpty() && QFileInfo::exists(registered + QStringLiteral("/opt32.dll")) &&
+        !options.replaceRegistration)
         throw KestrumError(
             QStringLiteral("Kestrum is already installed in %1, and that installation stays "
                            "registered; nothing was changed.\nTo register %2 in %3 instead, run: "

@@ -14,6 +14,15 @@ QString configHome()
     return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
 }
 
+IniFile readRegistry(const QString& path)
+{
+    try {
+        return IniFile(path);
+    } catch (const textfile::ReadError& error) {
+        throw textfile::ReadError(QStringLiteral("Cannot read the registry %1: %2"), path, error.reason());
+    }
+}
+
 } // namespace
 
 QString quoteExecArgument(const QString& argument)
@@ -35,7 +44,7 @@ QString Registry::filePath()
 
 QString Registry::autostartEntryPath() { return configHome() + QStringLiteral("/autostart/kestrum.desktop"); }
 
-Registry::Registry() : file_(filePath()) {}
+Registry::Registry() : file_(readRegistry(filePath())) {}
 
 QString Registry::normalKey(const QString& key)
 {

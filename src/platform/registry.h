@@ -20,6 +20,8 @@ public:
     // Where the start-with-the-desktop entry for the Run value "Kestrum" lives.
     static QString autostartEntryPath();
 
+    // Reads the file; a missing one is an empty registry. Throws textfile::ReadError ("Cannot read the registry
+    // ...") when it is there but cannot be read.
     Registry();
 
     bool KeyExists(const QString& key) const;
