@@ -21,7 +21,8 @@ int main(int argc, char** argv)
                        "registration was lost with a user profile) and changes none of its files. It does so when "
                        "no installation is registered or the registered one is gone; it never takes the "
                        "registration from another installation that still exists unless asked to. A directory that "
-                       "holds only part of an installation is neither registered nor changed."));
+                       "holds only part of an installation, or a damaged one, is neither registered nor changed, "
+                       "and the message names each fault."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption replace(

@@ -1,8 +1,16 @@
 #include "platform/registry.h"
 
+#include "platform/error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kestrum {
 
@@ -122,5 +130,26 @@ void Registry::writeAutostartEntry(const QString& command)
         bytes += line.toUtf8() + '\n';
     textfile::writeBytes(path, bytes);
 }
+
+RegistryLock::RegistryLock()
+{
+    const QString path = Registry::filePath() + QStringLiteral(".lock");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Reading is enough to lock, so a lock file another user made still serves.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        throw FileError(QStringLiteral("Cannot lock the registry: the lock file %1 cannot be made (%2)")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd_);
+            throw FileError(QStringLiteral("Cannot lock the registry with %1: %2").arg(path, why));
+        }
+    }
+}
+
+RegistryLock::~RegistryLock() { ::close(fd_); }
 
 } // namespace kestrum

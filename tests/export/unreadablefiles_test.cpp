@@ -61,6 +61,7 @@ TEST(Readers, AFileThatCannotBeReadIsAnErrorAndStaysAsItIs)
         {"the registry, by a program that writes a value", "registry.ini",
          [](const QString&, const QString&) {
              return thrown([] {
+                 const RegistryLock lock;
                  Registry().WriteString(QLatin1String(Registry::RunKey), QLatin1String(Registry::RunValue),
                                         QStringLiteral("\"/usr/bin/KestrumDesk\" autorun"));
              });
