@@ -53,6 +53,8 @@ QString RoundingModeOf(const QString& text)
 // Starts or stops starting with the desktop session. A Run value that already holds a command is left as it is.
 void ApplyStartWithDesktop(MainFormState& main, bool yes)
 {
+    // KestrumSetup may be registering an installation in the same file meanwhile.
+    const RegistryLock lock;
     Registry registry;
     const QString runKey = QLatin1String(Registry::RunKey);
     const QString runValue = QLatin1String(Registry::RunValue);

@@ -40,10 +40,15 @@ std::optional<Journal> Read(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    const std::optional<QStringList> lines = textfile::readLines(path);
     const auto unreadable = [&](const QString& why) {
         return FileError(QStringLiteral("The unfinished restore's journal %1 cannot be used: %2").arg(path, why));
     };
+    std::optional<QStringList> lines;
+    try {
+        lines = textfile::readLines(path);
+    } catch (const textfile::ReadError& error) {
+        throw unreadable(QStringLiteral("it cannot be read (%1)").arg(error.reason()));
+    }
     if (!lines)
         throw unreadable(QStringLiteral("it cannot be read"));
     if (lines->size() < 2 || lines->at(0) != Heading || !lines->at(1).startsWith(DigestKey))

@@ -21,7 +21,8 @@ int main(int argc, char** argv)
                        "registration was lost with a user profile) and changes none of its files. It does so when "
                        "no installation is registered or the registered one is gone; it never takes the "
                        "registration from another installation that still exists unless asked to. A directory that "
-                       "holds only part of an installation is neither registered nor changed."));
+                       "holds only part of an installation, or a damaged one, is neither registered nor changed, "
+                       "and the message names each fault."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption replace(
@@ -63,19 +64,19 @@ int main(int argc, char** argv)
         if (parser.isSet(*alone) && (!directories.isEmpty() || parser.optionNames().size() > 1))
             return refuse(QStringLiteral("--%1 takes nothing else.").arg(alone->names().first()));
     }
-    if (parser.isSet(installed)) {
-        const QString dir = kestrum::installer::RegisteredInstallation();
-        if (dir.isEmpty())
-            return 1;
-        out << dir << '\n';
-        return 0;
-    }
-    if (!parser.isSet(link) && directories.size() != 1)
+    if (!parser.isSet(installed) && !parser.isSet(link) && directories.size() != 1)
         return refuse(directories.isEmpty() ? QStringLiteral("Give one directory.")
                                             : QStringLiteral("Give only one directory."));
 
     using kestrum::installer::Outcome;
     try {
+        if (parser.isSet(installed)) {
+            const QString dir = kestrum::installer::RegisteredInstallation();
+            if (dir.isEmpty())
+                return 1;
+            out << dir << '\n';
+            return 0;
+        }
         if (parser.isSet(link)) {
             kestrum::installer::LinkPrograms(QCoreApplication::applicationDirPath());
             return 0;

@@ -9,7 +9,7 @@ namespace kestrum {
 class Installation {
 public:
     // InstallPath under the product key; nothing when the key does not exist, an empty text when the value
-    // does not.
+    // does not. Throws textfile::ReadError when the registry is there but cannot be read.
     static std::optional<QString> ReadInstallDir();
     // Whether the Run value "Kestrum" exists and is not empty.
     static bool ReadStartWithWindows();

@@ -3,11 +3,11 @@
 #include "clock/mainformstate.h"
 #include "platform/error.h"
 #include "platform/format.h"
+#include "platform/installcheck.h"
 #include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,13 +32,7 @@ void ClearFileAttributes(const QString& path)
         ::fchmodat(AT_FDCWD, name.constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 
-bool DirectoryPresent(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable() && info.isExecutable();
-}
+bool DirectoryPresent(const QString& path) { return installcheck::FolderFault(path).isEmpty(); }
 
 bool FilePresent(const QString& path) { return !path.isEmpty() && textfile::exists(path); }
 

@@ -18,7 +18,8 @@ std::optional<int> TryWholeNumber(const QString& text);
 // Files restored from a read-only medium must still be writable; failures, a missing file included, are ignored.
 // Only an ordinary file is changed, never the target of a symbolic link.
 void ClearFileAttributes(const QString& path);
-// A directory counts as present when it can be listed, a file when it can be opened for reading.
+// A directory counts as present when it can be listed (the check KestrumSetup makes too), a file when it can be
+// opened for reading.
 bool DirectoryPresent(const QString& path);
 bool FilePresent(const QString& path);
 // The file's lines, or nothing when there is no such file. A file that is there but cannot be read throws

@@ -7,6 +7,7 @@
 #include "clock/optionfiles.h"
 #include "clock/startuptime.h"
 #include "platform/application.h"
+#include "platform/installcheck.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 
@@ -123,10 +124,8 @@ bool StartupSequence::steps()
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.db"));
     ClearFileAttributes(s.EmployeesDir + QStringLiteral("/trkddx.MB"));
     s.employees.SetFileName(s.EmployeesDir + QStringLiteral("/trkddx.db"));
-    // A table without the fields the clock reads is refused before the open changes anything in its file; the
-    // clocked-in list asks for InOut first.
-    s.employees.Open(Table::OpenMode::Exclusive, {QStringLiteral("InOut"), QStringLiteral("Name"),
-                                                  QStringLiteral("Passcode"), QStringLiteral("Data")});
+    // A table without the fields the clock reads is refused before the open changes anything in its file.
+    s.employees.Open(Table::OpenMode::Exclusive, installcheck::RequiredFields(QStringLiteral("trkddx.db")));
 
     host_.ShowStartupStatus(QStringLiteral("Restructuring link files..."), 300);
     ArchiveCountdown::Advance(s.Opt64Path, optionLines, s.StartDate, s.ArchiveDaysLeft,

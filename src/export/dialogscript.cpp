@@ -1,5 +1,6 @@
 #include "export/dialogscript.h"
 
+#include "platform/error.h"
 #include "platform/textfile.h"
 
 #include <QAbstractButton>
@@ -35,8 +36,8 @@ std::unique_ptr<DialogScript> DialogScript::FromEnvironment()
         return nullptr;
     const std::optional<QString> text = textfile::readText(path);
     if (!text)
-        complain(QStringLiteral("The script %1 cannot be read.").arg(path));
-    return std::make_unique<DialogScript>(text ? text->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList());
+        throw FileError(QStringLiteral("The script %1 cannot be read: there is no such file").arg(path));
+    return std::make_unique<DialogScript>(text->split(QLatin1Char('\n'), Qt::SkipEmptyParts));
 }
 
 DialogScript::DialogScript(const QStringList& lines) : lines_(lines)

@@ -30,7 +30,8 @@ class DialogScript : public QObject {
 public:
     static constexpr const char* EnvironmentVariable = "KESTRUM_EXPORT_SCRIPT";
 
-    // The script named by the environment, installed; nothing when the variable is not set.
+    // The script named by the environment, installed; nothing when the variable is not set. Throws FileError
+    // when the script cannot be read, a missing one included: the dialog would wait for a user who is not there.
     static std::unique_ptr<DialogScript> FromEnvironment();
 
     explicit DialogScript(const QStringList& lines);

@@ -87,6 +87,8 @@ void SaveExportOptions(const QString& fileName, StoredSettings options, const Ex
 void LoadExportOptions(const QString& fileName, StoredSettings options, ExportOptionsState& state,
                        const ExportFormats& defaults, const QStringList& offeredFields)
 {
+    if (options.empty())
+        return;
     ReadExportOptions(IniFile(fileName), options, state, defaults, offeredFields);
 }
 

@@ -38,8 +38,9 @@ void WriteExportOptions(IniFile& file, StoredSettings options, const ExportOptio
 void ReadExportOptions(const IniFile& file, StoredSettings options, ExportOptionsState& state, const ExportFormats& defaults,
                        const QStringList& offeredFields);
 
-// The same on a file. Saving with no options leaves the file untouched; a file that cannot be written
-// throws FileError "Unable to write to <name>". A missing file reads as an empty one.
+// The same on a file. With no options neither opens the file. A file that cannot be written throws FileError
+// "Unable to write to <name>". A missing file reads as an empty one; one that is there but cannot be read throws
+// textfile::ReadError with the reason, from a save too, which then writes nothing over it.
 void SaveExportOptions(const QString& fileName, StoredSettings options, const ExportOptionsState& state,
                        const QStringList& datasetFields);
 void LoadExportOptions(const QString& fileName, StoredSettings options, ExportOptionsState& state,

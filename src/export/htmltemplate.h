@@ -74,7 +74,9 @@ struct HtmlTableSettings {
 void ApplyHTMLTemplate(HtmlTemplate htmlTemplate, HtmlSettings& html, HtmlTableSettings& table);
 
 // A template file (*.htf): the twelve colours and the font name in two INI sections. Saving keeps the
-// file's other keys; loading changes only what the file holds, and a file that cannot be read changes nothing.
+// file's other keys; loading changes only what the file holds, and a missing file changes nothing. A file that
+// is there but cannot be read throws textfile::ReadError with the reason: loading changes nothing, and saving
+// does not write over it.
 void SaveHTMLTemplateFile(const QString& fileName, const HtmlSettings& html, const HtmlTableSettings& table);
 void LoadHTMLTemplateFile(const QString& fileName, HtmlSettings& html, HtmlTableSettings& table);
 

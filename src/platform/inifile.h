@@ -14,6 +14,8 @@ namespace kestrum {
 class IniFile {
 public:
     IniFile() = default;
+    // A missing file reads as one without sections. One that is there but cannot be read throws
+    // textfile::ReadError: no object of it exists, so nothing can write over it.
     explicit IniFile(const QString& fileName);
 
     static IniFile fromText(const QString& text);

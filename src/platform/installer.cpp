@@ -1,6 +1,7 @@
 #include "platform/installer.h"
 
 #include "platform/error.h"
+#include "platform/installcheck.h"
 #include "platform/registry.h"
 #include "platform/table.h"
 #include "platform/textfile.h"
@@ -9,7 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace kestrum::installer {
 
@@ -33,6 +40,8 @@ QString dataHome()
     return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : xdg;
 }
 
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
 void makeDir(const QString& path)
 {
     if (!QDir().mkpath(path))
@@ -51,9 +60,9 @@ QString LauncherText(const QString& programDir, const QString& installDir)
         .arg(quoteExecArgument(programs.absoluteFilePath(QStringLiteral("KestrumDesk"))), installDir, icon);
 }
 
-// Employees/KestrumExport and the launcher, pointing at the programs in programDir. The link is replaced in one
-// rename, so the export tool is never missing.
-void linkPrograms(const QString& programDir, const QString& installDir)
+// Employees/KestrumExport, pointing at the export tool in programDir. The link is replaced in one rename, so the
+// export tool is never missing.
+void linkExportTool(const QString& programDir, const QString& installDir)
 {
     const QString exportTool = QDir(programDir).absoluteFilePath(QStringLiteral("KestrumExport"));
     const QString exportLink = installDir + QStringLiteral("/Employees/KestrumExport");
@@ -63,6 +72,10 @@ void linkPrograms(const QString& programDir, const QString& installDir)
         QFile::remove(newLink);
         throw KestrumError(QStringLiteral("Cannot create %1.").arg(exportLink));
     }
+}
+
+void writeLauncher(const QString& programDir, const QString& installDir)
+{
     const QString launcher = LauncherPath();
     makeDir(QFileInfo(launcher).absolutePath());
     textfile::writeBytes(launcher, LauncherText(programDir, installDir).toUtf8());
@@ -87,6 +100,86 @@ bool samePath(const QString& a, const QString& b)
         return true;
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+[[noreturn]] void refuseDir(const QString& dir, const QString& why)
+{
+    throw KestrumError(QStringLiteral("Cannot install Kestrum in %1: %2; nothing was changed.").arg(dir, why));
+}
+
+// Refuses a DIR the installation cannot live in, naming the cause. False when there is nothing at DIR yet.
+bool usableDir(const QString& dir)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(dir).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return false;
+        refuseDir(dir, errnoText());
+    }
+    if (const QString why = installcheck::FolderFault(dir); !why.isEmpty())
+        refuseDir(dir, why);
+    if (::faccessat(AT_FDCWD, QFile::encodeName(dir).constData(), W_OK, AT_EACCESS) != 0)
+        refuseDir(dir, QStringLiteral("the folder is read-only (%1)").arg(errnoText()));
+    return true;
+}
+
+// What a layout made, taken away again in reverse order when the run cannot finish: a refused run leaves
+// nothing behind. Folders that were there before are never touched.
+class MadeEntries {
+public:
+    ~MadeEntries()
+    {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+            if (QFileInfo(*it).isDir() && !QFileInfo(*it).isSymLink())
+                QDir(*it).removeRecursively();
+            else
+                QFile::remove(*it);
+        }
+    }
+    // Makes the folder and any missing folder above it.
+    void makeFolder(const QString& path)
+    {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent != path && !entryExists(parent))
+            makeFolder(parent);
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+            if (errno == EEXIST && QFileInfo(path).isDir())
+                return;
+            throw KestrumError(
+                QStringLiteral("Cannot create the folder %1: %2; nothing was changed.").arg(path, errnoText()));
+        }
+        made_.push_back(path);
+    }
+    // A file in a folder that was there before.
+    void add(const QString& path) { made_.push_back(path); }
+    // The run is done: what it made stays.
+    void keep() { made_.clear(); }
+
+private:
+    std::vector<QString> made_;
+};
+
+QString faultList(const std::vector<installcheck::Fault>& faults)
+{
+    QString list;
+    for (const installcheck::Fault& fault : faults)
+        list += QStringLiteral("\n  %1: %2").arg(fault.part, fault.why);
+    return list;
+}
+
+// Another program that did not wait for the lock could have written the registry in between.
+void confirmRegistered(const QString& dir)
+{
+    const QString now = registeredPath();
+    if (!samePath(now, dir))
+        throw KestrumError(QStringLiteral("The registration of %1 did not hold: the registry %2 now names \"%3\".")
+                               .arg(dir, Registry::filePath(), now));
 }
 
 } // namespace
@@ -143,24 +236,8 @@ void LinkPrograms(const QString& programDir)
     const QString dir = RegisteredInstallation();
     if (dir.isEmpty())
         throw KestrumError(QStringLiteral("No Kestrum installation is registered."));
-    linkPrograms(programDir, dir);
-}
-
-QStringList MissingParts(const QString& dir)
-{
-    QStringList missing;
-    if (!QFileInfo(dir + QStringLiteral("/opt32.dll")).isFile())
-        missing.append(QStringLiteral("opt32.dll"));
-    if (!QFileInfo(dir + QStringLiteral("/Employees")).isDir()) {
-        missing.append(QStringLiteral("Employees"));
-        return missing;
-    }
-    for (const TableLayout& table : Tables()) {
-        const QString relative = QStringLiteral("Employees/") + table.fileName;
-        if (!QFileInfo(dir + QLatin1Char('/') + relative).isFile())
-            missing.append(relative);
-    }
-    return missing;
+    linkExportTool(programDir, dir);
+    writeLauncher(programDir, dir);
 }
 
 Result Install(const Options& options)
@@ -169,18 +246,28 @@ Result Install(const Options& options)
         throw KestrumError(QStringLiteral("Give the directory to install Kestrum in."));
     const QString dir = QDir(options.installDir).absolutePath();
     const QString employees = dir + QStringLiteral("/Employees");
-    const bool existing = QFileInfo::exists(dir + QStringLiteral("/opt32.dll")) || QFileInfo::exists(employees);
+
+    // Held until the run has registered or refused: a second run sees what this one registered.
+    const RegistryLock lock;
+    QString registered;
+    try {
+        registered = registeredPath();
+    } catch (const textfile::ReadError& error) {
+        throw KestrumError(error.message() + QStringLiteral("; nothing was changed."));
+    }
+
+    const bool existing = usableDir(dir) && (entryExists(dir + QStringLiteral("/opt32.dll")) || entryExists(employees));
     if (existing) {
-        // Registering half an installation would only move the failure to the next start.
-        if (const QStringList missing = MissingParts(dir); !missing.isEmpty())
-            throw KestrumError(QStringLiteral("%1 holds only part of a Kestrum installation (missing: %2); it was "
-                                              "neither registered nor changed.")
-                                   .arg(dir, missing.join(QStringLiteral(", "))));
-        if (samePath(registeredPath(), dir))
+        // Registering what the clock cannot start from would only move the failure to the next start.
+        if (const auto faults = installcheck::Check(dir); !faults.empty())
+            throw KestrumError(QStringLiteral("%1 does not hold a whole, sound Kestrum installation; it was neither "
+                                              "registered nor changed:%2")
+                                   .arg(dir, faultList(faults)));
+        if (samePath(registered, dir))
             return {Outcome::AlreadyRegistered, dir};
     }
-    const QString registered = RegisteredInstallation();
-    if (!registered.isEmpty() && !options.replaceRegistration)
+    if (!registered.isEmpty() && QFileInfo::exists(registered + QStringLiteral("/opt32.dll")) &&
+        !options.replaceRegistration)
         throw KestrumError(
             QStringLiteral("Kestrum is already installed in %1, and that installation stays "
                            "registered; nothing was changed.\nTo register %2 in %3 instead, run: "
@@ -190,19 +277,28 @@ Result Install(const Options& options)
 
     if (existing) {
         registerPath(dir);
+        confirmRegistered(dir);
         return {Outcome::Registered, dir};
     }
 
-    makeDir(employees);
-    makeDir(dir + QStringLiteral("/Archive"));
+    MadeEntries made;
+    made.makeFolder(dir);
+    made.makeFolder(employees);
+    made.makeFolder(dir + QStringLiteral("/Archive"));
     for (const TableLayout& table : Tables())
         Table::Create(employees + QLatin1Char('/') + table.fileName, table.fields, table.indexed);
-
-    linkPrograms(options.programDir, dir);
-
+    linkExportTool(options.programDir, dir);
     // Written last: a start-up finds a complete installation or none.
+    made.add(dir + QStringLiteral("/opt32.dll"));
     textfile::writeLines(dir + QStringLiteral("/opt32.dll"), NewOpt32Lines(), textfile::Access::OwnerOnly);
+    if (const auto faults = installcheck::Check(dir); !faults.empty())
+        throw KestrumError(
+            QStringLiteral("The installation laid out in %1 failed its check and was taken away again:%2")
+                .arg(dir, faultList(faults)));
     registerPath(dir);
+    confirmRegistered(dir);
+    made.keep();
+    writeLauncher(options.programDir, dir);
     return {Outcome::LaidOut, dir};
 }
 

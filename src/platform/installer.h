@@ -29,11 +29,6 @@ struct Options {
 // The directory InstallPath names when it holds an installation (its opt32.dll is there), else empty.
 QString RegisteredInstallation();
 
-// The parts of an installation that dir lacks, relative to it ("opt32.dll", "Employees/reportDataS.DB"); empty
-// when it holds a whole one. The Archive directory and the export tool link are not counted: both are made again
-// when needed.
-QStringList MissingParts(const QString& dir);
-
 enum class Outcome {
     LaidOut,           // a new installation was laid out and registered
     Registered,        // the installation already there was registered; none of its files changed
@@ -45,10 +40,13 @@ struct Result {
     QString dir; // absolute
 };
 
-// Lays out a new installation and registers it as InstallPath. A directory that already holds a whole
-// installation is only registered, none of its files touched. Refuses, with a message and nothing changed, a
-// directory that holds only part of one, and to take the registration from another installation that still
-// exists unless replaceRegistration is set. Throws KestrumError.
+// Lays out a new installation and registers it as InstallPath. A directory that already holds a whole, sound
+// installation (installcheck::Check) is only registered, none of its files touched. Refuses, with a message that
+// names each fault and nothing changed: a directory that holds only part of an installation or a damaged one, a
+// directory that is a file, cannot be read or is read-only, a registry that cannot be read, and taking the
+// registration from another installation that still exists unless replaceRegistration is set. The whole run
+// holds the RegistryLock, so of two runs the second sees what the first registered. Returns only when dir is
+// the installation registered. Throws KestrumError.
 Result Install(const Options& options);
 
 // Points the registered installation's Employees/KestrumExport and the launcher at the programs in programDir

@@ -1,8 +1,16 @@
 #include "platform/registry.h"
 
+#include "platform/error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kestrum {
 
@@ -12,6 +20,15 @@ QString configHome()
 {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
+}
+
+IniFile readRegistry(const QString& path)
+{
+    try {
+        return IniFile(path);
+    } catch (const textfile::ReadError& error) {
+        throw textfile::ReadError(QStringLiteral("Cannot read the registry %1: %2"), path, error.reason());
+    }
 }
 
 } // namespace
@@ -35,7 +52,7 @@ QString Registry::filePath()
 
 QString Registry::autostartEntryPath() { return configHome() + QStringLiteral("/autostart/kestrum.desktop"); }
 
-Registry::Registry() : file_(filePath()) {}
+Registry::Registry() : file_(readRegistry(filePath())) {}
 
 QString Registry::normalKey(const QString& key)
 {
@@ -113,5 +130,26 @@ void Registry::writeAutostartEntry(const QString& command)
         bytes += line.toUtf8() + '\n';
     textfile::writeBytes(path, bytes);
 }
+
+RegistryLock::RegistryLock()
+{
+    const QString path = Registry::filePath() + QStringLiteral(".lock");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Reading is enough to lock, so a lock file another user made still serves.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        throw FileError(QStringLiteral("Cannot lock the registry: the lock file %1 cannot be made (%2)")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd_);
+            throw FileError(QStringLiteral("Cannot lock the registry with %1: %2").arg(path, why));
+        }
+    }
+}
+
+RegistryLock::~RegistryLock() { ::close(fd_); }
 
 } // namespace kestrum

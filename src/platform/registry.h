@@ -10,6 +10,7 @@ QString quoteExecArgument(const QString& argument);
 // The machine registry as Kestrum uses it: an IniFile whose section names are key paths
 // ("software\KestrumDesk"), matched without regard to case and to leading or trailing backslashes.
 // The file is KESTRUM_REGISTRY, else ~/.config/kestrum/registry.ini. Every change is saved at once.
+// A program that writes it holds a RegistryLock from before it reads until it has written.
 class Registry {
 public:
     static constexpr const char* KestrumKey = "software\\KestrumDesk";
@@ -20,6 +21,8 @@ public:
     // Where the start-with-the-desktop entry for the Run value "Kestrum" lives.
     static QString autostartEntryPath();
 
+    // Reads the file; a missing one is an empty registry. Throws textfile::ReadError ("Cannot read the registry
+    // ...") when it is there but cannot be read.
     Registry();
 
     bool KeyExists(const QString& key) const;
@@ -36,6 +39,21 @@ private:
     static void writeAutostartEntry(const QString& command);
 
     IniFile file_;
+};
+
+// Keeps the registry to one program at a time, across processes, from its reading to its writing back: every
+// write rewrites the whole file, so a writer that read it before another's write would undo that write. A lock
+// on a file beside the registry (its name and ".lock"); the system drops it when the process ends.
+class RegistryLock {
+public:
+    // Waits while another program holds it. Throws FileError when the lock file cannot be made.
+    RegistryLock();
+    ~RegistryLock();
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+private:
+    int fd_ = -1;
 };
 
 } // namespace kestrum

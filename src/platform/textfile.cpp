@@ -179,19 +179,27 @@ bool exists(const QString& path)
     return true;
 }
 
+ReadError::ReadError(const QString& path, const QString& reason)
+    : ReadError(QStringLiteral("Cannot open the file %1: %2"), path, reason)
+{}
+
+ReadError::ReadError(const QString& message, const QString& path, const QString& reason)
+    : FileError(QString(message).arg(path, reason)), path_(path), reason_(reason)
+{}
+
 namespace {
 
-std::optional<QByteArray> readOwnBytes(const QString& path)
+enum class Links { Follow, Refuse };
+
+std::optional<QByteArray> readBytes(const QString& path, Links links)
 {
-    auto refuse = [&](const QString& why) {
-        throw FileError(why.isEmpty() ? QStringLiteral("Cannot open the file %1").arg(path)
-                                      : QStringLiteral("Cannot open the file %1: %2").arg(path, why));
-    };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
+        // Only a name that leads nowhere is a missing file; any other failure keeps a file from us.
         if (errno == ENOENT)
             return std::nullopt;
-        refuse(errno == ELOOP ? NotAFileReason(S_IFLNK) : QString());
+        throw ReadError(path, errno == ELOOP && links == Links::Refuse ? NotAFileReason(S_IFLNK) : errnoText());
     }
     QByteArray bytes;
     struct stat st {};
@@ -213,9 +221,11 @@ std::optional<QByteArray> readOwnBytes(const QString& path)
     }
     ::close(fd);
     if (!why.isEmpty())
-        refuse(why);
+        throw ReadError(path, why);
     return bytes;
 }
+
+std::optional<QByteArray> readOwnBytes(const QString& path) { return readBytes(path, Links::Refuse); }
 
 } // namespace
 
@@ -228,18 +238,16 @@ std::optional<QStringList> readOwnLines(const QString& path)
 
 std::optional<QString> readText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return decode(file.readAll());
+    if (auto bytes = readBytes(path, Links::Follow))
+        return decode(*bytes);
+    return std::nullopt;
 }
 
 std::optional<QStringList> readLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return decodeLines(file.readAll());
+    if (auto bytes = readBytes(path, Links::Follow))
+        return decodeLines(*bytes);
+    return std::nullopt;
 }
 
 StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Access access) : path_(path)

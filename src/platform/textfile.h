@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -39,12 +41,29 @@ QByteArray joinLines(const QStringList& lines);
 bool exists(const QString& path);
 // Makes the creation, renaming or removal of the directory's entries survive a power cut.
 void syncDirectory(const QString& dir);
-// The file's lines (see decodeLines), or nothing when it cannot be opened for reading.
+
+// A file that is there but cannot be read: no permission, a folder, pipe or device in its place, an I/O error.
+// Taken for a missing or empty file, it would be written over by the next save.
+class ReadError : public FileError {
+public:
+    ReadError(const QString& path, const QString& reason);
+    // The same failure told in the caller's words: `message` takes the path as %1 and the reason as %2.
+    ReadError(const QString& message, const QString& path, const QString& reason);
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString path_;
+    QString reason_;
+};
+
+// The file's lines (see decodeLines) or text (see decode); nothing only when there is no file at the path. Only
+// an ordinary file is read, through a symbolic link too; anything else throws ReadError with the reason.
 std::optional<QStringList> readLines(const QString& path);
 std::optional<QString> readText(const QString& path);
 // The lines of a file of the installation (see decodeLines), read only from an ordinary file and never through a
 // symbolic link: a link could lead out of the installation, a named pipe would hold the program forever.
-// Nothing when there is no such file; throws FileError naming the file, and what it is, when it cannot be read.
+// Nothing when there is no such file; throws ReadError naming the file, and what it is, when it cannot be read.
 std::optional<QStringList> readOwnLines(const QString& path);
 
 // Replaces the file whole: a temporary file in the same directory, flushed to disk and renamed over the old

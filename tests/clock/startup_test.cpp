@@ -13,6 +13,7 @@
 #include "tempinstallation.h"
 
 #include "asnobody.h"
+#include "nooverride.h"
 
 #include <QDir>
 #include <QProcess>
@@ -328,6 +329,48 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"NoOpt32", [](TempInstallation& i) { QFile::remove(i.path(QStringLiteral("opt32.dll"))); }, MessageA,
                   true}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+// A registry that cannot be read is never taken for one without the product's key: the start ends with the
+// reason, before any file is touched.
+TEST_F(Startup, ARegistryThatCannotBeReadEndsTheStartWithTheReason)
+{
+    const QString registry = install.registryPath();
+    const QByteArray bytes = fileBytes(registry);
+    const QByteArray name = QFile::encodeName(registry);
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "mode 000");
+        MainFormState s;
+        RecordingHost h(s);
+        prompter.clear();
+        if (folder) {
+            ASSERT_TRUE(QFile::rename(registry, registry + QStringLiteral(".saved")));
+            ASSERT_TRUE(QDir().mkdir(registry));
+        } else {
+            ASSERT_EQ(::chmod(name.constData(), 0), 0);
+        }
+        const auto before = snapshot(install.dir());
+        StartupSequence::Result result;
+        {
+            const kestrum::testing::WithoutFileOverrides asAnyone;
+            result = StartupSequence(s, h).Run();
+        }
+        if (folder) {
+            QDir().rmdir(registry);
+            QFile::rename(registry + QStringLiteral(".saved"), registry);
+        } else {
+            ::chmod(name.constData(), 0600);
+        }
+        EXPECT_EQ(result, StartupSequence::Result::Ended);
+        ASSERT_EQ(prompter.records().size(), 1);
+        EXPECT_EQ(prompter.records()[0].text,
+                  QStringLiteral("Cannot read the registry %1: %2.")
+                      .arg(registry, folder ? QStringLiteral("it is a folder, not a file")
+                                            : QStringLiteral("Permission denied")));
+        EXPECT_EQ(snapshot(install.dir()), before);
+        EXPECT_EQ(fileBytes(registry), bytes);
+        EXPECT_FALSE(s.employees.Active());
+    }
+}
 
 TEST_F(Startup, ASecondCopyIsRefusedBeforeAnyFileIsTouched)
 {

@@ -2,21 +2,25 @@
 #include "platform/installer.h"
 #include "platform/instancelock.h"
 #include "platform/registry.h"
+#include "setupprocess.h"
 #include "tempinstallation.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+using kestrum::testing::runSetup;
+using kestrum::testing::SetupRun;
+using kestrum::testing::TreeCopy;
+using kestrum::testing::unchanged;
 
 QString sqlite(const QString& db, const QString& sql)
 {
@@ -25,65 +29,6 @@ QString sqlite(const QString& db, const QString& sql)
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
-
-// Every entry under a directory as it stands: a file by its size and bytes, a link by its target, a directory by
-// its name. changes() lists what was added, removed or changed since, by relative path, so a failure names it.
-class TreeCopy {
-public:
-    explicit TreeCopy(const QString& dir, const QStringList& skipped = {}) : dir_(dir), skipped_(skipped)
-    {
-        entries_ = read();
-    }
-
-    std::vector<std::string> changes() const
-    {
-        const std::map<QString, QByteArray> now = read();
-        std::vector<std::string> changed;
-        for (const auto& [path, entry] : entries_) {
-            const auto it = now.find(path);
-            if (it == now.end())
-                changed.push_back("removed " + path.toStdString());
-            else if (it->second != entry)
-                changed.push_back("changed " + path.toStdString());
-        }
-        for (const auto& [path, entry] : now)
-            if (!entries_.count(path))
-                changed.push_back("added " + path.toStdString());
-        return changed;
-    }
-
-private:
-    std::map<QString, QByteArray> read() const
-    {
-        std::map<QString, QByteArray> entries;
-        QDirIterator it(dir_, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString relative = QDir(dir_).relativeFilePath(path);
-            if (skipped_.contains(relative))
-                continue;
-            const QFileInfo info = it.fileInfo();
-            QByteArray& entry = entries[relative];
-            if (info.isSymLink()) {
-                entry = "link to " + info.symLinkTarget().toUtf8();
-            } else if (info.isDir()) {
-                entry = "directory";
-            } else {
-                QFile file(path);
-                entry = "file of " + QByteArray::number(info.size()) + " bytes: ";
-                entry += file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-            }
-        }
-        return entries;
-    }
-
-    QString dir_;
-    QStringList skipped_;
-    std::map<QString, QByteArray> entries_;
-};
-
-const std::vector<std::string> unchanged;
 
 // A file of the user's own in a directory that is to become an installation.
 void writeUserNote(const QString& dir)
@@ -147,22 +92,6 @@ TEST(Installer, LeavesTheRegisteredInstallationAsItIsHoweverItsDirectoryIsWritte
         EXPECT_EQ(result.outcome, kestrum::installer::Outcome::AlreadyRegistered) << spelling.toStdString();
         EXPECT_EQ(before.changes(), unchanged) << spelling.toStdString();
     }
-}
-
-struct SetupRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-SetupRun runSetup(const QStringList& arguments, const QString& workingDir)
-{
-    QProcess setup;
-    setup.setWorkingDirectory(workingDir);
-    setup.start(kestrum::testing::binDir() + QStringLiteral("/KestrumSetup"), arguments);
-    setup.waitForFinished(60000);
-    return {setup.exitCode(), QString::fromUtf8(setup.readAllStandardOutput()),
-            QString::fromUtf8(setup.readAllStandardError())};
 }
 
 QByteArray fileBytes(const QString& path)
@@ -267,9 +196,8 @@ TEST(KestrumSetup, RegistersAnInstallationAlreadyThereWithoutChangingAFile)
     const QString taken = QStringLiteral(
         "Kestrum is already installed in %2, and that installation stays registered; nothing was changed.\n"
         "To register the installation in %1 instead, run: KestrumSetup --replace-registration \"%1\"\n");
-    const QString partial =
-        QStringLiteral("%1 holds only part of a Kestrum installation (missing: %4); it was neither registered nor "
-                       "changed.\n");
+    const QString partial = QStringLiteral(
+        "%1 does not hold a whole, sound Kestrum installation; it was neither registered nor changed:%4\n");
     struct Case {
         const char* name;
         QString registryBefore;
@@ -277,7 +205,7 @@ TEST(KestrumSetup, RegistersAnInstallationAlreadyThereWithoutChangingAFile)
         QStringList removed; // parts taken out of DIR beforehand
         int exitCode;
         QString out;
-        QString err; // %4 lists what is missing
+        QString err; // %4 lists what is missing, a line each
         QString registryAfter;
     } cases[] = {
         {"nothing registered",
@@ -304,12 +232,15 @@ TEST(KestrumSetup, RegistersAnInstallationAlreadyThereWithoutChangingAFile)
         const QString other = install.root() + QStringLiteral("/Other");
         kestrum::installer::Install({other, kestrum::testing::binDir(), true});
         const auto expand = [&](const QString& text) {
-            return text.isEmpty() ? text
-                                  : QString(text)
-                                        .replace(QLatin1String("%1"), dir)
-                                        .replace(QLatin1String("%2"), other)
-                                        .replace(QLatin1String("%3"), install.root() + QStringLiteral("/Gone"))
-                                        .replace(QLatin1String("%4"), c.removed.join(QStringLiteral(", ")));
+            return text.isEmpty()
+                       ? text
+                       : QString(text)
+                             .replace(QLatin1String("%1"), dir)
+                             .replace(QLatin1String("%2"), other)
+                             .replace(QLatin1String("%3"), install.root() + QStringLiteral("/Gone"))
+                             .replace(QLatin1String("%4"), QStringLiteral("\n  ") +
+                                                               c.removed.join(QStringLiteral(": missing\n  ")) +
+                                                               QStringLiteral(": missing"));
         };
         // Data of its own in each installation, beside the tables as laid out.
         sqlite(install.employeesDir() + QStringLiteral("/trkddx.db"),
@@ -329,7 +260,7 @@ TEST(KestrumSetup, RegistersAnInstallationAlreadyThereWithoutChangingAFile)
             registry.write(expand(c.registryBefore).toUtf8());
         }
         // Both installations, the launcher and the rest of this home; only the registry may change.
-        const TreeCopy home(install.root(), {QStringLiteral("registry.ini")});
+        const TreeCopy home(install.root(), {QStringLiteral("registry.ini"), QStringLiteral("registry.ini.lock")});
 
         QStringList arguments{dir};
         if (c.replace)

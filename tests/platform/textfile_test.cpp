@@ -1,3 +1,4 @@
+#include "nooverride.h"
 #include "platform/error.h"
 #include "platform/textfile.h"
 
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -140,6 +142,50 @@ TEST(TextFile, AnAppendAddsOneLineAndTouchesNothingElse)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_THROW(textfile::appendLine(dir.path() + QStringLiteral("/missing/admin.txt"), QStringLiteral("x")),
                  kestrum::FileError);
+}
+
+// Only a name that leads nowhere is a missing file; a file that is there but cannot be read is an error with the
+// reason, so that no caller takes it for an empty one.
+TEST(TextFile, ReadingTellsAMissingFileFromOneThatCannotBeRead)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("options.cfg"));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::optional<QString> reason; // nothing: read as missing
+    } cases[] = {
+        {"nothing there", [] {}, std::nullopt},
+        {"a link that leads nowhere", [&] { QFile::link(dir.filePath(QStringLiteral("gone")), file); }, std::nullopt},
+        {"mode 000",
+         [&] {
+             textfile::writeLines(file, {"x"});
+             ::chmod(QFile::encodeName(file).constData(), 0);
+         },
+         QStringLiteral("Permission denied")},
+        {"a folder", [&] { QDir().mkdir(file); }, QStringLiteral("it is a folder, not a file")},
+        {"a named pipe", [&] { ::mkfifo(QFile::encodeName(file).constData(), 0600); },
+         QStringLiteral("it is a named pipe, not a file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        for (const auto& read : {std::function<bool()>([&] { return textfile::readText(file).has_value(); }),
+                                 std::function<bool()>([&] { return textfile::readLines(file).has_value(); })}) {
+            const kestrum::testing::WithoutFileOverrides asAnyone;
+            try {
+                EXPECT_FALSE(read());
+                EXPECT_FALSE(c.reason) << "read as missing";
+            } catch (const textfile::ReadError& error) {
+                ASSERT_TRUE(c.reason) << error.message().toStdString();
+                EXPECT_EQ(error.reason(), *c.reason);
+                EXPECT_EQ(error.message(), QStringLiteral("Cannot open the file %1: %2").arg(file, *c.reason));
+            }
+        }
+        ::chmod(QFile::encodeName(file).constData(), 0600);
+        QFile::remove(file);
+        QDir().rmdir(file);
+    }
 }
 
 TEST(TextFile, ReplacesFilesWholeWithTheRightMode)

@@ -1,5 +1,5 @@
-// A second process for the tests: holds an instance lock, a table open or a table's write lock (as another
-// program using the database file would) until its input closes, or posts a record and then waits to be
+// A second process for the tests: holds an instance lock, the registry's lock, a table open or a table's write
+// lock (as another program using the database file would) until its input closes, or posts a record and then waits to be
 // killed. Built with KESTRUM_HELPER_ADMIN it also restores a backup or runs the archive and stops midway to be
 // killed.
 #ifdef KESTRUM_HELPER_ADMIN
@@ -9,6 +9,7 @@
 #endif
 #include "platform/error.h"
 #include "platform/instancelock.h"
+#include "platform/registry.h"
 #include "platform/table.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,12 @@ int main(int argc, char** argv)
         if (command == QLatin1String("lock")) {
             kestrum::InstanceLock lock(args.value(2));
             report(lock.tryLock() ? "locked" : "busy");
+            waitForInputToClose();
+            return 0;
+        }
+        if (command == QLatin1String("registrylock")) {
+            const kestrum::RegistryLock lock;
+            report("locked");
             waitForInputToClose();
             return 0;
         }
