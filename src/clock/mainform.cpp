@@ -432,7 +432,7 @@ bool ClockWindow::OpenClockServer()
     serverListener->close();
     const auto port = ListenPortOf(ServerPort);
     const bool listening = port && serverListener->listen(QHostAddress::Any, *port);
-    serverStatusDot->SetBrushColor(listening ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    serverStatusDot->SetBrushColor(listening && ServerShortfall.isEmpty() ? QColor(0, 255, 0) : QColor(255, 0, 0));
     serverStatusDot->show();
     return listening;
 }

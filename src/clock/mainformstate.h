@@ -58,6 +58,8 @@ struct MainFormState {
     int ArchiveDaysLeft = 0;
     QString ArchiveFromDate;
     QString StartDate;
+    // Why the clock server takes no network clients; empty when it can take them.
+    QString ServerShortfall;
 
     // Parts without a widget of their own.
     Table employees;      // trkddx.db

@@ -7,9 +7,13 @@
 #include "clock/optionfiles.h"
 #include "clock/startuptime.h"
 #include "platform/application.h"
+#include "platform/descriptorlimit.h"
 #include "platform/installcheck.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
+
+#include <QThread>
+#include <cstdio>
 
 namespace kestrum {
 
@@ -17,6 +21,21 @@ QString startupmessages::PortConflict(const QString& port)
 {
     return QStringLiteral("Kestrum has experienced a conflict on port ") + port +
            QStringLiteral(".\nPlease try changing ports under EDIT.");
+}
+
+QString startupmessages::TooFewFiles(qint64 limit, qint64 needed)
+{
+    return QStringLiteral("Kestrum cannot start: the limit of open files is %1; at least %2 are needed.")
+        .arg(limit)
+        .arg(needed);
+}
+
+QString startupmessages::NoRoomForClients(qint64 limit, qint64 needed)
+{
+    return QStringLiteral("The clock server takes no network clients: the limit of open files is %1; at least %2 "
+                          "are needed.")
+        .arg(limit)
+        .arg(needed);
 }
 
 StartupSequence::Result StartupSequence::Run()
@@ -141,6 +160,13 @@ bool StartupSequence::steps()
 
     if (TryWholeNumber(s.ServerPort) == 0)
         s.ServerPort = QStringLiteral("3243");
+    // The server listens all the same, but closes every client at once: the administrator must hear why.
+    const qint64 limit = DescriptorLimit();
+    if (const qint64 needed = DescriptorReserve(QThread::idealThreadCount()) + 1; limit < needed) {
+        s.ServerShortfall = NoRoomForClients(limit, needed);
+        std::fprintf(stderr, "%s\n", s.ServerShortfall.toLocal8Bit().constData());
+        ActivityLog::Append(s.AdminLogPath, s.ServerShortfall);
+    }
     if (!host_.OpenClockServer())
         Prompter::instance().ShowMessage(PortConflict(s.ServerPort));
 

@@ -36,7 +36,8 @@ public:
     // Serial device and clock server.
     virtual void OpenCommPort(const QString& portName) = 0;
     virtual void CloseCommPort() = 0;
-    // Enables the network set-up item, listens on ServerPort and shows the status dot; true when listening.
+    // Enables the network set-up item, listens on ServerPort and shows the status dot, green only when listening
+    // with room for clients (no ServerShortfall); true when listening.
     virtual bool OpenClockServer() = 0;
     virtual void CloseClockServer() = 0;
 };
@@ -51,6 +52,10 @@ inline const QString MissingFilesB =
     QStringLiteral("Error!  Kestrum was not installed correctly\n.Important directories and files are missing, "
                    "please\ntry re-installing Kestrum.");
 QString PortConflict(const QString& port);
+// The limit on open files is below what the program needs to run at all.
+QString TooFewFiles(qint64 limit, qint64 needed);
+// The limit on open files leaves nothing for the clock server's clients.
+QString NoRoomForClients(qint64 limit, qint64 needed);
 } // namespace startupmessages
 
 // The start-up: checks the installation, completes and reads the option files, writes the "opened at" line,

@@ -7,6 +7,7 @@
 #include "netserver/replysink.h"
 #include "platform/application.h"
 #include "platform/clientlistener.h"
+#include "platform/descriptorlimit.h"
 #include "platform/error.h"
 #include "platform/systemclock.h"
 #include "platform/table.h"
@@ -212,8 +213,6 @@ private:
     bool shutDown_ = false;
     bool dropping_ = false; // fell too far behind reading its replies
 };
-
-qint64 DescriptorReserve(int cores) { return 128 + std::max(cores, 1); }
 
 int ConnectionCap(qint64 descriptorLimit, int cores)
 {

@@ -31,19 +31,8 @@ struct ClientLimits {
     qint64 idleMs = 120'000; // a connection that neither sends nor takes a reply for this long is closed
 };
 
-// Descriptors KestrumDesk keeps for itself, whatever its clients hold. A running desk has about 20 open (stdio,
-// the event loop's wake-up, the X and D-Bus connections and their threads' wake-ups, the clock-change timer, the
-// instance lock, the employee table with its lock, log and shared memory), and one wake-up for each thread Qt
-// paints with: as many as `cores`, started again at a paint after they have ended for being idle, and a thread
-// that cannot have its wake-up ends the whole program. The heaviest administrator actions add about 40 while they
-// run (a report table, a second handle on the employee table for a backup or a restore, the file being written,
-// a file dialog with its thread and watcher, the serial port and its reader thread, starting the export tool, the
-// printer or the browser, the network set-up's host look-up). 128 is that twice over, the rest for what a
-// library opens on its own.
-qint64 DescriptorReserve(int cores);
-
 // Open connections allowed in all to a process that may hold `descriptorLimit` descriptors on a machine with
-// `cores` cores: what the reserve leaves, and never more than ClientLimits::MaxTotal.
+// `cores` cores: what the reserve (DescriptorReserve) leaves, and never more than ClientLimits::MaxTotal.
 int ConnectionCap(qint64 descriptorLimit, int cores = QThread::idealThreadCount());
 
 // Carries the clock protocol's bytes between the clients and the dispatcher, on the GUI thread. The listening

@@ -1,5 +1,6 @@
 #include "platform/descriptorlimit.h"
 
+#include <algorithm>
 #include <limits>
 #include <sys/resource.h>
 
@@ -33,5 +34,11 @@ qint64 RaiseDescriptorLimit()
     }
     return DescriptorLimit();
 }
+
+qint64 DescriptorFloor(int cores) { return 32 + std::max(cores, 1); }
+
+qint64 MessageDescriptorFloor() { return 16; }
+
+qint64 DescriptorReserve(int cores) { return 128 + std::max(cores, 1); }
 
 } // namespace kestrum

@@ -38,6 +38,10 @@ namespace {
 const QString employeesChoice = QStringLiteral("Employee(s)");
 const QString departmentsChoice = QStringLiteral("Department(s)");
 
+// Step 4 starts under both lines of the export choice; the reports without step 5 have it further down.
+constexpr int optionsTop = 198;
+constexpr int optionsShiftWithoutBreaks = 75;
+
 template <class W> W* named(W* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -151,17 +155,17 @@ ReportForm::ReportForm(MainFormState& main, QWidget* parent) : QDialog(parent), 
                                               this),
                              "exportTableRadio");
     htmlReportRadio->setGeometry(308, 138, 240, 18);
-    exportTableRadio->setGeometry(308, 156, 250, 34);
+    exportTableRadio->setGeometry(308, 156, 250, 36);
     outputGroup_ = new QButtonGroup(this);
     outputGroup_->addButton(htmlReportRadio);
     outputGroup_->addButton(exportTableRadio);
 
     // 4 Options
-    optionsStepCircle = circle("optionsStepCircle", "4", 280, 197, &optionsStepNumber);
+    optionsStepCircle = circle("optionsStepCircle", "4", 280, optionsTop + 1, &optionsStepNumber);
     optionsStepNumber->setObjectName(QStringLiteral("optionsStepNumber"));
-    optionsStepCaption = label(QStringLiteral("Options"), 308, 196, "optionsStepCaption");
+    optionsStepCaption = label(QStringLiteral("Options"), 308, optionsTop, "optionsStepCaption");
     optionsPanel = named(new QWidget(this), "optionsPanel");
-    optionsPanel->setGeometry(300, 209, 250, 80);
+    optionsPanel->setGeometry(300, optionsTop + 13, 250, 80);
     auto* hoursLabel = new QLabel(QStringLiteral("Hour Format:"), optionsPanel);
     hoursLabel->move(8, 6);
     decimalHoursRadio = named(new QRadioButton(QStringLiteral("12.50"), optionsPanel), "decimalHoursRadio");
@@ -318,11 +322,11 @@ void ReportForm::PlaceOptions(bool payroll)
     for (QWidget* w : std::initializer_list<QWidget*>{breaksPanel, breaksStepCaption, breaksStepCircle,
                                                       breaksStepNumber, grossPayCaption, grossPayYesBox, grossPayNoBox})
         w->setVisible(payroll);
-    const int shift = payroll ? 0 : 75;
-    optionsStepCaption->move(optionsStepCaption->x(), 176 + shift);
-    optionsStepCircle->move(optionsStepCircle->x(), 177 + shift);
-    optionsStepNumber->move(optionsStepNumber->x(), 177 + shift);
-    optionsPanel->move(optionsPanel->x(), 189 + shift);
+    const int top = optionsTop + (payroll ? 0 : optionsShiftWithoutBreaks);
+    optionsStepCaption->move(optionsStepCaption->x(), top);
+    optionsStepCircle->move(optionsStepCircle->x(), top + 1);
+    optionsStepNumber->move(optionsStepNumber->x(), top + 1);
+    optionsPanel->move(optionsPanel->x(), top + 13);
 }
 
 void ReportForm::FillEmployeeList()

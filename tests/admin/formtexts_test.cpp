@@ -17,7 +17,8 @@ namespace {
 
 class FormTexts : public Desk {};
 
-// Every form the program makes, each page of it, with the fonts it is shown in: no text is cut off.
+// Every form the program makes, each page of it, with the fonts it is shown in: no text is cut off or drawn over
+// another.
 TEST_F(FormTexts, EveryTextFitsItsWidget)
 {
     start();
@@ -26,7 +27,9 @@ TEST_F(FormTexts, EveryTextFitsItsWidget)
     made.push_back(std::make_unique<AboutBox>(form));
     made.push_back(std::make_unique<GettingStartedForm>(form));
     made.push_back(std::make_unique<BackupForm>(form));
-    made.push_back(std::make_unique<ReportForm>(form));
+    auto report = std::make_unique<ReportForm>(form);
+    ReportForm* reportDialog = report.get();
+    made.push_back(std::move(report));
 
     QStringList failures;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -34,6 +37,12 @@ TEST_F(FormTexts, EveryTextFitsItsWidget)
             window->windowType() == Qt::ToolTip)
             continue;
         failures << ClippedTextsShown(window);
+    }
+    // The report dialog as each report lays it out.
+    for (const char* type : {"PAYROLL", "SPAYROLL", "TARDY", "VACSICK", "OVERTIME"}) {
+        form.ReportType = QLatin1String(type);
+        for (const QString& failure : ClippedTextsShown(reportDialog))
+            failures << QLatin1String(type) + QStringLiteral(" ") + failure;
     }
     EXPECT_EQ(failures.join(u'\n').toStdString(), "") << failures.size() << " texts do not fit";
     prompter.clear();

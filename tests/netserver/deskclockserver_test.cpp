@@ -4,6 +4,7 @@
 #include "listenport.h"
 #include "netserver/deskclockserver.h"
 #include "netserver/setupnetwork.h"
+#include "platform/descriptorlimit.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "platform/table.h"
@@ -19,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QSysInfo>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace kestrum;
 using kestrum::testing::TestClient;
@@ -82,6 +85,52 @@ protected:
     ScriptedPrompter prompter;
     ClockWindow form;
 };
+
+// Holds the soft limit on open files at the descriptors the program keeps for itself while a test runs.
+class LimitAtTheReserve {
+protected:
+    LimitAtTheReserve()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(rlim_t(DescriptorReserve(QThread::idealThreadCount())), saved_.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        limit = qint64(low.rlim_cur);
+    }
+    ~LimitAtTheReserve() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+    qint64 limit = 0;
+
+private:
+    rlimit saved_{};
+};
+
+// Started with no room for clients beside its own descriptors.
+class DeskClockServerWithoutRoom : public LimitAtTheReserve, public DeskClockServer {};
+
+TEST_F(DeskClockServerWithoutRoom, TheDotIsRedAndTheLogSaysWhy)
+{
+    ASSERT_TRUE(form.serverListener->isListening());
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), red);
+    EXPECT_TRUE(form.serverStatusDot->isVisible());
+    const QStringList log = *textfile::readLines(install.path(QStringLiteral("admin.txt")));
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[1], QStringLiteral("The clock server takes no network clients: the limit of open files is %1; at "
+                                     "least %2 are needed.")
+                          .arg(limit)
+                          .arg(DescriptorReserve(QThread::idealThreadCount()) + 1));
+
+    TestClient client(port());
+    EXPECT_TRUE(client.waitForDisconnect());
+    EXPECT_EQ(client.received, QByteArray());
+
+    // Opened again on the same port, the server has no more room than before.
+    prompter.textNext(std::nullopt);
+    ChangeServerPort(form);
+    EXPECT_TRUE(form.serverListener->isListening());
+    EXPECT_EQ(form.serverStatusDot->BrushColor(), red);
+    EXPECT_EQ(prompter.messages(), QStringList());
+}
 
 TEST_F(DeskClockServer, ARemotePunchIsAPunchOfTheMainWindow)
 {

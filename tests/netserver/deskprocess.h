@@ -22,7 +22,10 @@ public:
 
     // Starts the program and waits until its server greets a client. `childSetup` runs in the child just
     // before the program (a resource limit, for one).
-    bool start(const std::function<void()>& childSetup = {})
+    bool start(const std::function<void()>& childSetup = {}) { return listen(childSetup) && greets(); }
+
+    // Starts the program and waits until it listens on its port.
+    bool listen(const std::function<void()>& childSetup = {})
     {
         for (int attempt = 0; attempt < 10; ++attempt) {
             port = PortToTry();
@@ -35,7 +38,7 @@ public:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             process.setProcessEnvironment(environment);
-            process.setProcessChannelMode(QProcess::ForwardedChannels);
+            process.setProcessChannelMode(channels);
             process.setChildProcessModifier(childSetup);
             process.start(binDir() + QStringLiteral("/KestrumDesk"), {});
             if (!process.waitForStarted())
@@ -48,7 +51,7 @@ public:
                 },
                 120'000);
             if (holder == PortHolder::Process)
-                return greets();
+                return true;
             stop();
             if (holder == PortHolder::Nobody)
                 return false; // it ended or never listened
@@ -71,6 +74,8 @@ public:
 
     quint16 port = 0;
     QProcess process;
+    // ForwardedOutputChannel keeps the program's standard error for the test to read.
+    QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels;
 
 private:
     QString opt32_;

@@ -167,7 +167,7 @@ TEST_F(ReportDialog, TheAbsenceReportListsScheduledEmployeesOnly)
     EXPECT_EQ(Items(f.employeeList), (QStringList{q("Cole, Ann B "), q("Eng, Cy ")}));
     EXPECT_FALSE(f.breaksPanel->isVisibleTo(&f));
     EXPECT_FALSE(f.grossPayYesBox->isVisibleTo(&f));
-    EXPECT_EQ(f.optionsPanel->y(), 264);
+    EXPECT_EQ(f.optionsPanel->y(), 286);
     f.viewButton->click();
     EXPECT_TRUE(prompter.messages().isEmpty());
     ASSERT_EQ(shell.calls.size(), 1);

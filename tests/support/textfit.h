@@ -3,19 +3,22 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
 
 // Finds texts a window cuts off: label, check box, radio and push button texts wider than the room their
-// widget's style leaves for them at the widget's own font, wrapped labels taller than they are, and labels
-// whose text lies under a box, button or other text beside them.
+// widget's style leaves for them at the widget's own font, wrapped labels and buttons of several lines taller
+// than they are, labels whose text lies under a box, button or other text beside them, and any two texts of a
+// window (labels, buttons, group box titles) drawn over each other.
 namespace kestrum::testing {
 
 namespace textfit {
@@ -84,10 +87,15 @@ inline QString clipped(QWidget* widget)
         return {};
     if (auto* push = qobject_cast<QPushButton*>(button); push && push->autoDefault())
         option.features |= QStyleOptionButton::AutoDefaultButton;
-    const int room = button->style()->subElementRect(contents, &option, button).width();
+    const QRect room = button->style()->subElementRect(contents, &option, button);
     const QString text = shownButtonText(button->text());
     const int needed = widestLine(metrics, text);
-    return needed > room ? report(text, "needs width", needed, room) : QString();
+    if (needed > room.width())
+        return report(text, "needs width", needed, room.width());
+    if (!text.contains(u'\n'))
+        return {};
+    const int lines = metrics.height() * int(text.count(u'\n') + 1);
+    return lines > button->height() ? report(text, "needs height", lines, button->height()) : QString();
 }
 
 // Where a label's text is drawn, in its parent's coordinates.
@@ -131,6 +139,106 @@ inline QString covered(QWidget* widget)
     return {};
 }
 
+// Where a label, check box, radio button, push button or group box draws its own text, in the widget's
+// coordinates; empty for any other widget and for one without text.
+inline QRect ownTextArea(QWidget* widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QString text = label->text();
+        if (text.isEmpty() || label->hasScaledContents())
+            return {};
+        const int margin = label->margin();
+        const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        const bool rich =
+            label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (rich) {
+            QTextDocument document;
+            document.setDocumentMargin(0);
+            document.setDefaultFont(label->font());
+            document.setHtml(text);
+            if (label->wordWrap())
+                document.setTextWidth(room.width());
+            const QSize size(int(label->wordWrap() ? document.size().width() : document.idealWidth()),
+                             int(document.size().height()));
+            return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, room);
+        }
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        return metrics.boundingRect(room, flags, text);
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        if (box->title().isEmpty())
+            return {};
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (box->isCheckable())
+            option.subControls |= QStyle::SC_GroupBoxCheckBox;
+        if (box->isFlat())
+            option.features |= QStyleOptionFrame::Flat;
+        return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    }
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button || button->text().isEmpty())
+        return {};
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QStyle::SubElement contents = QStyle::SE_CheckBoxContents;
+    if (qobject_cast<QRadioButton*>(button)) {
+        contents = QStyle::SE_RadioButtonContents;
+    } else if (qobject_cast<QPushButton*>(button)) {
+        contents = QStyle::SE_PushButtonContents;
+        alignment = Qt::AlignCenter;
+    } else if (!qobject_cast<QCheckBox*>(button)) {
+        return {};
+    }
+    const QRect room = button->style()->subElementRect(contents, &option, button);
+    return metrics.boundingRect(room, alignment | Qt::TextShowMnemonic, button->text());
+}
+
+// The part of a widget's text its window shows, in the window's coordinates: what the widget and each parent
+// up to the window leave of it.
+inline QRect shownTextArea(QWidget* widget)
+{
+    QRect area = ownTextArea(widget);
+    for (QWidget* w = widget; !area.isEmpty() && !w->isWindow(); w = w->parentWidget())
+        area = (area & w->rect()).translated(w->pos());
+    return area;
+}
+
+// Each two texts of the window drawn over each other: "<text> (<widget>) overlaps <text> (<widget>)".
+inline QStringList overlapping(QWidget* window)
+{
+    const auto name = [](QWidget* widget) {
+        return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                              : widget->objectName();
+    };
+    const auto text = [](QWidget* widget) {
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return label->text();
+        if (auto* box = qobject_cast<QGroupBox*>(widget))
+            return box->title();
+        return shownButtonText(qobject_cast<QAbstractButton*>(widget)->text());
+    };
+    QList<std::pair<QWidget*, QRect>> texts;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->isVisible() && widget->window() == window)
+            if (const QRect area = shownTextArea(widget); !area.isEmpty())
+                texts.append({widget, area});
+    QStringList found;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j)
+            if (texts[i].second.intersects(texts[j].second))
+                found << QStringLiteral("\"%1\" (%2) overlaps \"%3\" (%4)")
+                             .arg(text(texts[i].first), name(texts[i].first), text(texts[j].first),
+                                  name(texts[j].first));
+    return found;
+}
+
 // Every text on the window that does not fit, each page of its notebooks in turn.
 inline QStringList clippedTexts(QWidget* window)
 {
@@ -141,6 +249,9 @@ inline QStringList clippedTexts(QWidget* window)
                 for (const QString& problem : {clipped(widget), covered(widget)})
                     if (!problem.isEmpty() && !found.contains(problem))
                         found << problem;
+        for (const QString& problem : overlapping(window))
+            if (!found.contains(problem))
+                found << problem;
     };
     walk();
     for (QTabWidget* notebook : window->findChildren<QTabWidget*>()) {
