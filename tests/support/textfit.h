@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 
 // Finds texts a window cuts off: label, check box, radio and push button texts wider than the room their
 // widget's style leaves for them at the widget's own font, wrapped labels and buttons of several lines taller
@@ -38,6 +39,33 @@ inline int widestLine(const QFontMetrics& metrics, const QString& text)
     for (const QString& line : text.split(u'\n'))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
+}
+
+// A button's caption and the room its style gives it; nothing for a button without a caption or of another kind.
+struct ButtonCaption {
+    QAbstractButton* button;
+    QRect room;
+    bool push;
+};
+inline std::optional<ButtonCaption> buttonCaption(QWidget* widget)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button || button->text().isEmpty())
+        return std::nullopt;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    auto* push = qobject_cast<QPushButton*>(button);
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (!push)
+        return std::nullopt;
+    if (push && push->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    return ButtonCaption{button, button->style()->subElementRect(contents, &option, button), push != nullptr};
 }
 
 // What does not fit in one widget: "<widget>: "<text>" needs N, has M"; empty when it fits.
@@ -72,22 +100,11 @@ inline QString clipped(QWidget* widget)
         const int needed = widestLine(metrics, text);
         return needed > room.width() ? report(text, "needs width", needed, room.width()) : QString();
     }
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    if (!button || button->text().isEmpty())
+    const std::optional<ButtonCaption> caption = buttonCaption(widget);
+    if (!caption)
         return {};
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-    if (qobject_cast<QCheckBox*>(button))
-        contents = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<QRadioButton*>(button))
-        contents = QStyle::SE_RadioButtonContents;
-    else if (!qobject_cast<QPushButton*>(button))
-        return {};
-    if (auto* push = qobject_cast<QPushButton*>(button); push && push->autoDefault())
-        option.features |= QStyleOptionButton::AutoDefaultButton;
-    const QRect room = button->style()->subElementRect(contents, &option, button);
+    QAbstractButton* const button = caption->button;
+    const QRect room = caption->room;
     const QString text = shownButtonText(button->text());
     const int needed = widestLine(metrics, text);
     if (needed > room.width())
@@ -180,24 +197,11 @@ inline QRect ownTextArea(QWidget* widget)
             option.features |= QStyleOptionFrame::Flat;
         return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
     }
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    if (!button || button->text().isEmpty())
+    const std::optional<ButtonCaption> caption = buttonCaption(widget);
+    if (!caption)
         return {};
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    int alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    QStyle::SubElement contents = QStyle::SE_CheckBoxContents;
-    if (qobject_cast<QRadioButton*>(button)) {
-        contents = QStyle::SE_RadioButtonContents;
-    } else if (qobject_cast<QPushButton*>(button)) {
-        contents = QStyle::SE_PushButtonContents;
-        alignment = Qt::AlignCenter;
-    } else if (!qobject_cast<QCheckBox*>(button)) {
-        return {};
-    }
-    const QRect room = button->style()->subElementRect(contents, &option, button);
-    return metrics.boundingRect(room, alignment | Qt::TextShowMnemonic, button->text());
+    const int alignment = caption->push ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+    return metrics.boundingRect(caption->room, alignment | Qt::TextShowMnemonic, caption->button->text());
 }
 
 // The part of a widget's text its window shows, in the window's coordinates: what the widget and each parent
