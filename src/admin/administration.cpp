@@ -15,6 +15,7 @@
 #include "clock/mainform.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
+#include "platform/shell.h"
 #include "records/recordsservices.h"
 
 #include <QAction>
@@ -140,6 +141,13 @@ public:
         services.showGettingStarted = [this] { gettingStartedForm->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
         previousFileDialogGate_ = Prompter::SetFileDialogGate([this] { return MayOpenFileDialog(form_); });
+        // Under the lock every way to another program asks for the password first, so one that starts was let
+        // in by the administrator; the export tool is the system's own.
+        previousShellGate_ = Shell::SetGate([this](Shell::Request request) {
+            if (form_.DesktopLocked && request != Shell::Request::Start)
+                cover_->LetOtherProgramsIn();
+            return true;
+        });
         // Every way into the options form asks for the password, the employee editor's Time Edit button too.
         recordsServices().showTimeEdit = [this](const QString& name, qint64 recordId) {
             if (AskAdminPassword(form_))
@@ -166,6 +174,7 @@ public:
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
         Prompter::SetFileDialogGate(std::move(previousFileDialogGate_));
+        Shell::SetGate(std::move(previousShellGate_));
         recordsServices().showTimeEdit = nullptr;
         passwordPrompt = nullptr;
         firstRunForm = nullptr;
@@ -265,6 +274,7 @@ private:
     DesktopCover* cover_;
     QTimer exitAgain_;
     Prompter::FileDialogGate previousFileDialogGate_;
+    Shell::Gate previousShellGate_;
 };
 
 } // namespace

@@ -20,6 +20,16 @@ DesktopCover::DesktopCover(QObject* parent) : QObject(parent)
             raiseOwnWindows(shown);
     });
     hold_.SetStackingChanged([this] { onStackingChanged(); });
+    // Another program's window that takes the focus (it asked, or a pager did) gives it back at once.
+    hold_.SetOtherProgramActive([this] { BringBack(); });
+    // Let in, other programs' windows come above the covers; when that ends, they go back under.
+    hold_.SetLetInChanged([this] {
+        if (hold_.OtherProgramsLetIn())
+            for (QWidget* cover : Covers())
+                hold_.KeepAbove(cover);
+        else
+            raiseOwnWindows();
+    });
 }
 
 DesktopCover::~DesktopCover()
@@ -80,12 +90,18 @@ void DesktopCover::update()
         cover->show();
         covers_ << cover;
     }
-    hold_.SetGrabWindow(covers_.first());
+    hold_.SetCovers(Covers());
     qApp->installEventFilter(this);
     raiseOwnWindows();
 }
 
-void DesktopCover::BringBack() { raiseOwnWindows(nullptr, true); }
+void DesktopCover::BringBack()
+{
+    hold_.EndLettingIn();
+    raiseOwnWindows(nullptr, true);
+}
+
+void DesktopCover::LetOtherProgramsIn() { hold_.LetOtherProgramsIn(); }
 
 // What the user must see first goes highest: ordinary windows, then the splash and stay-on-top windows, then modal
 // forms with the active one last; a window just shown goes above the others of its kind.
@@ -137,7 +153,8 @@ void DesktopCover::onStackingChanged()
         if (const auto own = ownTiers.constFind(stacking[i]); own != ownTiers.constEnd()) {
             inOrder = i > highestCover && *own >= lastTier;
             lastTier = *own;
-        } else if (!covers.contains(stacking[i]) && !hold_.IsSiblingWindow(stacking[i])) {
+        } else if (!covers.contains(stacking[i]) && !hold_.IsSiblingWindow(stacking[i]) &&
+                   !hold_.OtherProgramsLetIn()) {
             inOrder = i < lowestCover;
         }
     }
@@ -166,7 +183,8 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
     // The covers first, above every other program's windows, so that the program's windows land above them.
     for (QWidget* cover : covers) {
         hold_.KeepAbove(cover);
-        hold_.Raise(cover);
+        if (!hold_.OtherProgramsLetIn())
+            hold_.Raise(cover);
     }
     for (QWidget* window : windows) {
         if (focusTop && window == windows.last()) {

@@ -31,6 +31,8 @@ public:
     // Brings every window of the program's back above the covers: shown, on this desktop, the one the user must
     // answer first on top and focused.
     void BringBack();
+    // The administrator password let another program start: see DesktopHold::LetOtherProgramsIn.
+    void LetOtherProgramsIn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

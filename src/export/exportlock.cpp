@@ -21,7 +21,14 @@ ExportLock::ExportLock(const QString& tablePath) : tablePath_(tablePath)
         return;
     inInstallation_ = true;
     previousDialogGate_ = Prompter::SetFileDialogGate([this] { return MayPass(); });
-    previousShellGate_ = Shell::SetGate([this] { return MayPass(); });
+    previousShellGate_ = Shell::SetGate([this](Shell::Request) {
+        if (!MayPass())
+            return false;
+        // The program the administrator let start comes above the clock's cover and gets the keyboard.
+        if (hold_)
+            hold_->LetOtherProgramsIn();
+        return true;
+    });
     if (setting.state == DesktopLockSetting::State::Unknown)
         Prompter::instance().Show(Prompter::Icon::Warning, Prompter::applicationTitle(),
                                   exportlock::UnknownMessage(setting), Prompter::Buttons::Ok);

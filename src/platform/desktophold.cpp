@@ -25,6 +25,7 @@ bool isOwnWindow(const QWidget* widget)
 x11::Window windowId(const QWidget* window) { return static_cast<x11::Window>(window->internalWinId()); }
 
 constexpr int RetryMs = 250;
+constexpr const char* LetInFlag = "_KESTRUM_OTHER_PROGRAMS_LET_IN";
 
 } // namespace
 
@@ -69,6 +70,10 @@ void DesktopHold::SetOn(bool on)
         return;
     qApp->removeNativeEventFilter(this);
     retry_.stop();
+    if (letIn_ != LetIn::No) {
+        letIn_ = LetIn::No;
+        x11::SetRootFlag(LetInFlag, false);
+    }
     if (holding_)
         x11::UngrabKeyboard();
     holding_ = false;
@@ -83,13 +88,20 @@ void DesktopHold::SetOn(bool on)
     keptAbove_.clear();
 }
 
+void DesktopHold::SetCovers(const QList<QWidget*>& covers)
+{
+    covers_.clear();
+    for (QWidget* cover : covers)
+        covers_ << cover;
+}
+
 void DesktopHold::KeepAbove(QWidget* window)
 {
     if (!on_ || !window || CurrentSupport() != Support::Holds || !windowId(window))
         return;
     const x11::Window id = windowId(window);
     x11::RequestStates(id, false, "BELOW");
-    x11::RequestStates(id, true, "ABOVE");
+    x11::RequestStates(id, !(covers_.contains(window) && OtherProgramsLetIn()), "ABOVE");
     x11::RequestDesktop(id, x11::AllDesktops);
     if (!keptAbove_.contains(window))
         keptAbove_ << window;
@@ -167,11 +179,36 @@ bool DesktopHold::nativeEventFilter(const QByteArray& eventType, void* message, 
         takeKeyboardSoon();
         return true;
     }
-    if (x11::IsActiveWindowChange(message))
+    if (x11::IsRootPropertyChange(message, LetInFlag))
+        setLetIn(x11::RootFlag(LetInFlag));
+    else if (x11::IsActiveWindowChange(message))
         takeKeyboardSoon();
     else if (x11::IsStackingChange(message))
         restackedSoon();
+    else if (x11::IsDesktopChange(message))
+        keepOnEveryDesktopSoon();
     return false;
+}
+
+// The window manager's mouse bindings can still send a window to another desktop (the cover, from where a bare
+// desktop would be one wheel turn away): it goes back on every desktop at once.
+void DesktopHold::keepOnEveryDesktopSoon()
+{
+    if (desktopsPending_)
+        return;
+    desktopsPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            desktopsPending_ = false;
+            if (!on_)
+                return;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (isOwnWindow(window) && window->isVisible() && windowId(window) &&
+                    x11::DesktopOf(windowId(window)) != x11::AllDesktops)
+                    KeepAbove(window);
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopHold::restackedSoon()
@@ -207,10 +244,24 @@ void DesktopHold::retake()
 {
     if (!on_)
         return;
+    const Active active = activeWindow();
+    if (letIn_ != LetIn::No) {
+        if (active == Active::Other) {
+            letIn_ = LetIn::Used;
+            if (holding_)
+                x11::UngrabKeyboard();
+            holding_ = false;
+            return;
+        }
+        if (letIn_ == LetIn::Used && (active == Active::Own || active == Active::Sibling))
+            EndLettingIn();
+    }
+    if (otherActive_ && active == Active::Other)
+        otherActive_();
     // An open popup has Qt's own grab, which holds the window manager off as well.
     if (QApplication::activePopupWidget())
         return;
-    if (siblingActive()) {
+    if (active == Active::Sibling) {
         if (holding_)
             x11::UngrabKeyboard();
         holding_ = false;
@@ -220,7 +271,43 @@ void DesktopHold::retake()
     holding_ = window && x11::GrabKeyboard(windowId(window));
 }
 
-bool DesktopHold::siblingActive() const { return IsSiblingWindow(x11::ActiveWindow()); }
+void DesktopHold::LetOtherProgramsIn()
+{
+    if (!on_ || CurrentSupport() != Support::Holds)
+        return;
+    setLetIn(true);
+    x11::SetRootFlag(LetInFlag, true);
+}
+
+void DesktopHold::EndLettingIn()
+{
+    if (letIn_ == LetIn::No)
+        return;
+    setLetIn(false);
+    x11::SetRootFlag(LetInFlag, false);
+}
+
+void DesktopHold::setLetIn(bool in)
+{
+    if (in == (letIn_ != LetIn::No))
+        return;
+    letIn_ = in ? LetIn::Waiting : LetIn::No;
+    if (letInChanged_)
+        letInChanged_();
+    takeKeyboardSoon();
+    restackedSoon();
+}
+
+DesktopHold::Active DesktopHold::activeWindow() const
+{
+    const x11::Window active = x11::ActiveWindow();
+    if (!active)
+        return Active::None;
+    for (const QWidget* own : QApplication::topLevelWidgets())
+        if (windowId(own) == active)
+            return Active::Own;
+    return IsSiblingWindow(active) ? Active::Sibling : Active::Other;
+}
 
 bool DesktopHold::IsSiblingWindow(quint32 window) const
 {
@@ -237,8 +324,8 @@ QWidget* DesktopHold::grabWindow() const
     const auto viewable = [](const QWidget* window) {
         return window && window->isVisible() && !window->isMinimized() && windowId(window);
     };
-    if (viewable(grabWindow_))
-        return grabWindow_;
+    if (QWidget* cover = covers_.value(0); viewable(cover))
+        return cover;
     if (QWidget* active = QApplication::activeWindow(); viewable(active) && isOwnWindow(active))
         return active;
     for (QWidget* window : QApplication::topLevelWidgets())

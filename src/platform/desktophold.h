@@ -34,8 +34,10 @@ public:
     // Windows shown from now on are kept above; those already up are the caller's to pass to KeepAbove.
     void SetOn(bool on);
     bool IsOn() const { return on_; }
-    // The window the grab is tied to (a cover that never closes); without one, a visible window of the program's.
-    void SetGrabWindow(QWidget* window) { grabWindow_ = window; }
+    // Windows that cover the desktop and never close. The keyboard grab is tied to the first; without any, to a
+    // visible window of the program's. While other programs are let in, the covers stay on every desktop but no
+    // longer above them.
+    void SetCovers(const QList<QWidget*>& covers);
     // The other programs of the system, by the instance name of their windows' class: while one of their windows
     // is the active one, it has the keyboard.
     void SetSiblingPrograms(const QByteArrayList& instanceNames) { siblings_ = instanceNames; }
@@ -43,6 +45,16 @@ public:
     void SetRaiseShown(std::function<void(QWidget* shown)> raise) { raiseShown_ = std::move(raise); }
     // Called after the window manager restacked its windows, once for changes that come together.
     void SetStackingChanged(std::function<void()> changed) { stackingChanged_ = std::move(changed); }
+    // Called when another program's window (not a sibling's) became the active one.
+    void SetOtherProgramActive(std::function<void()> activated) { otherActive_ = std::move(activated); }
+    // Once the administrator password let another program start: other programs' windows may come above the
+    // cover, and one that is active has the keyboard, until the user is back at a window of the system's (or the
+    // one who let them in ends it). Every program of the system that holds the desktop hears of it.
+    void LetOtherProgramsIn();
+    void EndLettingIn();
+    bool OtherProgramsLetIn() const { return letIn_ != LetIn::No; }
+    // Called when other programs are let in or no longer.
+    void SetLetInChanged(std::function<void()> changed) { letInChanged_ = std::move(changed); }
     // True for a window of one of the sibling programs.
     bool IsSiblingWindow(quint32 window) const;
 
@@ -64,17 +76,25 @@ private:
     void retake();
     void takeKeyboardSoon();
     void restackedSoon();
-    bool siblingActive() const;
+    void keepOnEveryDesktopSoon();
+    enum class Active { None, Own, Sibling, Other };
+    Active activeWindow() const;
+    void setLetIn(bool in);
     QWidget* grabWindow() const;
 
     bool on_ = false;
     bool holding_ = false;
     bool retakePending_ = false;
     bool restackPending_ = false;
-    QPointer<QWidget> grabWindow_;
+    bool desktopsPending_ = false;
+    // Let in and not yet used, or used: another program's window has been active since.
+    enum class LetIn { No, Waiting, Used } letIn_ = LetIn::No;
+    QList<QPointer<QWidget>> covers_;
     QByteArrayList siblings_;
     std::function<void(QWidget*)> raiseShown_;
     std::function<void()> stackingChanged_;
+    std::function<void()> otherActive_;
+    std::function<void()> letInChanged_;
     QList<QPointer<QWidget>> keptAbove_;
     QTimer retry_;
 };

@@ -27,21 +27,24 @@ Shell::Gate& gate()
     return current;
 }
 
-bool allowed() { return !gate() || gate()(); }
+bool allowed(Shell::Request request) { return !gate() || gate()(request); }
 
 } // namespace
 
 Shell::Gate Shell::SetGate(Gate newGate) { return std::exchange(gate(), std::move(newGate)); }
 
-bool Shell::Open(const QString& fileOrAddress) { return allowed() && doOpen(fileOrAddress); }
+bool Shell::Open(const QString& fileOrAddress) { return allowed(Request::Open) && doOpen(fileOrAddress); }
 
-bool Shell::Print(const QString& fileName) { return allowed() && doPrint(fileName); }
+bool Shell::Print(const QString& fileName) { return allowed(Request::Print) && doPrint(fileName); }
 
-bool Shell::OpenDateTimeSettings() { return allowed() && doOpenDateTimeSettings(); }
+bool Shell::OpenDateTimeSettings()
+{
+    return allowed(Request::DateTimeSettings) && doOpenDateTimeSettings();
+}
 
 bool Shell::StartDetached(const QString& program, const QStringList& arguments)
 {
-    return allowed() && doStartDetached(program, arguments);
+    return allowed(Request::Start) && doStartDetached(program, arguments);
 }
 
 bool DesktopShell::doOpen(const QString& fileOrAddress)

@@ -22,7 +22,8 @@ public:
 
     // Decides whether another program may start at all; without one every request goes on. Returns the gate it
     // replaces, so the one who installs a gate can put the old one back.
-    using Gate = std::function<bool()>;
+    enum class Request { Open, Print, DateTimeSettings, Start };
+    using Gate = std::function<bool(Request)>;
     static Gate SetGate(Gate gate);
 
 protected:

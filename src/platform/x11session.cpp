@@ -143,6 +143,14 @@ void RequestRaise(Window window)
         sendToWindowManager(c, window, "_NET_RESTACK_WINDOW", {SourcePager, 0, Above});
 }
 
+quint32 DesktopOf(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return 0;
+    return cardinals(c, window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL).value(0);
+}
+
 void RequestActive(Window window)
 {
     if (xcb_connection_t* c = connection(); c && window)
@@ -189,6 +197,26 @@ void WatchRootWindow()
     xcb_flush(c);
 }
 
+void SetRootFlag(const char* name, bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    if (on) {
+        const quint32 one = 1;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(c), atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &one);
+    } else {
+        xcb_delete_property(c, rootWindow(c), atom(c, name));
+    }
+    xcb_flush(c);
+}
+
+bool RootFlag(const char* name)
+{
+    xcb_connection_t* c = connection();
+    return c && !cardinals(c, rootWindow(c), name, XCB_ATOM_CARDINAL).isEmpty();
+}
+
 bool IsGrabFocusEvent(const void* xcbEvent)
 {
     const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
@@ -199,9 +227,7 @@ bool IsGrabFocusEvent(const void* xcbEvent)
     return mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB;
 }
 
-namespace {
-
-bool isRootPropertyChange(const void* xcbEvent, const char* property)
+bool IsRootPropertyChange(const void* xcbEvent, const char* property)
 {
     const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
@@ -211,10 +237,18 @@ bool isRootPropertyChange(const void* xcbEvent, const char* property)
     return c && change->window == rootWindow(c) && change->atom == atom(c, property);
 }
 
-} // namespace
+bool IsActiveWindowChange(const void* xcbEvent) { return IsRootPropertyChange(xcbEvent, "_NET_ACTIVE_WINDOW"); }
 
-bool IsActiveWindowChange(const void* xcbEvent) { return isRootPropertyChange(xcbEvent, "_NET_ACTIVE_WINDOW"); }
+bool IsStackingChange(const void* xcbEvent) { return IsRootPropertyChange(xcbEvent, "_NET_CLIENT_LIST_STACKING"); }
 
-bool IsStackingChange(const void* xcbEvent) { return isRootPropertyChange(xcbEvent, "_NET_CLIENT_LIST_STACKING"); }
+bool IsDesktopChange(const void* xcbEvent)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    xcb_connection_t* c = connection();
+    return c && (reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == atom(c, "_NET_WM_DESKTOP") ||
+                 IsRootPropertyChange(xcbEvent, "_NET_CURRENT_DESKTOP"));
+}
 
 } // namespace kestrum::x11

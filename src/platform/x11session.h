@@ -33,6 +33,8 @@ void RequestStates(Window window, bool add, const char* first, const char* secon
 // Asks the window manager to put the window on a desktop, or on all of them with AllDesktops.
 void RequestDesktop(Window window, quint32 desktop);
 quint32 CurrentDesktop();
+// The desktop the window is on, AllDesktops for every one.
+quint32 DesktopOf(Window window);
 // Asks the window manager to raise the window above the others of its layer, as a pager does.
 void RequestRaise(Window window);
 // Asks the window manager to show, raise and focus the window, as a pager does when the user picks it.
@@ -45,12 +47,19 @@ QList<Window> Stacking();
 QByteArray WindowClass(Window window);
 // The program also hears of the root window's property changes (the active window).
 void WatchRootWindow();
+// A flag on the root window that every program on the display can see and hear change.
+void SetRootFlag(const char* name, bool on);
+bool RootFlag(const char* name);
 
 // A focus event caused by a grab starting or ending, not by the focus moving.
 bool IsGrabFocusEvent(const void* xcbEvent);
+// True when the event tells that the root window's property changed.
+bool IsRootPropertyChange(const void* xcbEvent, const char* property);
 // True when the event tells that the window manager's active window changed.
 bool IsActiveWindowChange(const void* xcbEvent);
 // True when the event tells that the window manager restacked its windows.
 bool IsStackingChange(const void* xcbEvent);
+// True when the event tells that a window was put on another desktop, or another desktop was shown.
+bool IsDesktopChange(const void* xcbEvent);
 
 } // namespace kestrum::x11

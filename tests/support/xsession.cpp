@@ -306,6 +306,12 @@ void XSession::Minimise(Window window) const
     sendToWindowManager(window, "WM_CHANGE_STATE", {IconicState});
 }
 
+void XSession::Activate(Window window) const
+{
+    constexpr quint32 FromPager = 2;
+    sendToWindowManager(window, "_NET_ACTIVE_WINDOW", {FromPager, XCB_CURRENT_TIME, 0});
+}
+
 void XSession::sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const
 {
     if (!connection_)

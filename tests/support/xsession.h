@@ -56,6 +56,8 @@ public:
     void PutBelow(Window window) const;
     void SendToDesktop(Window window, quint32 desktop) const;
     void Minimise(Window window) const;
+    // As a pager does when the user picks the window.
+    void Activate(Window window) const;
 
 private:
     void sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const;

@@ -116,7 +116,7 @@ protected:
 TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
 {
     startLocked();
-    const quint32 desktop = x.CurrentDesktop();
+    quint32 desktop = x.CurrentDesktop();
     const char* const shortcuts[] = {"ctrl+alt+Right", "shift+alt+Right", "super+d", "alt+Tab",
                                      "super+e",        "Print",           "alt+space", "alt+F4"};
     for (const char* keys : shortcuts) {
@@ -132,9 +132,29 @@ TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
         EXPECT_TRUE(x.Launched().isEmpty()) << Describe();
         EXPECT_TRUE(x.KeyboardHeldByAnother());
     }
+    // The window manager's mouse bindings hold on: Alt+Shift and the wheel over the cover send it to another
+    // desktop, Alt and the wheel show another desktop. The cover comes back on every desktop.
+    const QPoint bare = BareCoverPoint();
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(bare.x()), QString::number(bare.y())}));
+    for (const char* modifiers : {"alt+shift", "alt"}) {
+        SCOPED_TRACE(modifiers);
+        const QStringList held = QString::fromLatin1(modifiers).split(u'+');
+        QStringList actions;
+        for (const QString& key : held)
+            actions << QStringLiteral("keydown") << key;
+        actions << QStringLiteral("click") << QStringLiteral("5");
+        for (const QString& key : held)
+            actions << QStringLiteral("keyup") << key;
+        ASSERT_TRUE(x.Xdotool(actions));
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && x.DesktopOf(cover()) == 0xFFFFFFFF; }))
+            << Describe();
+    }
+    EXPECT_TRUE(x.WindowManagerChildren().isEmpty()) << Describe();
     EXPECT_TRUE(form.isVisible()) << "Alt+F4 closed nothing";
     EXPECT_FALSE(form.passcodeEdit->text().contains(u'e')) << "Super+E typed a letter into the passcode box";
 
+    desktop = x.CurrentDesktop();
     // Lifted as the Security page's Apply lifts it: the shortcuts are the window manager's again.
     form.DesktopLocked = false;
     deskServices().setDesktopLock(false);
@@ -147,8 +167,8 @@ TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
     EXPECT_TRUE(waitUntil([&] { return x.CurrentDesktop() != desktop; }));
 }
 
-// The window manager's own menus can still send the clock away; it comes back above the cover, at the latest on
-// a click on the cover or at the next punch.
+// The window manager's own menus can still send the clock away, and a pager can give another program's window the
+// focus; the clock comes back above the cover, at the latest on a click on the cover or at the next punch.
 TEST_F(DesktopLockOnX11, AClockSentOutOfSightComesBack)
 {
     startLocked();
@@ -161,6 +181,7 @@ TEST_F(DesktopLockOnX11, AClockSentOutOfSightComesBack)
         {"always on bottom", [this] { x.PutBelow(clock()); }, [this] { ClickOnTheCover(); }},
         {"sent to another desktop", [this] { x.SendToDesktop(clock(), 2); }, [this] { ClickOnTheCover(); }},
         {"minimised", [this] { x.Minimise(clock()); }, [this] { form.PunchByPasscode(QStringLiteral("0000"), false); }},
+        {"another program's window given the focus", [this] { x.Activate(otherWindow); }, [] {}},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -170,6 +191,44 @@ TEST_F(DesktopLockOnX11, AClockSentOutOfSightComesBack)
         EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive(); })) << Describe();
         EXPECT_FALSE(x.States(clock()).contains(QStringLiteral("BELOW"))) << Describe();
     }
+}
+
+// A program that the administrator password let start (a report in the browser, the date and time settings) is of
+// use above the cover, with the keyboard while its window is active; once the administrator is back at the clock,
+// other programs go back under the cover and the keyboard is held again.
+TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntilTheClockIsBack)
+{
+    startLocked();
+    Shell::instance().Open(QStringLiteral("report.html"));
+    EXPECT_EQ(shell.calls.size(), 1);
+    // The program's window comes up, and the window manager gives it the focus as it does to a new window.
+    QProcess report;
+    report.setProcessEnvironment(other.processEnvironment());
+    report.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+40+40"),
+                                               QStringLiteral("The report")});
+    XSession::Window reportWindow = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        reportWindow = x.ActiveWindow();
+        return reportWindow && reportWindow != otherWindow && !KestrumActive();
+    })) << Describe();
+    EXPECT_TRUE(waitUntil([&] {
+        return x.Stacking().indexOf(reportWindow) > x.Stacking().indexOf(cover()) && !x.KeyboardHeldByAnother();
+    })) << Describe();
+
+    // The administrator clicks the clock: the report goes back under the cover.
+    const QPoint onClock = form.mapToGlobal(QPoint(6, form.height() - 6));
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(onClock.x()), QString::number(onClock.y()),
+                           QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitUntil([&] {
+        return CoverAndClockOnScreen() && KestrumActive() && x.KeyboardHeldByAnother() &&
+               x.Stacking().indexOf(reportWindow) < x.Stacking().indexOf(cover());
+    })) << Describe();
+    // Another program that takes the focus now is turned away again.
+    x.Activate(reportWindow);
+    ASSERT_TRUE(x.SyncWithWindowManager());
+    EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive(); })) << Describe();
+    report.kill();
+    report.waitForFinished();
 }
 
 } // namespace
