@@ -141,12 +141,11 @@ public:
         services.showGettingStarted = [this] { gettingStartedForm->show(); };
         services.askAdminPassword = [this] { return AskAdminPassword(form_); };
         previousFileDialogGate_ = Prompter::SetFileDialogGate([this] { return MayOpenFileDialog(form_); });
-        // Under the lock every way to another program asks for the password first, so one that starts was let
-        // in by the administrator; the export tool is the system's own.
-        previousShellGate_ = Shell::SetGate([this](Shell::Request request) {
-            if (form_.DesktopLocked && request != Shell::Request::Start)
+        // Under the lock every way to another program asks for the password first, so one that started was let
+        // in by the administrator. A print shows no window, and the export tool is the system's own.
+        previousShellStarted_ = Shell::SetStarted([this](Shell::Request request) {
+            if (form_.DesktopLocked && (request == Shell::Request::Open || request == Shell::Request::DateTimeSettings))
                 cover_->LetOtherProgramsIn();
-            return true;
         });
         // Every way into the options form asks for the password, the employee editor's Time Edit button too.
         recordsServices().showTimeEdit = [this](const QString& name, qint64 recordId) {
@@ -174,7 +173,7 @@ public:
         services.showGettingStarted = nullptr;
         services.askAdminPassword = nullptr;
         Prompter::SetFileDialogGate(std::move(previousFileDialogGate_));
-        Shell::SetGate(std::move(previousShellGate_));
+        Shell::SetStarted(std::move(previousShellStarted_));
         recordsServices().showTimeEdit = nullptr;
         passwordPrompt = nullptr;
         firstRunForm = nullptr;
@@ -274,7 +273,7 @@ private:
     DesktopCover* cover_;
     QTimer exitAgain_;
     Prompter::FileDialogGate previousFileDialogGate_;
-    Shell::Gate previousShellGate_;
+    Shell::Started previousShellStarted_;
 };
 
 } // namespace

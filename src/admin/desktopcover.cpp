@@ -145,16 +145,17 @@ void DesktopCover::onStackingChanged()
         }
     if (lowestCover < 0)
         return;
-    // Bottom to top: every other program's window under the covers, the program's own above them, a stay-on-top
-    // window or a modal form above the ordinary ones.
+    // Bottom to top: every other program's window under the covers, the export tool's and the program's own above
+    // them, a stay-on-top window or a modal form above the ordinary ones.
     bool inOrder = true;
     int lastTier = -1;
     for (qsizetype i = 0; i < stacking.size() && inOrder; ++i) {
         if (const auto own = ownTiers.constFind(stacking[i]); own != ownTiers.constEnd()) {
             inOrder = i > highestCover && *own >= lastTier;
             lastTier = *own;
-        } else if (!covers.contains(stacking[i]) && !hold_.IsSiblingWindow(stacking[i]) &&
-                   !hold_.OtherProgramsLetIn()) {
+        } else if (hold_.IsSiblingWindow(stacking[i])) {
+            inOrder = i > highestCover;
+        } else if (!covers.contains(stacking[i]) && !hold_.OtherProgramsLetIn()) {
             inOrder = i < lowestCover;
         }
     }
@@ -186,6 +187,8 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
         if (!hold_.OtherProgramsLetIn())
             hold_.Raise(cover);
     }
+    // The export tool's windows stay above the covers too, under the program's own.
+    hold_.RaiseSiblingWindows();
     for (QWidget* window : windows) {
         if (focusTop && window == windows.last()) {
             hold_.BringBack(window);

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
@@ -83,10 +86,26 @@ bool DialogScript::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+// Runs the lines from where it stopped; a "waitfor" line goes on once its file is there.
 void DialogScript::run(QWidget* dialog)
 {
-    for (const QString& line : lines_)
-        step(dialog, line.trimmed());
+    while (next_ < lines_.size()) {
+        const QString line = lines_[next_++].trimmed();
+        if (line.startsWith(QLatin1String("waitfor "))) {
+            const QString path = line.section(QLatin1Char(' '), 1);
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [this, poll, path, dialog = QPointer<QWidget>(dialog)] {
+                if (!QFileInfo::exists(path))
+                    return;
+                poll->deleteLater();
+                if (dialog)
+                    run(dialog);
+            });
+            poll->start(50);
+            return;
+        }
+        step(dialog, line);
+    }
 }
 
 void DialogScript::step(QWidget* dialog, const QString& line)

@@ -21,6 +21,7 @@ namespace kestrum {
 //   cancel               the next file dialog or input box is cancelled
 //   answer Yes|No|Ok|Cancel   the answer the next message box gives
 //   opener desktop       files to open go to the desktop's opener, as without a script
+//   waitfor PATH         the lines after it run once the file is there
 // Message boxes are answered from the script (else with their first button) and files are not opened. When
 // the program ends, each message box is written to standard output as "message<TAB>caption<TAB>text", each
 // input box as "input<TAB>caption<TAB>prompt", each file dialog as "openfile<TAB>caption" or
@@ -45,6 +46,7 @@ private:
     void step(QWidget* dialog, const QString& line);
 
     QStringList lines_;
+    qsizetype next_ = 0;
     ScriptedPrompter prompter_;
     std::unique_ptr<RecordingShell> shell_;
     bool started_ = false;

@@ -241,6 +241,8 @@ void ExportForm::SetAllowOpenFile(bool value)
         cbShowFile->setChecked(false);
 }
 
+void ExportForm::SetFileNameEditable(bool value) { edFileName->setReadOnly(!value); }
+
 void ExportForm::SetSaveLoadButtons(bool value)
 {
     btSaveOptions->setVisible(value);
@@ -636,6 +638,7 @@ bool ExportLauncher::Execute()
     form.SetDefaultFormats(DefaultFormats);
     form.SetSaveLoadButtons(SaveLoadButtons);
     form.SetAllowOpenFile(AllowOpenFile);
+    form.SetFileNameEditable(FileNameEditable);
     form.InitFormats();
     form.InitColons();
     DefaultFormats.ResetFormats();

@@ -83,6 +83,8 @@ public:
     void SetFileName(const QString& fileName);
     void SetShowFile(bool value);
     void SetAllowOpenFile(bool value);
+    // Off, the destination file is named only through Select...
+    void SetFileNameEditable(bool value);
     void SetSaveLoadButtons(bool value);
     void SetDefaultFormats(const ExportFormats& formats);
     const ExportFormats& DefaultFormats() const { return defaultFormats_; }
@@ -214,6 +216,7 @@ public:
     ExportLinesEvent OnGetExportFooter;
     bool OnlyVisibleFields = false;
     bool AllowOpenFile = true;
+    bool FileNameEditable = true;
 
     // Runs the dialog; true, also when there is no dataset and nothing is shown.
     bool Execute();

@@ -20,14 +20,14 @@ ExportLock::ExportLock(const QString& tablePath) : tablePath_(tablePath)
     if (setting.state == DesktopLockSetting::State::NoInstallation)
         return;
     inInstallation_ = true;
+    installationDir_ = setting.installationDir;
+    engaged_ = setting.Engaged();
     previousDialogGate_ = Prompter::SetFileDialogGate([this] { return MayPass(); });
-    previousShellGate_ = Shell::SetGate([this](Shell::Request) {
-        if (!MayPass())
-            return false;
-        // The program the administrator let start comes above the clock's cover and gets the keyboard.
-        if (hold_)
+    previousShellGate_ = Shell::SetGate([this](Shell::Request) { return MayPass(); });
+    // The file the administrator let open comes above the clock's cover, and its program gets the keyboard.
+    previousShellStarted_ = Shell::SetStarted([this](Shell::Request request) {
+        if (hold_ && request == Shell::Request::Open)
             hold_->LetOtherProgramsIn();
-        return true;
     });
     if (setting.state == DesktopLockSetting::State::Unknown)
         Prompter::instance().Show(Prompter::Icon::Warning, Prompter::applicationTitle(),
@@ -54,19 +54,21 @@ ExportLock::~ExportLock()
         return;
     Prompter::SetFileDialogGate(std::move(previousDialogGate_));
     Shell::SetGate(std::move(previousShellGate_));
+    Shell::SetStarted(std::move(previousShellStarted_));
 }
 
 bool ExportLock::MayPass()
 {
     const DesktopLockSetting setting = DesktopLockSetting::ForFileIn(tablePath_);
-    if (!setting.Engaged())
+    engaged_ = engaged_ || setting.Engaged();
+    if (!engaged_)
         return true;
     const std::optional<QString> answer =
         Prompter::instance().InputText(exportlock::PromptCaption, exportlock::Prompt, QString(), true);
     if (!answer || answer->isEmpty())
         return false;
     try {
-        if (IsAdminPassword(setting.installationDir, *answer))
+        if (IsAdminPassword(installationDir_, *answer))
             return true;
     } catch (const FileError& error) {
         Prompter::instance().ShowError(error.message());

@@ -24,12 +24,18 @@ public:
 
     // True when the lock is off, or the administrator password was given now.
     bool MayPass();
+    // True once the lock was seen on (or possibly on): from then on it counts as on for the rest of the run,
+    // whatever the option file says later, since the export itself can write over that file.
+    bool Engaged() const { return engaged_; }
 
 private:
     QString tablePath_;
+    QString installationDir_;
     bool inInstallation_ = false;
+    bool engaged_ = false;
     Prompter::FileDialogGate previousDialogGate_;
     Shell::Gate previousShellGate_;
+    Shell::Started previousShellStarted_;
     std::unique_ptr<DesktopHold> hold_;
 };
 

@@ -83,6 +83,8 @@ void ExportWindow::onShow()
     // The tool only reads: opening the table changes no byte of it.
     table.Open(Table::OpenMode::SharedReadOnly);
     lock_ = std::make_unique<ExportLock>(path.FileName());
+    // Under the lock a destination typed into the box could be any file, the lock's own included.
+    exportLauncher.FileNameEditable = !lock_->Engaged();
     ExecuteDialog(exportLauncher);
     // Closed once the show has finished; closing the last window ends the program.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -74,8 +74,7 @@ void DesktopHold::SetOn(bool on)
         letIn_ = LetIn::No;
         x11::SetRootFlag(LetInFlag, false);
     }
-    if (holding_)
-        x11::UngrabKeyboard();
+    x11::UngrabKeyboard();
     holding_ = false;
     const quint32 desktop = x11::CurrentDesktop();
     for (const QPointer<QWidget>& window : keptAbove_) {
@@ -103,8 +102,18 @@ void DesktopHold::KeepAbove(QWidget* window)
     x11::RequestStates(id, false, "BELOW");
     x11::RequestStates(id, !(covers_.contains(window) && OtherProgramsLetIn()), "ABOVE");
     x11::RequestDesktop(id, x11::AllDesktops);
+    keptAbove_.removeIf([](const QPointer<QWidget>& kept) { return kept.isNull(); });
     if (!keptAbove_.contains(window))
         keptAbove_ << window;
+}
+
+void DesktopHold::RaiseSiblingWindows()
+{
+    if (!on_ || CurrentSupport() != Support::Holds)
+        return;
+    for (x11::Window window : x11::Stacking())
+        if (IsSiblingWindow(window))
+            x11::RequestRaise(window);
 }
 
 void DesktopHold::Raise(QWidget* window)
@@ -244,16 +253,17 @@ void DesktopHold::retake()
 {
     if (!on_)
         return;
-    const Active active = activeWindow();
+    const x11::Window activeId = x11::ActiveWindow();
+    const Active active = kindOf(activeId);
     if (letIn_ != LetIn::No) {
-        if (active == Active::Other) {
+        const bool letInWindow = active == Active::Other && !thereBeforeLetIn_.contains(activeId);
+        if (letInWindow) {
             letIn_ = LetIn::Used;
-            if (holding_)
-                x11::UngrabKeyboard();
+            x11::UngrabKeyboard();
             holding_ = false;
             return;
         }
-        if (letIn_ == LetIn::Used && (active == Active::Own || active == Active::Sibling))
+        if (letIn_ == LetIn::Used || active == Active::Other)
             EndLettingIn();
     }
     if (otherActive_ && active == Active::Other)
@@ -261,9 +271,10 @@ void DesktopHold::retake()
     // An open popup has Qt's own grab, which holds the window manager off as well.
     if (QApplication::activePopupWidget())
         return;
-    if (active == Active::Sibling) {
-        if (holding_)
-            x11::UngrabKeyboard();
+    // A sibling's window has the keyboard while it is active; without covers of its own, a program holds it only
+    // while one of its windows is active, so that it never takes the keys from anyone else.
+    if (active == Active::Sibling || (covers_.isEmpty() && active != Active::Own)) {
+        x11::UngrabKeyboard();
         holding_ = false;
         return;
     }
@@ -292,15 +303,15 @@ void DesktopHold::setLetIn(bool in)
     if (in == (letIn_ != LetIn::No))
         return;
     letIn_ = in ? LetIn::Waiting : LetIn::No;
+    thereBeforeLetIn_ = in ? x11::Stacking() : QList<x11::Window>();
     if (letInChanged_)
         letInChanged_();
     takeKeyboardSoon();
     restackedSoon();
 }
 
-DesktopHold::Active DesktopHold::activeWindow() const
+DesktopHold::Active DesktopHold::kindOf(quint32 active) const
 {
-    const x11::Window active = x11::ActiveWindow();
     if (!active)
         return Active::None;
     for (const QWidget* own : QApplication::topLevelWidgets())

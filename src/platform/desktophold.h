@@ -47,9 +47,10 @@ public:
     void SetStackingChanged(std::function<void()> changed) { stackingChanged_ = std::move(changed); }
     // Called when another program's window (not a sibling's) became the active one.
     void SetOtherProgramActive(std::function<void()> activated) { otherActive_ = std::move(activated); }
-    // Once the administrator password let another program start: other programs' windows may come above the
-    // cover, and one that is active has the keyboard, until the user is back at a window of the system's (or the
-    // one who let them in ends it). Every program of the system that holds the desktop hears of it.
+    // Once the administrator password let another program start: windows of other programs that appear from
+    // then on may come above the cover, and one that is active has the keyboard, until the focus goes anywhere
+    // else (back to a window of the system's, to none, or to a window that was there before) or the one who let
+    // them in ends it. Every program of the system that holds the desktop hears of it.
     void LetOtherProgramsIn();
     void EndLettingIn();
     bool OtherProgramsLetIn() const { return letIn_ != LetIn::No; }
@@ -63,6 +64,8 @@ public:
     // Raised above the others of its layer. A window manager may refuse a program's own raise of a window
     // that is not the active one, not a pager's.
     void Raise(QWidget* window);
+    // The sibling programs' windows raised above the others of their layer, in the order they are in.
+    void RaiseSiblingWindows();
     // Shown, neither minimised nor below anything, on every desktop, raised and given the focus.
     void BringBack(QWidget* window);
     // True while the keyboard is this program's.
@@ -78,7 +81,7 @@ private:
     void restackedSoon();
     void keepOnEveryDesktopSoon();
     enum class Active { None, Own, Sibling, Other };
-    Active activeWindow() const;
+    Active kindOf(quint32 window) const;
     void setLetIn(bool in);
     QWidget* grabWindow() const;
 
@@ -89,6 +92,7 @@ private:
     bool desktopsPending_ = false;
     // Let in and not yet used, or used: another program's window has been active since.
     enum class LetIn { No, Waiting, Used } letIn_ = LetIn::No;
+    QList<quint32> thereBeforeLetIn_; // the windows the window manager had when programs were let in
     QList<QPointer<QWidget>> covers_;
     QByteArrayList siblings_;
     std::function<void(QWidget*)> raiseShown_;

@@ -27,24 +27,46 @@ Shell::Gate& gate()
     return current;
 }
 
-bool allowed(Shell::Request request) { return !gate() || gate()(request); }
+Shell::Started& started()
+{
+    static Shell::Started current;
+    return current;
+}
+
+// Runs the request when the gate lets it through, and tells who listens when it was handed on.
+template <class Request> bool handOn(Shell::Request kind, Request request)
+{
+    if ((gate() && !gate()(kind)) || !request())
+        return false;
+    if (started())
+        started()(kind);
+    return true;
+}
 
 } // namespace
 
 Shell::Gate Shell::SetGate(Gate newGate) { return std::exchange(gate(), std::move(newGate)); }
 
-bool Shell::Open(const QString& fileOrAddress) { return allowed(Request::Open) && doOpen(fileOrAddress); }
+Shell::Started Shell::SetStarted(Started newStarted) { return std::exchange(started(), std::move(newStarted)); }
 
-bool Shell::Print(const QString& fileName) { return allowed(Request::Print) && doPrint(fileName); }
+bool Shell::Open(const QString& fileOrAddress)
+{
+    return handOn(Request::Open, [&] { return doOpen(fileOrAddress); });
+}
+
+bool Shell::Print(const QString& fileName)
+{
+    return handOn(Request::Print, [&] { return doPrint(fileName); });
+}
 
 bool Shell::OpenDateTimeSettings()
 {
-    return allowed(Request::DateTimeSettings) && doOpenDateTimeSettings();
+    return handOn(Request::DateTimeSettings, [&] { return doOpenDateTimeSettings(); });
 }
 
 bool Shell::StartDetached(const QString& program, const QStringList& arguments)
 {
-    return allowed(Request::Start) && doStartDetached(program, arguments);
+    return handOn(Request::Start, [&] { return doStartDetached(program, arguments); });
 }
 
 bool DesktopShell::doOpen(const QString& fileOrAddress)

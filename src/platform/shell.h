@@ -25,6 +25,9 @@ public:
     enum class Request { Open, Print, DateTimeSettings, Start };
     using Gate = std::function<bool(Request)>;
     static Gate SetGate(Gate gate);
+    // Told of each request after it was handed on; returns the one it replaces.
+    using Started = std::function<void(Request)>;
+    static Started SetStarted(Started started);
 
 protected:
     virtual bool doOpen(const QString& fileOrAddress) = 0;

@@ -10,4 +10,6 @@ file(GLOB desktop_lock_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/adm
 add_executable(test_desktoplock ${desktop_lock_sources})
 target_link_libraries(test_desktoplock PRIVATE kestrum_admin kestrum_netserver kestrum_testsupport)
 target_include_directories(test_desktoplock PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/admin)
+# One test runs the export tool beside the clock.
+add_dependencies(test_desktoplock KestrumExport)
 gtest_discover_tests(test_desktoplock DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180)

@@ -1,5 +1,7 @@
 #include "export/dialogscript.h"
 #include "export/exportlock.h"
+#include "export/exportshell.h"
+#include "platform/prompter.h"
 #include "platform/adminpassword.h"
 #include "platform/desktoplocksetting.h"
 #include "platform/textfile.h"
@@ -121,6 +123,32 @@ TEST_F(ExportUnderTheLock, ALockThatCannotBeReadIsTakenForOn)
         (QStringLiteral("message\tKestrum Export\t") + exportlock::UnknownMessage(setting)).split(u'\n');
     expected << asked;
     EXPECT_EQ(run({"cancel", "click btSelectFile", "click btCancel"}), expected);
+}
+
+// Under the lock the destination is named only through Select..., and a lock seen on stays on for the run whatever
+// the option file says later: an export to a typed name could have written over that file.
+TEST(ExportLockOfOneRun, NamesTheFileOnlyThroughTheDialogAndStaysOn)
+{
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        testing::TempInstallation installation;
+        const QString opt64 = installation.path(QStringLiteral("opt64.dll"));
+        textfile::writeLines(opt64, {locked ? QStringLiteral("alcked=1") : QStringLiteral("alcked=0")});
+        ScriptedPrompter prompter;
+        ExportWindow window({installation.employeesDir() + QStringLiteral("/reportData.DB")});
+        bool editable = !locked;
+        window.ExecuteDialog = [&](ExportLauncher& launcher) {
+            editable = launcher.FileNameEditable;
+            textfile::writeLines(opt64, {QStringLiteral("alcked=0")});
+            Prompter::instance().SaveFileName(QStringLiteral("Save As"), QString(), QString());
+        };
+        window.show();
+        EXPECT_EQ(editable, !locked);
+        QStringList kinds;
+        for (const ScriptedPrompter::Record& record : prompter.records())
+            kinds << (record.kind == ScriptedPrompter::Kind::Input ? QStringLiteral("asked") : record.caption);
+        EXPECT_EQ(kinds, locked ? QStringList{QStringLiteral("asked")} : QStringList{QStringLiteral("Save As")});
+    }
 }
 
 } // namespace

@@ -90,6 +90,7 @@ XSession::XSession()
 
     // The server picks a free display itself and says which: no number is chosen and given up here.
     server_ = std::make_unique<QProcess>();
+    server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                             QStringLiteral("0"), QStringLiteral("1024x768x24"),
                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -172,6 +173,8 @@ QList<qint64> XSession::WindowManagerChildren() const
     if (!windowManager_)
         return children;
     const qint64 parent = windowManager_->processId();
+    if (parent <= 0)
+        return children;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);

@@ -1,11 +1,13 @@
 #include "../deskfixture.h"
 #include "admin/desktopcover.h"
+#include "platform/textfile.h"
 #include "xsession.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 
 using namespace kestrum;
 using namespace kestrum::testing;
@@ -23,6 +25,8 @@ protected:
     DesktopLockOnX11()
     {
         putBytes(install.path(QStringLiteral("opt64.dll")), "alcked=1\r\n");
+        // The getting-started window would take keys meant for the window manager: a space would press its buttons.
+        setOpt32Line(13, QStringLiteral("1"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), x.Display());
         other.setProcessEnvironment(environment);
@@ -124,12 +128,10 @@ TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
         ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QLatin1String(keys)}));
         // Whatever the window manager was to do with the keys, it has done by now.
         ASSERT_TRUE(x.SyncWithWindowManager());
-        QCoreApplication::processEvents();
         EXPECT_EQ(x.CurrentDesktop(), desktop);
-        EXPECT_TRUE(CoverAndClockOnScreen()) << Describe();
-        EXPECT_TRUE(KestrumActive()) << Describe();
         EXPECT_TRUE(x.WindowManagerChildren().isEmpty()) << Describe();
         EXPECT_TRUE(x.Launched().isEmpty()) << Describe();
+        EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive(); })) << Describe();
         EXPECT_TRUE(x.KeyboardHeldByAnother());
     }
     // The window manager's mouse bindings hold on: Alt+Shift and the wheel over the cover send it to another
@@ -150,7 +152,10 @@ TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
         EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && x.DesktopOf(cover()) == 0xFFFFFFFF; }))
             << Describe();
     }
+    // Nothing the window manager could have started is late either.
+    ASSERT_TRUE(x.SyncWithWindowManager());
     EXPECT_TRUE(x.WindowManagerChildren().isEmpty()) << Describe();
+    EXPECT_TRUE(x.Launched().isEmpty()) << Describe();
     EXPECT_TRUE(form.isVisible()) << "Alt+F4 closed nothing";
     EXPECT_FALSE(form.passcodeEdit->text().contains(u'e')) << "Super+E typed a letter into the passcode box";
 
@@ -199,8 +204,18 @@ TEST_F(DesktopLockOnX11, AClockSentOutOfSightComesBack)
 TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntilTheClockIsBack)
 {
     startLocked();
+    auto* desk = form.findChild<DesktopCover*>();
+    ASSERT_NE(desk, nullptr);
+    // A window that was there before is not let in: given the focus, it is turned away and the letting in ends.
     Shell::instance().Open(QStringLiteral("report.html"));
-    EXPECT_EQ(shell.calls.size(), 1);
+    EXPECT_TRUE(desk->Hold().OtherProgramsLetIn());
+    x.Activate(otherWindow);
+    ASSERT_TRUE(x.SyncWithWindowManager());
+    EXPECT_TRUE(waitUntil([&] { return CoverAndClockOnScreen() && KestrumActive() && !desk->Hold().OtherProgramsLetIn(); }))
+        << Describe();
+
+    Shell::instance().Open(QStringLiteral("report.html"));
+    EXPECT_EQ(shell.calls.size(), 2);
     // The program's window comes up, and the window manager gives it the focus as it does to a new window.
     QProcess report;
     report.setProcessEnvironment(other.processEnvironment());
@@ -229,6 +244,54 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive(); })) << Describe();
     report.kill();
     report.waitForFinished();
+}
+
+// KestrumExport, started under the lock, is above the cover and has the keyboard while its window is active; a
+// punch brings the clock up without burying it, and when it ends the clock takes the keyboard back.
+TEST_F(DesktopLockOnX11, KestrumExportSharesTheKeyboardAndStaysAboveTheCover)
+{
+    startLocked();
+    auto* desk = form.findChild<DesktopCover*>();
+    ASSERT_NE(desk, nullptr);
+    QTemporaryDir scripts;
+    const QString endFile = scripts.filePath(QStringLiteral("end"));
+    const QString script = scripts.filePath(QStringLiteral("script.txt"));
+    textfile::writeLines(script, {QStringLiteral("waitfor ") + endFile, QStringLiteral("click btCancel")});
+    QProcess tool;
+    QProcessEnvironment environment = other.processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.insert(QStringLiteral("KESTRUM_EXPORT_SCRIPT"), script);
+    tool.setProcessEnvironment(environment);
+    tool.start(binDir() + QStringLiteral("/KestrumExport"), {install.employeesDir() + QStringLiteral("/reportData.DB")});
+    ASSERT_TRUE(tool.waitForStarted());
+
+    XSession::Window exportWindow = 0;
+    const auto exportAboveCover = [&] {
+        const QList<XSession::Window> stacking = x.Stacking();
+        return exportWindow && x.Viewable(exportWindow) && stacking.indexOf(exportWindow) > stacking.indexOf(cover());
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        if (!KestrumActive() && x.ActiveWindow())
+            exportWindow = x.ActiveWindow();
+        return exportAboveCover() && !desk->Hold().HoldsKeyboard() && x.KeyboardHeldByAnother();
+    })) << Describe();
+
+    form.PunchByPasscode(QStringLiteral("0000"), false);
+    EXPECT_TRUE(waitUntil([&] {
+        return CoverAndClockOnScreen() && KestrumActive() && desk->Hold().HoldsKeyboard() && exportAboveCover();
+    })) << Describe();
+
+    x.Activate(exportWindow);
+    EXPECT_TRUE(waitUntil([&] {
+        return x.ActiveWindow() == exportWindow && !desk->Hold().HoldsKeyboard() && x.KeyboardHeldByAnother();
+    })) << Describe();
+
+    textfile::writeLines(endFile, {});
+    EXPECT_TRUE(waitUntil([&] { return tool.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([&] { return CoverAndClockOnScreen() && KestrumActive() && desk->Hold().HoldsKeyboard(); }))
+        << Describe();
 }
 
 } // namespace
