@@ -54,8 +54,11 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t window, const char* t
     xcb_flush(c);
 }
 
-// A property of 32-bit values; empty when the window has none.
-QList<quint32> cardinals(xcb_connection_t* c, xcb_window_t window, const char* name, xcb_atom_t type)
+constexpr quint32 SourcePager = 2; // requests "from a pager" are obeyed without focus-stealing rules
+
+} // namespace
+
+QList<quint32> Cardinals(xcb_connection_t* c, Window window, const char* name, quint32 type)
 {
     const auto cookie = xcb_get_property(c, 0, window, atom(c, name), type, 0, 64);
     const auto r = reply(xcb_get_property_reply(c, cookie, nullptr));
@@ -67,10 +70,6 @@ QList<quint32> cardinals(xcb_connection_t* c, xcb_window_t window, const char* n
         values << data[i];
     return values;
 }
-
-constexpr quint32 SourcePager = 2; // requests "from a pager" are obeyed without focus-stealing rules
-
-} // namespace
 
 bool Connected() { return connection() != nullptr; }
 
@@ -132,7 +131,7 @@ quint32 CurrentDesktop()
     xcb_connection_t* c = connection();
     if (!c)
         return 0;
-    const QList<quint32> values = cardinals(c, rootWindow(c), "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL);
+    const QList<quint32> values = Cardinals(c, rootWindow(c), "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL);
     return values.value(0);
 }
 
@@ -148,7 +147,7 @@ quint32 DesktopOf(Window window)
     xcb_connection_t* c = connection();
     if (!c || !window)
         return 0;
-    return cardinals(c, window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL).value(0);
+    return Cardinals(c, window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL).value(0);
 }
 
 void RequestActive(Window window)
@@ -162,13 +161,13 @@ Window ActiveWindow()
     xcb_connection_t* c = connection();
     if (!c)
         return 0;
-    return cardinals(c, rootWindow(c), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value(0);
+    return Cardinals(c, rootWindow(c), "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value(0);
 }
 
 QList<Window> Stacking()
 {
     xcb_connection_t* c = connection();
-    return c ? cardinals(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW) : QList<Window>();
+    return c ? Cardinals(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW) : QList<Window>();
 }
 
 QByteArray WindowClass(Window window)
@@ -214,7 +213,7 @@ void SetRootFlag(const char* name, bool on)
 bool RootFlag(const char* name)
 {
     xcb_connection_t* c = connection();
-    return c && !cardinals(c, rootWindow(c), name, XCB_ATOM_CARDINAL).isEmpty();
+    return c && !Cardinals(c, rootWindow(c), name, XCB_ATOM_CARDINAL).isEmpty();
 }
 
 bool IsGrabFocusEvent(const void* xcbEvent)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QtGlobal>
 
+struct xcb_connection_t;
+
 // The few X11 requests a kiosk needs of the window manager and the X server: the keyboard grab and the window
 // states of the window manager's conventions (EWMH). Each does nothing, or answers "none", when the program does
 // not run on an X server.
@@ -14,6 +16,9 @@ inline constexpr quint32 AllDesktops = 0xFFFFFFFF;
 
 // True when the program draws on an X server (Qt's xcb platform).
 bool Connected();
+// A window property of 32-bit values, read on any connection to the program's X server; empty when the window
+// has none.
+QList<quint32> Cardinals(xcb_connection_t* connection, Window window, const char* name, quint32 type);
 // True when that X server is a compatibility layer of a Wayland compositor, whose own shortcuts no X client can
 // hold back.
 bool UnderWayland();

@@ -1,5 +1,7 @@
 #include "xsession.h"
 
+#include "platform/x11session.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -52,15 +54,7 @@ struct XSession::Connection {
     }
     QList<quint32> cardinals(xcb_window_t window, const char* name, xcb_atom_t type) const
     {
-        const auto r =
-            reply(xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom(name), type, 0, 1024), nullptr));
-        QList<quint32> values;
-        if (!r || r->format != 32)
-            return values;
-        const auto* data = static_cast<const quint32*>(xcb_get_property_value(r.get()));
-        for (int i = 0; i < xcb_get_property_value_length(r.get()) / 4; ++i)
-            values << data[i];
-        return values;
+        return x11::Cardinals(c, window, name, type);
     }
     QString atomName(xcb_atom_t a) const
     {
