@@ -125,12 +125,13 @@ void DesktopCover::onStackingChanged()
     // An order the last mending left as it was (another program's window in a layer above) is left alone.
     if (stacking == stackingLeft_)
         return;
+    const QList<QWidget*> coverWindows = Covers();
     QSet<x11::Window> covers;
     QHash<x11::Window, int> ownTiers;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible()) {
             const auto id = static_cast<x11::Window>(window->internalWinId());
-            if (Covers().contains(window))
+            if (coverWindows.contains(window))
                 covers.insert(id);
             else
                 ownTiers.insert(id, tierOf(window));
@@ -167,9 +168,8 @@ void DesktopCover::onStackingChanged()
     raiseOwnWindows();
 }
 
-// The program's windows go back on top of the covers, in an order that keeps what the user must see first on top:
-// ordinary windows, then the splash and stay-on-top windows, then modal forms with the active one last. A window
-// left minimised would otherwise sit behind the cover with nothing to bring it back.
+// The program's windows go back on top of the covers, in the order of their tiers. A window left minimised would
+// otherwise sit behind the cover with nothing to bring it back.
 void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
 {
     const QList<QWidget*> covers = Covers();

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTcpSocket>
 #include <QTextBlock>
@@ -173,10 +174,7 @@ void ClockWindow::onShow()
         return;
     phase_ = Phase::Running;
     startingUp_ = true;
-    const struct Started {
-        bool& flag;
-        ~Started() { flag = false; }
-    } started{startingUp_};
+    const auto started = qScopeGuard([this] { startingUp_ = false; });
     if (StartupSequence(*this, *this).Run() == StartupSequence::Result::Ended)
         phase_ = Phase::Ended;
 }

@@ -59,8 +59,9 @@ ExportLock::~ExportLock()
 
 bool ExportLock::MayPass()
 {
-    const DesktopLockSetting setting = DesktopLockSetting::ForFileIn(tablePath_);
-    engaged_ = engaged_ || setting.Engaged();
+    // Read again only while it was off: the lock may have been turned on since.
+    if (!engaged_)
+        engaged_ = DesktopLockSetting::ForFileIn(tablePath_).Engaged();
     if (!engaged_)
         return true;
     const std::optional<QString> answer =

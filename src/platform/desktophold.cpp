@@ -199,54 +199,50 @@ bool DesktopHold::nativeEventFilter(const QByteArray& eventType, void* message, 
     return false;
 }
 
+// Runs `body` once from the event loop, however often it is asked for before then.
+template <class Body> void DesktopHold::soon(bool& pending, Body body)
+{
+    if (pending)
+        return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [&pending, body] {
+            pending = false;
+            body();
+        },
+        Qt::QueuedConnection);
+}
+
 // The window manager's mouse bindings can still send a window to another desktop (the cover, from where a bare
 // desktop would be one wheel turn away): it goes back on every desktop at once.
 void DesktopHold::keepOnEveryDesktopSoon()
 {
-    if (desktopsPending_)
-        return;
-    desktopsPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            desktopsPending_ = false;
-            if (!on_)
-                return;
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (isOwnWindow(window) && window->isVisible() && windowId(window) &&
-                    x11::DesktopOf(windowId(window)) != x11::AllDesktops)
-                    KeepAbove(window);
-        },
-        Qt::QueuedConnection);
+    soon(desktopsPending_, [this] {
+        if (!on_)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (isOwnWindow(window) && window->isVisible() && windowId(window) &&
+                x11::DesktopOf(windowId(window)) != x11::AllDesktops)
+                KeepAbove(window);
+    });
 }
 
 void DesktopHold::restackedSoon()
 {
-    if (restackPending_ || !stackingChanged_)
+    if (!stackingChanged_)
         return;
-    restackPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            restackPending_ = false;
-            if (on_ && stackingChanged_)
-                stackingChanged_();
-        },
-        Qt::QueuedConnection);
+    soon(restackPending_, [this] {
+        if (on_ && stackingChanged_)
+            stackingChanged_();
+    });
 }
 
 void DesktopHold::takeKeyboardSoon()
 {
-    if (retakePending_ || !on_ || CurrentSupport() != Support::Holds)
+    if (!on_ || CurrentSupport() != Support::Holds)
         return;
-    retakePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            retakePending_ = false;
-            retake();
-        },
-        Qt::QueuedConnection);
+    soon(retakePending_, [this] { retake(); });
 }
 
 void DesktopHold::retake()

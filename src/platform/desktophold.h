@@ -80,6 +80,7 @@ private:
     void takeKeyboardSoon();
     void restackedSoon();
     void keepOnEveryDesktopSoon();
+    template <class Body> void soon(bool& pending, Body body);
     enum class Active { None, Own, Sibling, Other };
     Active kindOf(quint32 window) const;
     void setLetIn(bool in);

@@ -27,8 +27,10 @@ QString installationOf(const QString& employeesFile)
     QDir installation = folder;
     if (!installation.cdUp())
         return {};
-    const auto present = [&](const QString& name) { return QFileInfo(installation.filePath(name)).exists() ||
-                                                            QFileInfo(installation.filePath(name)).isSymLink(); };
+    const auto present = [&](const QString& name) {
+        const QFileInfo option(installation.filePath(name));
+        return option.exists() || option.isSymLink();
+    };
     return present(Opt32) || present(Opt64) ? installation.absolutePath() : QString();
 }
 

@@ -25,7 +25,11 @@ xcb_window_t rootWindow(xcb_connection_t* c) { return xcb_setup_roots_iterator(x
 template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 template <class T> Reply<T> reply(T* r) { return Reply<T>(r, &std::free); }
 
-xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
+constexpr quint32 SourcePager = 2; // requests "from a pager" are obeyed without focus-stealing rules
+
+} // namespace
+
+quint32 Atom(xcb_connection_t* c, const QByteArray& name)
 {
     static QHash<QByteArray, xcb_atom_t> known;
     if (const auto it = known.constFind(name); it != known.constEnd())
@@ -38,14 +42,13 @@ xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name)
     return value;
 }
 
-// A request to the window manager, as its conventions have clients send them: to the root window.
-void sendToWindowManager(xcb_connection_t* c, xcb_window_t window, const char* type, std::initializer_list<quint32> data)
+void SendToWindowManager(xcb_connection_t* c, Window window, const char* type, std::initializer_list<quint32> data)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atom(c, type);
+    message.type = Atom(c, type);
     int i = 0;
     for (quint32 value : data)
         message.data.data32[i++] = value;
@@ -54,13 +57,9 @@ void sendToWindowManager(xcb_connection_t* c, xcb_window_t window, const char* t
     xcb_flush(c);
 }
 
-constexpr quint32 SourcePager = 2; // requests "from a pager" are obeyed without focus-stealing rules
-
-} // namespace
-
 QList<quint32> Cardinals(xcb_connection_t* c, Window window, const char* name, quint32 type)
 {
-    const auto cookie = xcb_get_property(c, 0, window, atom(c, name), type, 0, 64);
+    const auto cookie = xcb_get_property(c, 0, window, Atom(c, name), type, 0, 64);
     const auto r = reply(xcb_get_property_reply(c, cookie, nullptr));
     QList<quint32> values;
     if (!r || r->format != 32)
@@ -104,8 +103,8 @@ void NeverFocus(Window window)
     xcb_connection_t* c = connection();
     if (!c || !window)
         return;
-    const xcb_atom_t protocols[] = {atom(c, "WM_DELETE_WINDOW")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, protocols);
+    const xcb_atom_t protocols[] = {Atom(c, "WM_DELETE_WINDOW")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, protocols);
     xcb_flush(c);
 }
 
@@ -115,15 +114,15 @@ void RequestStates(Window window, bool add, const char* first, const char* secon
     if (!c || !window)
         return;
     const auto state = [c](const char* name) {
-        return name ? atom(c, QByteArray("_NET_WM_STATE_") + name) : xcb_atom_t(XCB_ATOM_NONE);
+        return name ? Atom(c, QByteArray("_NET_WM_STATE_") + name) : xcb_atom_t(XCB_ATOM_NONE);
     };
-    sendToWindowManager(c, window, "_NET_WM_STATE", {add ? 1u : 0u, state(first), state(second), SourcePager});
+    SendToWindowManager(c, window, "_NET_WM_STATE", {add ? 1u : 0u, state(first), state(second), SourcePager});
 }
 
 void RequestDesktop(Window window, quint32 desktop)
 {
     if (xcb_connection_t* c = connection(); c && window)
-        sendToWindowManager(c, window, "_NET_WM_DESKTOP", {desktop, SourcePager});
+        SendToWindowManager(c, window, "_NET_WM_DESKTOP", {desktop, SourcePager});
 }
 
 quint32 CurrentDesktop()
@@ -139,7 +138,7 @@ void RequestRaise(Window window)
 {
     constexpr quint32 Above = 0;
     if (xcb_connection_t* c = connection(); c && window)
-        sendToWindowManager(c, window, "_NET_RESTACK_WINDOW", {SourcePager, 0, Above});
+        SendToWindowManager(c, window, "_NET_RESTACK_WINDOW", {SourcePager, 0, Above});
 }
 
 quint32 DesktopOf(Window window)
@@ -153,7 +152,7 @@ quint32 DesktopOf(Window window)
 void RequestActive(Window window)
 {
     if (xcb_connection_t* c = connection(); c && window)
-        sendToWindowManager(c, window, "_NET_ACTIVE_WINDOW", {SourcePager, XCB_CURRENT_TIME, 0});
+        SendToWindowManager(c, window, "_NET_ACTIVE_WINDOW", {SourcePager, XCB_CURRENT_TIME, 0});
 }
 
 Window ActiveWindow()
@@ -203,9 +202,9 @@ void SetRootFlag(const char* name, bool on)
         return;
     if (on) {
         const quint32 one = 1;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(c), atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &one);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(c), Atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &one);
     } else {
-        xcb_delete_property(c, rootWindow(c), atom(c, name));
+        xcb_delete_property(c, rootWindow(c), Atom(c, name));
     }
     xcb_flush(c);
 }
@@ -233,7 +232,7 @@ bool IsRootPropertyChange(const void* xcbEvent, const char* property)
         return false;
     xcb_connection_t* c = connection();
     const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    return c && change->window == rootWindow(c) && change->atom == atom(c, property);
+    return c && change->window == rootWindow(c) && change->atom == Atom(c, property);
 }
 
 bool IsActiveWindowChange(const void* xcbEvent) { return IsRootPropertyChange(xcbEvent, "_NET_ACTIVE_WINDOW"); }
@@ -246,7 +245,7 @@ bool IsDesktopChange(const void* xcbEvent)
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return false;
     xcb_connection_t* c = connection();
-    return c && (reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == atom(c, "_NET_WM_DESKTOP") ||
+    return c && (reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == Atom(c, "_NET_WM_DESKTOP") ||
                  IsRootPropertyChange(xcbEvent, "_NET_CURRENT_DESKTOP"));
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
+#include <initializer_list>
 
 struct xcb_connection_t;
 
@@ -16,8 +17,12 @@ inline constexpr quint32 AllDesktops = 0xFFFFFFFF;
 
 // True when the program draws on an X server (Qt's xcb platform).
 bool Connected();
-// A window property of 32-bit values, read on any connection to the program's X server; empty when the window
-// has none.
+// On any connection to the program's X server: the atom of a name (looked up once per program), a request to the
+// window manager as its conventions have clients send them (to the root window), and a window property of 32-bit
+// values (empty when the window has none).
+quint32 Atom(xcb_connection_t* connection, const QByteArray& name);
+void SendToWindowManager(xcb_connection_t* connection, Window window, const char* type,
+                         std::initializer_list<quint32> data);
 QList<quint32> Cardinals(xcb_connection_t* connection, Window window, const char* name, quint32 type);
 // True when that X server is a compatibility layer of a Wayland compositor, whose own shortcuts no X client can
 // hold back.

@@ -10,7 +10,6 @@
 #include <QThread>
 #include <cstdlib>
 #include <csignal>
-#include <cstring>
 #include <poll.h>
 #include <xcb/xcb.h>
 
@@ -47,11 +46,7 @@ struct XSession::Connection {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
 
-    xcb_atom_t atom(const char* name) const
-    {
-        const auto r = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr));
-        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char* name) const { return x11::Atom(c, name); }
     QList<quint32> cardinals(xcb_window_t window, const char* name, xcb_atom_t type) const
     {
         return x11::Cardinals(c, window, name, type);
@@ -311,20 +306,8 @@ void XSession::Activate(Window window) const
 
 void XSession::sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const
 {
-    if (!connection_)
-        return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = connection_->atom(type);
-    int i = 0;
-    for (quint32 value : data)
-        message.data.data32[i++] = value;
-    xcb_send_event(connection_->c, 0, connection_->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection_->c);
+    if (connection_)
+        x11::SendToWindowManager(connection_->c, window, type, data);
 }
 
 } // namespace kestrum::testing
