@@ -19,8 +19,9 @@ case "${1:-}" in
     packages+=(clang libclang-rt-dev)
     # The install test checks the launchers and lists the package.
     packages+=(desktop-file-utils dpkg-dev)
-    # The desktop lock is tried on a real X server with a real window manager, keys sent through XTEST.
-    packages+=(xvfb openbox xdotool x11-utils)
+    # The desktop lock is tried on a real X server under openbox, icewm, fluxbox and no window manager, keys and
+    # clicks sent through XTEST.
+    packages+=(xvfb openbox icewm fluxbox xdotool x11-utils)
     ;;
   bench) packages+=(libbenchmark-dev sqlite3) ;;
   *) echo "Usage: deps.sh [tests|bench]" >&2; exit 2 ;;

@@ -20,6 +20,7 @@ DesktopCover::DesktopCover(QObject* parent) : QObject(parent)
             raiseOwnWindows(shown);
     });
     hold_.SetStackingChanged([this] { onStackingChanged(); });
+    hold_.SetWindowStatesChanged([this] { mendWindows(); });
     // Another program's window that takes the focus (it asked, or a pager did) gives it back at once.
     hold_.SetOtherProgramActive([this] { BringBack(); });
     // Let in, other programs' windows come above the covers; when that ends, they go back under.
@@ -87,6 +88,7 @@ void DesktopCover::update()
         cover->setWindowState(Qt::WindowFullScreen);
         // A focused full-screen window goes into a layer above the program's windows; the cover never takes it.
         x11::NeverFocus(static_cast<x11::Window>(cover->winId()));
+        x11::PrepareCover(static_cast<x11::Window>(cover->winId()));
         cover->show();
         covers_ << cover;
     }
@@ -201,12 +203,100 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
     }
 }
 
+// Whatever the window manager did to a cover or to the program's windows is undone at once: a cover that is gone,
+// minimised, no longer full-screen or above comes back, and so does a window of the program's that is minimised or
+// no longer above. Driven by the window manager's own changes, so that nothing is left astray for a while.
+void DesktopCover::mendWindows()
+{
+    if (!Covering() || !hold_.IsOn())
+        return;
+    QList<QWidget*> astray;
+    const QList<QWidget*> covers = Covers();
+    for (QWidget* cover : covers) {
+        const auto id = static_cast<x11::Window>(cover->internalWinId());
+        const QRect screen = cover->screen() ? cover->screen()->geometry() : cover->geometry();
+        const QList<const char*> missing = x11::MissingStates(id, {"FULLSCREEN", "SKIP_TASKBAR", "SKIP_PAGER"});
+        const bool shown = x11::ShownNormally(id) && !cover->isMinimized() && cover->isFullScreen() &&
+                           cover->geometry() == screen;
+        if (!shown) {
+            cover->setWindowState(Qt::WindowFullScreen);
+            cover->setGeometry(screen);
+            x11::Map(id);
+        }
+        for (qsizetype i = 0; i < missing.size(); i += 2)
+            x11::RequestStates(id, true, missing[i], missing.value(i + 1, nullptr));
+        if (!shown || !missing.isEmpty() || (!hold_.OtherProgramsLetIn() && !x11::HeldAbove(id)))
+            astray << cover;
+    }
+    bool ownMinimised = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto id = static_cast<x11::Window>(window->internalWinId());
+        if (!window->isVisible() || !id || covers.contains(window) || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip)
+            continue;
+        const bool minimised = window->isMinimized() || !x11::ShownNormally(id);
+        ownMinimised = ownMinimised || minimised;
+        if (minimised || !x11::HeldAbove(id))
+            astray << window;
+    }
+    // A window manager that will not have it so would answer every mending with another change: after a few
+    // tries with the very same windows astray, the next change of another kind tries again.
+    sameMends_ = astray == mendedLast_ ? sameMends_ + 1 : 0;
+    mendedLast_ = astray;
+    if (astray.isEmpty() || sameMends_ > 3)
+        return;
+    // A window of the program's that was minimised comes back with the focus, as the one to answer.
+    raiseOwnWindows(nullptr, ownMinimised);
+}
+
+// The window manager may drop a window's states when a dialog of the program's closes: all are asserted again.
+void DesktopCover::restoreOrderSoon()
+{
+    if (restorePending_)
+        return;
+    restorePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restorePending_ = false;
+            if (Covering() && hold_.IsOn())
+                raiseOwnWindows();
+        },
+        Qt::QueuedConnection);
+}
+
 bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    const bool isCover = widget->objectName() == QLatin1String("DesktopCover");
+    switch (event->type()) {
     // The second of two quick clicks comes as a double click.
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-        watched->isWidgetType() && watched->objectName() == QLatin1String("DesktopCover"))
-        BringBack();
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (isCover)
+            BringBack();
+        break;
+    // A window manager's close (its menu, a taskbar entry) never ends a cover.
+    case QEvent::Close:
+        if (isCover) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        if (isCover && widget->isVisible())
+            QMetaObject::invokeMethod(this, [this] { mendWindows(); }, Qt::QueuedConnection);
+        break;
+    case QEvent::Hide:
+        if (!isCover && widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip)
+            restoreOrderSoon();
+        break;
+    default: break;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -220,7 +310,13 @@ void SetDesktopLock(DesktopCover& cover, bool lock)
 
 QString DesktopLockLimitation()
 {
-    if (DesktopHold::CurrentSupport() != DesktopHold::Support::Cannot)
+    const DesktopHold::Support support = DesktopHold::CurrentSupport();
+    if (support == DesktopHold::Support::NoWindowManager)
+        return QStringLiteral("No window manager runs on this desktop. The lock holds the keyboard and Kestrum keeps "
+                              "its windows above the cover itself, but its windows cannot be moved, and other "
+                              "programs started from Kestrum get no keyboard. For a kiosk, run a window manager "
+                              "(for example openbox) in Kestrum's session.");
+    if (support != DesktopHold::Support::Cannot)
         return {};
     return QStringLiteral("On this desktop the lock cannot disable the shortcut keys or keep Kestrum above other "
                           "windows. For a kiosk, give Kestrum a login of its own that runs only the clock.");

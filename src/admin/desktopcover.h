@@ -40,6 +40,8 @@ protected:
 private:
     void update();
     void onStackingChanged();
+    void mendWindows();
+    void restoreOrderSoon();
     int tierOf(const QWidget* window, const QWidget* newest = nullptr) const;
     void raiseOwnWindows(const QWidget* newest = nullptr, bool focusTop = false);
 
@@ -48,6 +50,9 @@ private:
     QList<QPointer<QWidget>> covers_;
     DesktopHold hold_;
     QList<quint32> stackingLeft_;
+    QList<QWidget*> mendedLast_; // the windows the last mending found astray
+    int sameMends_ = 0;          // how many mendings in a row found the same windows astray
+    bool restorePending_ = false;
 };
 
 // Applies (true) or lifts (false) the desktop lock; changes no member, the caller keeps DesktopLocked.

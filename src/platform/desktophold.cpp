@@ -36,7 +36,9 @@ DesktopHold::Support DesktopHold::CurrentSupport()
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return Support::NoDesktop;
-    return x11::Connected() && !x11::UnderWayland() ? Support::Holds : Support::Cannot;
+    if (!x11::Connected() || x11::UnderWayland())
+        return Support::Cannot;
+    return x11::WindowManagerRuns() ? Support::Holds : Support::NoWindowManager;
 }
 
 void DesktopHold::PretendSupport(std::optional<Support> support) { pretended() = support; }
@@ -54,7 +56,9 @@ void DesktopHold::SetOn(bool on)
     if (on == on_)
         return;
     on_ = on;
-    const bool holds = CurrentSupport() == Support::Holds;
+    if (on)
+        support_ = CurrentSupport();
+    const bool holds = onX11();
     if (on) {
         qApp->installEventFilter(this);
         if (!holds)
@@ -81,7 +85,7 @@ void DesktopHold::SetOn(bool on)
         if (!window || !window->isVisible())
             continue;
         if (!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            x11::RequestStates(windowId(window), false, "ABOVE");
+            x11::RequestAbove(windowId(window), false);
         x11::RequestDesktop(windowId(window), desktop);
     }
     keptAbove_.clear();
@@ -96,11 +100,11 @@ void DesktopHold::SetCovers(const QList<QWidget*>& covers)
 
 void DesktopHold::KeepAbove(QWidget* window)
 {
-    if (!on_ || !window || CurrentSupport() != Support::Holds || !windowId(window))
+    if (!on_ || !window || !onX11() || !windowId(window))
         return;
     const x11::Window id = windowId(window);
     x11::RequestStates(id, false, "BELOW");
-    x11::RequestStates(id, !(covers_.contains(window) && OtherProgramsLetIn()), "ABOVE");
+    x11::RequestAbove(id, !(covers_.contains(window) && OtherProgramsLetIn()));
     x11::RequestDesktop(id, x11::AllDesktops);
     keptAbove_.removeIf([](const QPointer<QWidget>& kept) { return kept.isNull(); });
     if (!keptAbove_.contains(window))
@@ -109,7 +113,7 @@ void DesktopHold::KeepAbove(QWidget* window)
 
 void DesktopHold::RaiseSiblingWindows()
 {
-    if (!on_ || CurrentSupport() != Support::Holds)
+    if (!on_ || !onX11())
         return;
     for (x11::Window window : x11::Stacking())
         if (IsSiblingWindow(window))
@@ -118,7 +122,7 @@ void DesktopHold::RaiseSiblingWindows()
 
 void DesktopHold::Raise(QWidget* window)
 {
-    if (on_ && CurrentSupport() == Support::Holds && windowId(window))
+    if (on_ && onX11() && windowId(window))
         x11::RequestRaise(windowId(window));
     else
         window->raise();
@@ -132,7 +136,7 @@ void DesktopHold::BringBack(QWidget* window)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     KeepAbove(window);
     Raise(window);
-    if (on_ && CurrentSupport() == Support::Holds)
+    if (on_ && support_ == Support::Holds)
         x11::RequestActive(windowId(window)); // also takes it out of the window manager's minimised state
     else
         window->activateWindow();
@@ -196,6 +200,8 @@ bool DesktopHold::nativeEventFilter(const QByteArray& eventType, void* message, 
         restackedSoon();
     else if (x11::IsDesktopChange(message))
         keepOnEveryDesktopSoon();
+    else if (x11::IsWindowStateChange(message))
+        statesChangedSoon();
     return false;
 }
 
@@ -238,9 +244,19 @@ void DesktopHold::restackedSoon()
     });
 }
 
+void DesktopHold::statesChangedSoon()
+{
+    if (!statesChanged_)
+        return;
+    soon(statesPending_, [this] {
+        if (on_ && statesChanged_)
+            statesChanged_();
+    });
+}
+
 void DesktopHold::takeKeyboardSoon()
 {
-    if (!on_ || CurrentSupport() != Support::Holds)
+    if (!on_ || !onX11())
         return;
     soon(retakePending_, [this] { retake(); });
 }
@@ -280,7 +296,7 @@ void DesktopHold::retake()
 
 void DesktopHold::LetOtherProgramsIn()
 {
-    if (!on_ || CurrentSupport() != Support::Holds)
+    if (!on_ || !onX11())
         return;
     setLetIn(true);
     x11::SetRootFlag(LetInFlag, true);

@@ -20,8 +20,9 @@ namespace kestrum {
 class DesktopHold : public QObject, public QAbstractNativeEventFilter {
 public:
     enum class Support {
-        Holds,     // an X11 desktop: the keyboard and the windows' order can be held
-        NoDesktop, // no desktop at all (offscreen): there are no shortcut keys to hold back
+        Holds,           // an X11 desktop: the keyboard and the windows' order can be held
+        NoWindowManager, // an X11 display with no window manager: the program stacks the windows itself
+        NoDesktop,       // no desktop at all (offscreen): there are no shortcut keys to hold back
         Cannot,    // a desktop that keeps both to itself (Wayland, among others)
     };
     static Support CurrentSupport();
@@ -45,6 +46,9 @@ public:
     void SetRaiseShown(std::function<void(QWidget* shown)> raise) { raiseShown_ = std::move(raise); }
     // Called after the window manager restacked its windows, once for changes that come together.
     void SetStackingChanged(std::function<void()> changed) { stackingChanged_ = std::move(changed); }
+    // Called when the window manager changed the state of a window of the program's (minimised it, took it out of
+    // full screen, from above...) or unmapped one, once for changes that come together.
+    void SetWindowStatesChanged(std::function<void()> changed) { statesChanged_ = std::move(changed); }
     // Called when another program's window (not a sibling's) became the active one.
     void SetOtherProgramActive(std::function<void()> activated) { otherActive_ = std::move(activated); }
     // Once the administrator password let another program start: windows of other programs that appear from
@@ -80,6 +84,8 @@ private:
     void takeKeyboardSoon();
     void restackedSoon();
     void keepOnEveryDesktopSoon();
+    void statesChangedSoon();
+    bool onX11() const { return support_ == Support::Holds || support_ == Support::NoWindowManager; }
     template <class Body> void soon(bool& pending, Body body);
     enum class Active { None, Own, Sibling, Other };
     Active kindOf(quint32 window) const;
@@ -91,6 +97,8 @@ private:
     bool retakePending_ = false;
     bool restackPending_ = false;
     bool desktopsPending_ = false;
+    bool statesPending_ = false;
+    Support support_ = Support::NoDesktop; // as it was when the hold came on
     // Let in and not yet used, or used: another program's window has been active since.
     enum class LetIn { No, Waiting, Used } letIn_ = LetIn::No;
     QList<quint32> thereBeforeLetIn_; // the windows the window manager had when programs were let in
@@ -98,6 +106,7 @@ private:
     QByteArrayList siblings_;
     std::function<void(QWidget*)> raiseShown_;
     std::function<void()> stackingChanged_;
+    std::function<void()> statesChanged_;
     std::function<void()> otherActive_;
     std::function<void()> letInChanged_;
     QList<QPointer<QWidget>> keptAbove_;

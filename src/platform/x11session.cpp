@@ -26,6 +26,29 @@ template <class T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 template <class T> Reply<T> reply(T* r) { return Reply<T>(r, &std::free); }
 
 constexpr quint32 SourcePager = 2; // requests "from a pager" are obeyed without focus-stealing rules
+// Layers of the GNOME convention: the layer above the docks (panels), and the ordinary one.
+constexpr quint32 LayerAboveDocks = 10;
+constexpr quint32 LayerNormal = 4;
+constexpr quint32 IconicState = 3; // ICCCM WM_STATE
+
+// The window manager has layers of the older GNOME convention and puts ABOVE under its panels (icewm).
+bool layersAboveDocks(xcb_connection_t* c)
+{
+    return Cardinals(c, rootWindow(c), "_WIN_PROTOCOLS", XCB_ATOM_ATOM).contains(Atom(c, "_WIN_LAYER"));
+}
+
+quint32 stateAtom(xcb_connection_t* c, const char* name) { return Atom(c, QByteArray("_NET_WM_STATE_") + name); }
+
+// The window an event of the structure or substructure kinds was sent to: the root window for a child's change.
+xcb_window_t structureEventWindow(const xcb_generic_event_t* event)
+{
+    switch (event->response_type & 0x7f) {
+    case XCB_MAP_NOTIFY: return reinterpret_cast<const xcb_map_notify_event_t*>(event)->event;
+    case XCB_UNMAP_NOTIFY: return reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->event;
+    case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t*>(event)->event;
+    default: return XCB_WINDOW_NONE;
+    }
+}
 
 } // namespace
 
@@ -71,6 +94,16 @@ QList<quint32> Cardinals(xcb_connection_t* c, Window window, const char* name, q
 }
 
 bool Connected() { return connection() != nullptr; }
+
+bool WindowManagerRuns()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const Window check = Cardinals(c, rootWindow(c), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).value(0);
+    // A window manager that ended may leave the root window's property behind, naming a window that is gone.
+    return check && Cardinals(c, check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).value(0) == check;
+}
 
 bool UnderWayland()
 {
@@ -119,6 +152,85 @@ void RequestStates(Window window, bool add, const char* first, const char* secon
     SendToWindowManager(c, window, "_NET_WM_STATE", {add ? 1u : 0u, state(first), state(second), SourcePager});
 }
 
+QList<const char*> MissingStates(Window window, std::initializer_list<const char*> names)
+{
+    xcb_connection_t* c = connection();
+    QList<const char*> missing;
+    if (!c || !window)
+        return missing;
+    const QList<quint32> states = Cardinals(c, window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    for (const char* name : names)
+        if (!states.contains(stateAtom(c, name)))
+            missing << name;
+    return missing;
+}
+
+void RequestAbove(Window window, bool above)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    if (layersAboveDocks(c))
+        SendToWindowManager(c, window, "_WIN_LAYER", {above ? LayerAboveDocks : LayerNormal, XCB_CURRENT_TIME});
+    else
+        RequestStates(window, above, "ABOVE");
+}
+
+bool HeldAbove(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return false;
+    if (layersAboveDocks(c))
+        return Cardinals(c, window, "_WIN_LAYER", XCB_ATOM_CARDINAL).value(0) >= LayerAboveDocks;
+    return MissingStates(window, {"ABOVE"}).isEmpty();
+}
+
+void PrepareCover(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    QList<quint32> states = Cardinals(c, window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    for (const char* name : {"FULLSCREEN", "ABOVE", "STICKY", "SKIP_TASKBAR", "SKIP_PAGER"})
+        if (!states.contains(stateAtom(c, name)))
+            states << stateAtom(c, name);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.constData());
+    const quint32 everyDesktop = AllDesktops;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &everyDesktop);
+    // Motif hints: the functions and decorations given are all there is, and there are none.
+    constexpr quint32 FunctionsAndDecorations = 1 | 2;
+    const quint32 motif[5] = {FunctionsAndDecorations, 0, 0, 0, 0};
+    const xcb_atom_t motifAtom = Atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, motifAtom, motifAtom, 32, 5, motif);
+    if (layersAboveDocks(c)) {
+        const quint32 layer = LayerAboveDocks;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_WIN_LAYER"), XCB_ATOM_CARDINAL, 32, 1,
+                            &layer);
+    }
+    xcb_flush(c);
+}
+
+bool ShownNormally(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return false;
+    const auto r = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE &&
+           Cardinals(c, window, "WM_STATE", Atom(c, "WM_STATE")).value(0) != IconicState;
+}
+
+void Map(Window window)
+{
+    if (xcb_connection_t* c = connection(); c && window) {
+        xcb_map_window(c, window);
+        xcb_flush(c);
+    }
+}
+
 void RequestDesktop(Window window, quint32 desktop)
 {
     if (xcb_connection_t* c = connection(); c && window)
@@ -137,8 +249,16 @@ quint32 CurrentDesktop()
 void RequestRaise(Window window)
 {
     constexpr quint32 Above = 0;
-    if (xcb_connection_t* c = connection(); c && window)
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    if (WindowManagerRuns()) {
         SendToWindowManager(c, window, "_NET_RESTACK_WINDOW", {SourcePager, 0, Above});
+        return;
+    }
+    const quint32 mode = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_flush(c);
 }
 
 quint32 DesktopOf(Window window)
@@ -166,7 +286,27 @@ Window ActiveWindow()
 QList<Window> Stacking()
 {
     xcb_connection_t* c = connection();
-    return c ? Cardinals(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW) : QList<Window>();
+    if (!c)
+        return {};
+    if (WindowManagerRuns())
+        return Cardinals(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    // The root window's children are in stacking order, bottom first; menus and tooltips (override-redirect) are
+    // left out, as a window manager leaves them out.
+    QList<Window> stacking;
+    const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+    if (!tree)
+        return stacking;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    for (int i = 0; i < count; ++i)
+        cookies << xcb_get_window_attributes(c, children[i]);
+    for (int i = 0; i < count; ++i) {
+        const auto r = reply(xcb_get_window_attributes_reply(c, cookies[i], nullptr));
+        if (r && r->map_state == XCB_MAP_STATE_VIEWABLE && !r->override_redirect)
+            stacking << children[i];
+    }
+    return stacking;
 }
 
 QByteArray WindowClass(Window window)
@@ -190,7 +330,8 @@ void WatchRootWindow()
     // The event mask is this client's own for the window: keep what Qt selected.
     const xcb_window_t root = rootWindow(c);
     const auto r = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
-    const quint32 mask = (r ? r->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const quint32 mask = (r ? r->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                         (WindowManagerRuns() ? 0 : XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 }
@@ -237,7 +378,32 @@ bool IsRootPropertyChange(const void* xcbEvent, const char* property)
 
 bool IsActiveWindowChange(const void* xcbEvent) { return IsRootPropertyChange(xcbEvent, "_NET_ACTIVE_WINDOW"); }
 
-bool IsStackingChange(const void* xcbEvent) { return IsRootPropertyChange(xcbEvent, "_NET_CLIENT_LIST_STACKING"); }
+bool IsStackingChange(const void* xcbEvent)
+{
+    if (IsRootPropertyChange(xcbEvent, "_NET_CLIENT_LIST_STACKING"))
+        return true;
+    // Heard only with no window manager (WatchRootWindow).
+    xcb_connection_t* c = connection();
+    return c && structureEventWindow(static_cast<const xcb_generic_event_t*>(xcbEvent)) == rootWindow(c);
+}
+
+bool IsWindowStateChange(const void* xcbEvent)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    if ((event->response_type & 0x7f) == XCB_UNMAP_NOTIFY) {
+        const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+        return unmap->event == unmap->window;
+    }
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    return change->window != rootWindow(c) &&
+           (change->atom == Atom(c, "_NET_WM_STATE") || change->atom == Atom(c, "WM_STATE") ||
+            change->atom == Atom(c, "_WIN_LAYER"));
+}
 
 bool IsDesktopChange(const void* xcbEvent)
 {

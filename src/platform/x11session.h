@@ -17,6 +17,9 @@ inline constexpr quint32 AllDesktops = 0xFFFFFFFF;
 
 // True when the program draws on an X server (Qt's xcb platform).
 bool Connected();
+// True while a window manager that follows the conventions runs: it announces itself on the root window with a
+// window of its own that names itself.
+bool WindowManagerRuns();
 // On any connection to the program's X server: the atom of a name (looked up once per program), a request to the
 // window manager as its conventions have clients send them (to the root window), and a window property of 32-bit
 // values (empty when the window has none).
@@ -40,22 +43,40 @@ void NeverFocus(Window window);
 
 // Asks the window manager to add or remove up to two _NET_WM_STATE_... states ("ABOVE", "BELOW", "HIDDEN").
 void RequestStates(Window window, bool add, const char* first, const char* second = nullptr);
+// The window's _NET_WM_STATE_... states that it lacks, of those named.
+QList<const char*> MissingStates(Window window, std::initializer_list<const char*> names);
+// Asks the window manager to keep the window above other programs' windows and their panels and docks, or no
+// longer. Window managers with layers of the older GNOME convention (icewm) put ABOVE under their panels: there
+// the window goes into the layer above the docks instead.
+void RequestAbove(Window window, bool above);
+// True while the window manager keeps the window so.
+bool HeldAbove(Window window);
+// Before the window is first shown: a window that covers its screen. Full-screen, above, on every desktop, with no
+// taskbar or pager entry, no frame, and nothing in the window manager's menus that could move, resize, minimise
+// or close it.
+void PrepareCover(Window window);
+// True for a window of the program's that is shown (mapped), not minimised (the window manager's WM_STATE).
+bool ShownNormally(Window window);
+// Maps the window again: how a program asks the window manager to take it out of the minimised state.
+void Map(Window window);
 // Asks the window manager to put the window on a desktop, or on all of them with AllDesktops.
 void RequestDesktop(Window window, quint32 desktop);
 quint32 CurrentDesktop();
 // The desktop the window is on, AllDesktops for every one.
 quint32 DesktopOf(Window window);
-// Asks the window manager to raise the window above the others of its layer, as a pager does.
+// Asks the window manager to raise the window above the others of its layer, as a pager does; with no window
+// manager, stacks it above all the others itself.
 void RequestRaise(Window window);
 // Asks the window manager to show, raise and focus the window, as a pager does when the user picks it.
 void RequestActive(Window window);
 // The window the window manager has focused; 0 when none or unknown.
 Window ActiveWindow();
-// The windows the window manager manages, bottom first.
+// The windows the window manager manages, bottom first; with no window manager, the shown windows of every program.
 QList<Window> Stacking();
 // The window's WM_CLASS: its instance and class names, each ended by a zero byte.
 QByteArray WindowClass(Window window);
-// The program also hears of the root window's property changes (the active window).
+// The program also hears of the root window's property changes (the active window) and, with no window manager,
+// of every window shown or restacked.
 void WatchRootWindow();
 // A flag on the root window that every program on the display can see and hear change.
 void SetRootFlag(const char* name, bool on);
@@ -67,8 +88,12 @@ bool IsGrabFocusEvent(const void* xcbEvent);
 bool IsRootPropertyChange(const void* xcbEvent, const char* property);
 // True when the event tells that the window manager's active window changed.
 bool IsActiveWindowChange(const void* xcbEvent);
-// True when the event tells that the window manager restacked its windows.
+// True when the event tells that the window manager restacked its windows, or with no window manager that a
+// window was shown, hidden or restacked.
 bool IsStackingChange(const void* xcbEvent);
+// True when the event tells that the window manager changed a window's state, layer or minimised state, or that
+// a window of the program's was unmapped.
+bool IsWindowStateChange(const void* xcbEvent);
 // True when the event tells that a window was put on another desktop, or another desktop was shown.
 bool IsDesktopChange(const void* xcbEvent);
 

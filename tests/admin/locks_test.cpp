@@ -154,14 +154,17 @@ TEST_F(Locks, EitherLockRefusesTheCloseWithOneMessage)
     }
 }
 
-// Where the desktop keeps the keyboard and the windows' order to itself, a locked clock says so at its start and
-// the Security page says so too; where there is no desktop at all (offscreen), there is nothing to say.
+// Where the desktop keeps the keyboard and the windows' order to itself, or no window manager runs, a locked clock
+// says so at its start and the Security page says so too; where there is no desktop at all (offscreen), there is
+// nothing to say.
 TEST_F(Locks, ADesktopThatCannotBeHeldIsSaidAtTheStartAndOnTheSecurityPage)
 {
     const struct {
         DesktopHold::Support support;
         bool said;
-    } cases[] = {{DesktopHold::Support::Cannot, true}, {DesktopHold::Support::NoDesktop, false}};
+    } cases[] = {{DesktopHold::Support::Cannot, true},
+                 {DesktopHold::Support::NoWindowManager, true},
+                 {DesktopHold::Support::NoDesktop, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         DesktopHold::PretendSupport(c.support);

@@ -92,18 +92,6 @@ XSession::XSession()
         return;
     display_ = u':' + number;
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display_);
-    environment.insert(QStringLiteral("PATH"), RecordingPath());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
-    windowManager_ = std::make_unique<QProcess>();
-    windowManager_->setProcessEnvironment(environment);
-    windowManager_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    windowManager_->start(QStringLiteral("openbox"),
-                          {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml")});
-    if (!windowManager_->waitForStarted(GuardMs))
-        return;
-
     auto* connection = new Connection;
     connection->c = xcb_connect(display_.toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(connection->c)) {
@@ -112,33 +100,87 @@ XSession::XSession()
         return;
     }
     connection->root = xcb_setup_roots_iterator(xcb_get_setup(connection->c)).data->root;
-    // The window manager is up once it has announced itself on the root window.
-    const bool managed = waitUntil([connection] {
-        return !connection->cardinals(connection->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).isEmpty();
-    });
-    if (!managed) {
+    connection_ = connection;
+    if (!Use(WindowManager::Openbox)) {
         xcb_disconnect(connection->c);
         delete connection;
-        return;
+        connection_ = nullptr;
     }
-    connection_ = connection;
+}
+
+bool XSession::Use(WindowManager manager)
+{
+    if (!connection_)
+        return false;
+    if (manager == manager_ && (manager == WindowManager::None || windowManager_->state() == QProcess::Running))
+        return WindowManagerRuns() == (manager != WindowManager::None);
+    stopWindowManager();
+    manager_ = manager;
+    if (manager == WindowManager::None)
+        return waitUntil([this] { return !WindowManagerRuns(); });
+
+    // Each starts from its stock configuration in a home of its own, which it may write to.
+    const QString name = manager == WindowManager::Openbox ? QStringLiteral("openbox")
+                         : manager == WindowManager::Icewm ? QStringLiteral("icewm")
+                                                           : QStringLiteral("fluxbox");
+    const QString home = dir_.filePath(QStringLiteral("home-") + name);
+    QDir().mkpath(home);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.insert(QStringLiteral("PATH"), RecordingPath());
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("ICEWM_PRIVCFG"), home + QStringLiteral("/.icewm"));
+    QStringList arguments;
+    if (manager == WindowManager::Openbox)
+        arguments = {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml")};
+    windowManager_ = std::make_unique<QProcess>();
+    windowManager_->setProcessEnvironment(environment);
+    windowManager_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    // Their complaints about fonts and locales are of no interest here.
+    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->start(name, arguments);
+    if (!windowManager_->waitForStarted(GuardMs))
+        return false;
+    // The window manager is up once it has announced itself on the root window.
+    return waitUntil([this] { return WindowManagerRuns() || windowManager_->state() != QProcess::Running; }) &&
+           WindowManagerRuns();
+}
+
+bool XSession::WindowManagerRuns() const
+{
+    if (!connection_)
+        return false;
+    const quint32 check = connection_->cardinals(connection_->root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).value(0);
+    // One that ended may leave the root window's property behind, naming a window that is gone.
+    return check && connection_->cardinals(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).value(0) == check;
+}
+
+void XSession::stopWindowManager()
+{
+    for (qint64 child : WindowManagerChildren())
+        ::kill(static_cast<pid_t>(child), SIGKILL);
+    if (windowManager_ && windowManager_->state() != QProcess::NotRunning) {
+        windowManager_->terminate();
+        if (!windowManager_->waitForFinished(GuardMs)) {
+            windowManager_->kill();
+            windowManager_->waitForFinished();
+        }
+    }
 }
 
 XSession::~XSession()
 {
-    for (qint64 child : WindowManagerChildren())
-        ::kill(static_cast<pid_t>(child), SIGKILL);
+    stopWindowManager();
     if (connection_) {
         xcb_disconnect(connection_->c);
         delete connection_;
     }
-    for (std::unique_ptr<QProcess>* process : {&windowManager_, &server_}) {
-        if (*process && (*process)->state() != QProcess::NotRunning) {
-            (*process)->terminate();
-            if (!(*process)->waitForFinished(10000)) {
-                (*process)->kill();
-                (*process)->waitForFinished();
-            }
+    if (server_ && server_->state() != QProcess::NotRunning) {
+        server_->terminate();
+        if (!server_->waitForFinished(10000)) {
+            server_->kill();
+            server_->waitForFinished();
         }
     }
 }
@@ -154,6 +196,15 @@ QStringList XSession::Launched() const
     if (!record.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(record.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void XSession::ForgetLaunched()
+{
+    for (qint64 child : WindowManagerChildren())
+        ::kill(static_cast<pid_t>(child), SIGKILL);
+    // Killed, they are gone from the list only once the window manager has reaped them.
+    waitUntil([this] { return WindowManagerChildren().isEmpty(); });
+    QFile::remove(dir_.filePath(QStringLiteral("launched.txt")));
 }
 
 QList<qint64> XSession::WindowManagerChildren() const
@@ -175,7 +226,8 @@ QList<qint64> XSession::WindowManagerChildren() const
         // "pid (name) state ppid ...": the name may hold blanks, so read after its closing parenthesis.
         const QByteArray text = stat.readAll();
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+        // One that ended and is not yet reaped (a zombie) runs no more.
+        if (fields.size() > 1 && fields[1].toLongLong() == parent && fields[0] != "Z")
             children << pid;
     }
     return children;
@@ -197,6 +249,11 @@ bool XSession::SyncWithWindowManager()
     if (!connection_)
         return false;
     xcb_connection_t* c = connection_->c;
+    if (!WindowManagerRuns()) {
+        // Then a round trip through the server is all there is.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return true;
+    }
     // A window of no interest to anyone, whose frame extents the window manager is asked for: it answers by
     // setting a property, after everything that reached it before.
     const xcb_window_t probe = xcb_generate_id(c);
@@ -225,7 +282,14 @@ bool XSession::SyncWithWindowManager()
 
 XSession::Window XSession::ActiveWindow() const
 {
-    return connection_ ? connection_->cardinals(connection_->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value(0) : 0;
+    if (!connection_)
+        return 0;
+    if (WindowManagerRuns())
+        return connection_->cardinals(connection_->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value(0);
+    xcb_connection_t* c = connection_->c;
+    const auto r = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    constexpr xcb_window_t PointerRoot = 1;
+    return r && r->focus != PointerRoot ? r->focus : 0;
 }
 
 quint32 XSession::CurrentDesktop() const
@@ -236,8 +300,78 @@ quint32 XSession::CurrentDesktop() const
 
 QList<XSession::Window> XSession::Stacking() const
 {
-    return connection_ ? connection_->cardinals(connection_->root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW)
-                       : QList<Window>();
+    if (!connection_)
+        return {};
+    if (WindowManagerRuns())
+        return connection_->cardinals(connection_->root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    QList<Window> shown;
+    xcb_connection_t* c = connection_->c;
+    for (Window window : rootChildren()) {
+        const auto r = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        if (r && r->map_state == XCB_MAP_STATE_VIEWABLE && !r->override_redirect)
+            shown << window;
+    }
+    return shown;
+}
+
+QList<XSession::Window> XSession::rootChildren() const
+{
+    QList<Window> children;
+    xcb_connection_t* c = connection_->c;
+    const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, connection_->root), nullptr));
+    if (tree)
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            children << xcb_query_tree_children(tree.get())[i];
+    return children;
+}
+
+XSession::Window XSession::topLevelOf(Window window) const
+{
+    xcb_connection_t* c = connection_->c;
+    while (window) {
+        const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == connection_->root)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+bool XSession::IsAbove(Window upper, Window lower) const
+{
+    if (!connection_)
+        return false;
+    const QList<Window> children = rootChildren();
+    const qsizetype upperAt = children.indexOf(topLevelOf(upper));
+    const qsizetype lowerAt = children.indexOf(topLevelOf(lower));
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+XSession::Window XSession::TopLevelAt(QPoint point) const
+{
+    if (!connection_)
+        return 0;
+    xcb_connection_t* c = connection_->c;
+    const QList<Window> children = rootChildren();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        const auto r = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, *it), nullptr));
+        if (r && r->map_state == XCB_MAP_STATE_VIEWABLE && r->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
+            Geometry(*it).contains(point))
+            return *it;
+    }
+    return 0;
+}
+
+QRect XSession::Geometry(Window window) const
+{
+    if (!connection_)
+        return {};
+    xcb_connection_t* c = connection_->c;
+    const Window topLevel = topLevelOf(window);
+    const auto r = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, topLevel), nullptr));
+    return r ? QRect(r->x, r->y, r->width + 2 * r->border_width, r->height + 2 * r->border_width) : QRect();
 }
 
 bool XSession::Viewable(Window window) const
@@ -262,6 +396,11 @@ QStringList XSession::States(Window window) const
     for (quint32 state : connection_->cardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM))
         names << connection_->atomName(state).remove(QStringLiteral("_NET_WM_STATE_"));
     return names;
+}
+
+quint32 XSession::Layer(Window window) const
+{
+    return connection_ ? connection_->cardinals(window, "_WIN_LAYER", XCB_ATOM_CARDINAL).value(0) : 0;
 }
 
 bool XSession::KeyboardHeldByAnother() const
@@ -302,6 +441,33 @@ void XSession::Activate(Window window) const
 {
     constexpr quint32 FromPager = 2;
     sendToWindowManager(window, "_NET_ACTIVE_WINDOW", {FromPager, XCB_CURRENT_TIME, 0});
+}
+
+void XSession::ShowDesktop() const
+{
+    sendToWindowManager(connection_ ? connection_->root : 0, "_NET_SHOWING_DESKTOP", {1});
+}
+
+void XSession::Close(Window window) const
+{
+    constexpr quint32 FromPager = 2;
+    sendToWindowManager(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, FromPager});
+}
+
+void XSession::MoveResize(Window window, QRect geometry) const
+{
+    // Gravity of the window, and x, y, width and height given, from a pager.
+    constexpr quint32 Flags = (1u << 8) | (1u << 9) | (1u << 10) | (1u << 11) | (2u << 12);
+    sendToWindowManager(window, "_NET_MOVERESIZE_WINDOW",
+                        {Flags, quint32(geometry.x()), quint32(geometry.y()), quint32(geometry.width()),
+                         quint32(geometry.height())});
+}
+
+void XSession::RequestState(Window window, bool add, const char* state) const
+{
+    if (connection_)
+        sendToWindowManager(window, "_NET_WM_STATE",
+                            {add ? 1u : 0u, connection_->atom((QByteArray("_NET_WM_STATE_") + state).constData()), 0, 2});
 }
 
 void XSession::sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const

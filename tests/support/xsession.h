@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,14 +14,15 @@ namespace kestrum::testing {
 // The time is only a guard against a test that would otherwise hang.
 bool waitUntil(const std::function<bool()>& condition);
 
-// A real X server (Xvfb, on a display of its own choosing) with a real window manager (openbox with its stock key
-// and mouse bindings). Every program the window manager could start (a file manager, a screenshot tool, a
+// A real X server (Xvfb, on a display of its own choosing) with a real window manager (openbox by default, icewm or
+// fluxbox, each with its stock bindings and panel and a home of its own, or none at all). Every program the window manager could start (a file manager, a screenshot tool, a
 // terminal, the desktop's opener) is a recording launcher first in its PATH: it writes its name and arguments
 // to a record and, but for the opener, waits. A second connection of the test's own looks at the windows as the window manager
 // keeps them (EWMH) and asks things of it as a pager or a window menu would.
 class XSession {
 public:
     using Window = quint32;
+    enum class WindowManager { Openbox, Icewm, Fluxbox, None };
 
     XSession();
     ~XSession();
@@ -28,11 +30,17 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool Running() const { return connection_ != nullptr; }
+    // Ends the window manager that runs, if another, and starts this one; true once it has announced itself (or,
+    // for none, once the last one is gone).
+    bool Use(WindowManager manager);
+    bool WindowManagerRuns() const;
     QString Display() const { return display_; }
     // The PATH with the recording launchers first, for programs that should find them too.
     QString RecordingPath() const;
     // What the launchers recorded, one line each: the program's name, a blank, its arguments.
     QStringList Launched() const;
+    // Ends what the window manager started and empties the record.
+    void ForgetLaunched();
     // The processes the window manager started that still run.
     QList<qint64> WindowManagerChildren() const;
 
@@ -42,13 +50,21 @@ public:
     // Returns once the window manager has handled everything sent to it before: a round trip through it.
     bool SyncWithWindowManager();
 
+    // The window manager's active window; with none, the window that has the keyboard focus.
     Window ActiveWindow() const;
     quint32 CurrentDesktop() const;
-    // The managed windows, bottom first.
+    // The managed windows, bottom first; with no window manager, the shown windows.
     QList<Window> Stacking() const;
+    // As the X server stacks them: true when the frame (or the window itself) of `upper` is above that of `lower`.
+    bool IsAbove(Window upper, Window lower) const;
+    // The topmost shown window of the screen (a frame, a panel) at the point; 0 when there is none.
+    Window TopLevelAt(QPoint point) const;
+    // Where the window's frame, or the window itself when it has none, is on the screen.
+    QRect Geometry(Window window) const;
     bool Viewable(Window window) const;
     quint32 DesktopOf(Window window) const;
     QStringList States(Window window) const; // _NET_WM_STATE_... names without the prefix
+    quint32 Layer(Window window) const;       // the layer of the older GNOME convention, 0 when none
     // True while another client holds the keyboard: a grab of the test's own is refused.
     bool KeyboardHeldByAnother() const;
 
@@ -58,14 +74,24 @@ public:
     void Minimise(Window window) const;
     // As a pager does when the user picks the window.
     void Activate(Window window) const;
+    // As a panel's buttons and a window's menu do: show the desktop, close a window, move and size it, and add or
+    // remove one of its _NET_WM_STATE_... states.
+    void ShowDesktop() const;
+    void Close(Window window) const;
+    void MoveResize(Window window, QRect geometry) const;
+    void RequestState(Window window, bool add, const char* state) const;
 
 private:
     void sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const;
+    void stopWindowManager();
+    Window topLevelOf(Window window) const;
+    QList<Window> rootChildren() const;
 
     QTemporaryDir dir_;
     QString display_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;
+    WindowManager manager_ = WindowManager::None;
     struct Connection;
     Connection* connection_ = nullptr;
 };

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -18,12 +20,17 @@ extern XSession* session;
 
 namespace {
 
+using WindowManager = XSession::WindowManager;
+
 // The clock under the desktop lock on a real X11 desktop, tried as an intruder at a locked kiosk would: with the
 // window manager's stock shortcuts and another program's window open under the cover.
 class DesktopLockOnX11 : public Desk {
 protected:
-    DesktopLockOnX11()
+    explicit DesktopLockOnX11(WindowManager manager = WindowManager::Openbox)
     {
+        windowManagerUp = x.Use(manager);
+        // What an earlier test started is of no interest to this one.
+        x.ForgetLaunched();
         putBytes(install.path(QStringLiteral("opt64.dll")), "alcked=1\r\n");
         // The getting-started window would take keys meant for the window manager: a space would press its buttons.
         setOpt32Line(13, QStringLiteral("1"));
@@ -42,7 +49,9 @@ protected:
     // Starts the clock once the other program's window is up, and waits until the lock holds.
     void startLocked()
     {
-        ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1; })) << "the other program's window";
+        ASSERT_TRUE(windowManagerUp) << "the window manager did not start";
+        ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1 && x.Viewable(x.Stacking().first()); }))
+            << "the other program's window";
         otherWindow = x.Stacking().first();
         start();
         ASSERT_TRUE(form.DesktopLocked);
@@ -113,16 +122,72 @@ protected:
     }
 
     XSession& x = *session;
+    bool windowManagerUp = false;
     QProcess other;
     XSession::Window otherWindow = 0;
 };
 
-TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
+// What differs between the window managers the lock is tried under: the panel at the bottom of the screen, if any,
+// and a shortcut of each kind (starting a program, showing another desktop) that works once the lock is lifted.
+struct Desktop {
+    const char* name;
+    WindowManager manager;
+    bool panel;
+    const char* startKeys;   // nullptr: no window manager, no shortcuts
+    const char* started;     // what the launchers record for it
+    const char* desktopKeys;
+};
+
+const Desktop desktops[] = {
+    {"openbox", WindowManager::Openbox, false, "super+e", "kfmclient ", "ctrl+alt+Right"},
+    {"icewm", WindowManager::Icewm, true, "ctrl+alt+t", "x-terminal-emulator", "ctrl+alt+Right"},
+    {"fluxbox", WindowManager::Fluxbox, true, "alt+F1", "x-terminal-emulator", "ctrl+alt+Right"},
+    {"none", WindowManager::None, false, nullptr, nullptr, nullptr},
+};
+
+void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+class DesktopLockUnderEachWindowManager : public DesktopLockOnX11, public ::testing::WithParamInterface<Desktop> {
+protected:
+    DesktopLockUnderEachWindowManager() : DesktopLockOnX11(GetParam().manager) {}
+
+    // The panel, found before the clock starts: what is at the bottom of the screen above the root window.
+    void findPanel()
+    {
+        if (!GetParam().panel)
+            return;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint bottom(screen.center().x(), screen.bottom() - 4);
+        ASSERT_TRUE(waitUntil([&] { return (panel = x.TopLevelAt(bottom)) != 0; })) << "the panel";
+    }
+    // The cover is full-screen, above the panel and the other program's window and held so, with no taskbar or
+    // pager entry; the clock is above it, and neither is minimised.
+    bool LockHolds() const
+    {
+        const QList<XSession::Window> stacking = x.Stacking();
+        const QStringList states = x.States(cover());
+        // Above as the window manager has it: the ABOVE state, or icewm's layer above its docks.
+        constexpr quint32 LayerAboveDocks = 10;
+        const bool held = !x.WindowManagerRuns() || (states.contains(QStringLiteral("SKIP_TASKBAR")) &&
+                                                     states.contains(QStringLiteral("SKIP_PAGER")) &&
+                                                     (states.contains(QStringLiteral("ABOVE")) ||
+                                                      x.Layer(cover()) >= LayerAboveDocks));
+        return CoverAndClockOnScreen() && held && x.IsAbove(cover(), otherWindow) && x.IsAbove(clock(), cover()) &&
+               (!panel || x.IsAbove(cover(), panel)) &&
+               x.Geometry(cover()).size() == QGuiApplication::primaryScreen()->geometry().size();
+    }
+    XSession::Window panel = 0;
+};
+
+TEST_P(DesktopLockUnderEachWindowManager, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
 {
     startLocked();
+    EXPECT_EQ(DesktopHold::CurrentSupport(), GetParam().startKeys ? DesktopHold::Support::Holds
+                                                                    : DesktopHold::Support::NoWindowManager);
     quint32 desktop = x.CurrentDesktop();
-    const char* const shortcuts[] = {"ctrl+alt+Right", "shift+alt+Right", "super+d", "alt+Tab",
-                                     "super+e",        "Print",           "alt+space", "alt+F4"};
+    const char* const shortcuts[] = {"ctrl+alt+Right", "shift+alt+Right", "super+d", "alt+Tab",   "super+e",
+                                     "Print",          "alt+space",       "alt+F4",  "ctrl+alt+t", "alt+F1",
+                                     "alt+F2",         "ctrl+alt+d",      "alt+F9",  "ctrl+Escape"};
     for (const char* keys : shortcuts) {
         SCOPED_TRACE(keys);
         ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QLatin1String(keys)}));
@@ -165,16 +230,108 @@ TEST_F(DesktopLockOnX11, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
     deskServices().setDesktopLock(false);
     ASSERT_TRUE(waitUntil([this] { return !x.KeyboardHeldByAnother(); }));
     EXPECT_EQ(cover(), 0u);
-    ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QStringLiteral("super+e")}));
-    EXPECT_TRUE(waitUntil([this] { return x.Launched().join(u'\n').startsWith(QStringLiteral("kfmclient ")); }))
-        << Describe();
-    ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")}));
+    if (!GetParam().startKeys)
+        return;
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QLatin1String(GetParam().startKeys)}));
+    EXPECT_TRUE(waitUntil([this] {
+        return x.Launched().join(u'\n').startsWith(QLatin1String(GetParam().started));
+    })) << Describe();
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("key"), QLatin1String(GetParam().desktopKeys)}));
     EXPECT_TRUE(waitUntil([&] { return x.CurrentDesktop() != desktop; }));
+}
+
+// The cover hides every panel: a click anywhere on it (on the show-desktop button, an applet, a taskbar entry)
+// reaches the cover, starts nothing and leaves the clock up.
+TEST_P(DesktopLockUnderEachWindowManager, TheCoverHidesThePanelFromTheMouse)
+{
+    ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1; }));
+    otherWindow = x.Stacking().first();
+    findPanel();
+    startLocked();
+    EXPECT_TRUE(waitUntil([this] { return LockHolds(); })) << Describe();
+    if (!panel)
+        return;
+    const QRect bar = x.Geometry(panel);
+    // Every 20 pixels along the panel's middle, narrower than any of its buttons.
+    for (int left = bar.left() + 10; left < bar.right(); left += 20) {
+        SCOPED_TRACE(left);
+        ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(left), QString::number(bar.center().y()),
+                               QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+    }
+    ASSERT_TRUE(x.SyncWithWindowManager());
+    EXPECT_TRUE(x.Launched().isEmpty()) << Describe();
+    EXPECT_TRUE(x.WindowManagerChildren().isEmpty()) << Describe();
+}
+
+// Whatever the window manager is asked to do to the cover or the clock, as a taskbar entry's menu, the panel's
+// show-desktop button or a mouse binding would ask, is undone at once: nothing else brings them back here.
+TEST_P(DesktopLockUnderEachWindowManager, NoWindowManagerActionTakesTheCoverAway)
+{
+    startLocked();
+    EXPECT_TRUE(waitUntil([this] { return LockHolds(); })) << Describe();
+    struct Action {
+        const char* name;
+        std::function<void()> act;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const Action actions[] = {
+        {"show the desktop", [this] { x.ShowDesktop(); }},
+        {"minimise the cover", [this] { x.Minimise(cover()); }},
+        {"close the cover", [this] { x.Close(cover()); }},
+        {"the cover out of full screen", [this] { x.RequestState(cover(), false, "FULLSCREEN"); }},
+        {"the cover moved and resized", [&] { x.MoveResize(cover(), screen.adjusted(100, 100, -300, -300)); }},
+        {"the cover no longer above", [this] { x.RequestState(cover(), false, "ABOVE"); }},
+        {"the cover in the taskbar", [this] { x.RequestState(cover(), false, "SKIP_TASKBAR"); }},
+        {"minimise the clock", [this] { x.Minimise(clock()); }},
+        {"another desktop shown, then the clock's minimise spot clicked",
+         [this] {
+             const QPoint bare = BareCoverPoint();
+             ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(bare.x()), QString::number(bare.y()),
+                                    QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("click"),
+                                    QStringLiteral("5"), QStringLiteral("keyup"), QStringLiteral("alt")}));
+             ASSERT_TRUE(x.SyncWithWindowManager());
+             auto* spot = form.findChild<QWidget*>(QStringLiteral("minimizeSpot"));
+             ASSERT_NE(spot, nullptr);
+             const QPoint at = spot->mapToGlobal(spot->rect().center());
+             ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")}));
+         }},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.name);
+        action.act();
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+    }
+}
+
+// A message box of the clock's, answered, leaves the cover above the other program's window and held above, and
+// the clock above the cover.
+TEST_P(DesktopLockUnderEachWindowManager, AMessageBoxAnsweredLeavesTheCoverAbove)
+{
+    startLocked();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kestrum"), QStringLiteral("Invalid passcode"),
+                        QMessageBox::Ok, &form);
+        box.open();
+        const auto boxWindow = [&] { return static_cast<XSession::Window>(box.internalWinId()); };
+        ASSERT_TRUE(waitUntil([&] { return boxWindow() && x.Viewable(boxWindow()) && x.IsAbove(boxWindow(), clock()); }))
+            << Describe();
+        const QPoint ok = box.button(QMessageBox::Ok)->mapToGlobal(box.button(QMessageBox::Ok)->rect().center());
+        ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
+                               QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(waitUntil([&] { return !box.isVisible(); }));
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+    }
 }
 
 // The window manager's own menus can still send the clock away, and a pager can give another program's window the
 // focus; the clock comes back above the cover, at the latest on a click on the cover or at the next punch.
-TEST_F(DesktopLockOnX11, AClockSentOutOfSightComesBack)
+TEST_P(DesktopLockUnderEachWindowManager, AClockSentOutOfSightComesBack)
 {
     startLocked();
     struct Way {
@@ -193,10 +350,14 @@ TEST_F(DesktopLockOnX11, AClockSentOutOfSightComesBack)
         way.sendAway();
         ASSERT_TRUE(x.SyncWithWindowManager());
         way.bringBack();
-        EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive(); })) << Describe();
-        EXPECT_FALSE(x.States(clock()).contains(QStringLiteral("BELOW"))) << Describe();
+        EXPECT_TRUE(waitUntil([this] {
+            return CoverAndClockOnScreen() && KestrumActive() && !x.States(clock()).contains(QStringLiteral("BELOW"));
+        })) << Describe();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, DesktopLockUnderEachWindowManager, ::testing::ValuesIn(desktops),
+                         [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 // A program that the administrator password let start (a report in the browser, the date and time settings) is of
 // use above the cover, with the keyboard while its window is active; once the administrator is back at the clock,
