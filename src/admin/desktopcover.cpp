@@ -211,6 +211,7 @@ void DesktopCover::mendWindows()
     if (!Covering() || !hold_.IsOn())
         return;
     QList<QWidget*> astray;
+    QList<QWidget*> burying;
     const QList<QWidget*> covers = Covers();
     for (QWidget* cover : covers) {
         const auto id = static_cast<x11::Window>(cover->internalWinId());
@@ -225,7 +226,17 @@ void DesktopCover::mendWindows()
         }
         for (qsizetype i = 0; i < missing.size(); i += 2)
             x11::RequestStates(id, true, missing[i], missing.value(i + 1, nullptr));
-        if (!shown || !missing.isEmpty() || (!hold_.OtherProgramsLetIn() && !x11::HeldAbove(id)))
+        // A window manager may put a full-screen window in a layer above the program's windows when it comes back
+        // (fluxbox): the cover is put back in the layer that ABOVE gives, under them.
+        bool buries = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !covers.contains(window) && window->windowType() != Qt::Popup &&
+                window->windowType() != Qt::ToolTip && window->internalWinId() &&
+                x11::StackedAbove(id, static_cast<x11::Window>(window->internalWinId())))
+                buries = true;
+        if (buries && !hold_.OtherProgramsLetIn())
+            burying << cover;
+        if (!shown || !missing.isEmpty() || buries || (!hold_.OtherProgramsLetIn() && !x11::HeldAbove(id)))
             astray << cover;
     }
     bool ownMinimised = false;
@@ -245,6 +256,9 @@ void DesktopCover::mendWindows()
     mendedLast_ = astray;
     if (astray.isEmpty() || sameMends_ > 3)
         return;
+    // Taken out of ABOVE here and put back in it by the raising below.
+    for (QWidget* cover : burying)
+        x11::RequestStates(static_cast<x11::Window>(cover->internalWinId()), false, "ABOVE");
     // A window of the program's that was minimised comes back with the focus, as the one to answer.
     raiseOwnWindows(nullptr, ownMinimised);
 }
@@ -259,8 +273,9 @@ void DesktopCover::restoreOrderSoon()
         this,
         [this] {
             restorePending_ = false;
+            // With no window manager, nothing else gives the focus back to the window under a closed dialog.
             if (Covering() && hold_.IsOn())
-                raiseOwnWindows();
+                raiseOwnWindows(nullptr, hold_.StacksItself() && !QApplication::activeWindow());
         },
         Qt::QueuedConnection);
 }

@@ -72,6 +72,8 @@ public:
     void RaiseSiblingWindows();
     // Shown, neither minimised nor below anything, on every desktop, raised and given the focus.
     void BringBack(QWidget* window);
+    // True while no window manager runs: the program stacks and focuses its windows itself.
+    bool StacksItself() const { return on_ && support_ == Support::NoWindowManager; }
     // True while the keyboard is this program's.
     bool HoldsKeyboard() const { return holding_; }
 

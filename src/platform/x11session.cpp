@@ -223,6 +223,40 @@ bool ShownNormally(Window window)
            Cardinals(c, window, "WM_STATE", Atom(c, "WM_STATE")).value(0) != IconicState;
 }
 
+bool StackedAbove(Window upper, Window lower)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !upper || !lower)
+        return false;
+    const xcb_window_t root = rootWindow(c);
+    const auto topLevelOf = [c, root](xcb_window_t window) {
+        while (window) {
+            const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+            if (!tree)
+                return xcb_window_t(0);
+            if (tree->parent == root)
+                return window;
+            window = tree->parent;
+        }
+        return xcb_window_t(0);
+    };
+    const xcb_window_t upperTop = topLevelOf(upper);
+    const xcb_window_t lowerTop = topLevelOf(lower);
+    const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree || !upperTop || !lowerTop)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    int upperAt = -1;
+    int lowerAt = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        if (children[i] == upperTop)
+            upperAt = i;
+        if (children[i] == lowerTop)
+            lowerAt = i;
+    }
+    return upperAt > lowerAt && lowerAt >= 0;
+}
+
 void Map(Window window)
 {
     if (xcb_connection_t* c = connection(); c && window) {

@@ -57,6 +57,9 @@ bool HeldAbove(Window window);
 void PrepareCover(Window window);
 // True for a window of the program's that is shown (mapped), not minimised (the window manager's WM_STATE).
 bool ShownNormally(Window window);
+// True when the X server stacks the frame of `upper` (or the window itself, with no frame) above that of `lower`.
+// Some window managers' own list of the stacking order leaves their layers out (fluxbox).
+bool StackedAbove(Window upper, Window lower);
 // Maps the window again: how a program asks the window manager to take it out of the minimised state.
 void Map(Window window);
 // Asks the window manager to put the window on a desktop, or on all of them with AllDesktops.

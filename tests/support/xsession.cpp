@@ -167,6 +167,20 @@ void XSession::stopWindowManager()
             windowManager_->waitForFinished();
         }
     }
+    if (!connection_)
+        return;
+    // What it left on the root window (the active window, the current desktop...) would mislead the next one.
+    xcb_connection_t* c = connection_->c;
+    const auto list = reply(xcb_list_properties_reply(c, xcb_list_properties(c, connection_->root), nullptr));
+    if (!list)
+        return;
+    const xcb_atom_t* atoms = xcb_list_properties_atoms(list.get());
+    for (int i = 0; i < xcb_list_properties_atoms_length(list.get()); ++i) {
+        const QString name = connection_->atomName(atoms[i]);
+        if (name.startsWith(QLatin1String("_NET_")) || name.startsWith(QLatin1String("_WIN_")))
+            xcb_delete_property(c, connection_->root, atoms[i]);
+    }
+    xcb_flush(c);
 }
 
 XSession::~XSession()
@@ -254,27 +268,50 @@ bool XSession::SyncWithWindowManager()
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         return true;
     }
+    // Waits for the window manager's answer: a property of the window written.
+    const auto answer = [&](xcb_window_t window, xcb_atom_t property, const std::function<bool()>& done) {
+        bool answered = false;
+        const QDeadlineTimer guard(GuardMs);
+        while (!answered && !guard.hasExpired()) {
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&fd, 1, 50);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                    answered = answered || (change->window == window && change->atom == property && done());
+                }
+                std::free(event);
+            }
+        }
+        return answered;
+    };
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    if (manager_ == WindowManager::Fluxbox) {
+        // fluxbox answers no request for frame extents, but writes a window's states when they change: the bottom
+        // window (another program's, under all of the lock's) is made sticky, or not, and back again.
+        const Window bottom = Stacking().value(0);
+        if (!bottom)
+            return false;
+        xcb_change_window_attributes(c, bottom, XCB_CW_EVENT_MASK, &mask);
+        bool answered = true;
+        for (int turn = 0; turn < 2 && answered; ++turn) {
+            const bool sticky = States(bottom).contains(QStringLiteral("STICKY"));
+            RequestState(bottom, !sticky, "STICKY");
+            answered = answer(bottom, connection_->atom("_NET_WM_STATE"),
+                              [&] { return States(bottom).contains(QStringLiteral("STICKY")) != sticky; });
+        }
+        const quint32 none = 0;
+        xcb_change_window_attributes(c, bottom, XCB_CW_EVENT_MASK, &none);
+        xcb_flush(c);
+        return answered;
+    }
     // A window of no interest to anyone, whose frame extents the window manager is asked for: it answers by
     // setting a property, after everything that reached it before.
     const xcb_window_t probe = xcb_generate_id(c);
-    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, connection_->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t extents = connection_->atom("_NET_FRAME_EXTENTS");
     sendToWindowManager(probe, "_NET_REQUEST_FRAME_EXTENTS", {});
-    bool answered = false;
-    const QDeadlineTimer guard(GuardMs);
-    while (!answered && !guard.hasExpired()) {
-        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&fd, 1, 50);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                answered = answered || (change->window == probe && change->atom == extents);
-            }
-            std::free(event);
-        }
-    }
+    const bool answered = answer(probe, connection_->atom("_NET_FRAME_EXTENTS"), [] { return true; });
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     return answered;
