@@ -111,9 +111,12 @@ TEST_F(SerialDeviceTest, TextWithoutItsLineEndWaitsForTheNextPort)
 
 TEST_F(SerialDeviceTest, ClosingRunsAHandOverThatWaitsForTheGuiThread)
 {
+    // The line is in the terminal before the port opens, so once nothing is left unread the reader has it and,
+    // with this thread kept from its events, waits for it.
+    // (LF alone: the terminal, not yet raw, would turn a CR into a second line end.)
+    terminal.send("1234\n");
+    ASSERT_TRUE(terminal.waitUnread(5));
     ASSERT_TRUE(device.Open(QStringLiteral("COM3")));
-    terminal.send("1234\r\n");
-    // The reader has read the line and, with this thread kept from its events, waits for it.
     ASSERT_TRUE(terminal.waitAllRead());
     device.Close();
     EXPECT_EQ(lines, QStringList{"1234"});
