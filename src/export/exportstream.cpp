@@ -25,7 +25,10 @@ ExportStream::FileGuard& fileGuard()
 }
 } // namespace
 
-ExportStream::FileGuard ExportStream::SetFileGuard(FileGuard guard) { return std::exchange(fileGuard(), std::move(guard)); }
+ExportStream::FileGuard ExportStream::SetFileGuard(FileGuard guard)
+{
+    return std::exchange(fileGuard(), std::move(guard));
+}
 
 ExportStream::ExportStream(const QString& fileName) : name_(fileName)
 {

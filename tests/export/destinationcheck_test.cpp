@@ -219,7 +219,7 @@ TEST_F(ExportDestination, OptionsRoundTripAndALoadedDestinationIsChecked)
         form.edFileName->setText(destination);
         form.cbShowFile->setChecked(false);
         FormatsPage& f = *form.tsFormats;
-        QLineEdit* boxes[] = {f.eIntFormat, f.eFloatFormat, f.eDateFormat,
+        QLineEdit* boxes[] = {f.eIntFormat,  f.eFloatFormat,    f.eDateFormat,
                               f.eTimeFormat, f.eDateTimeFormat, f.eCurFormat};
         for (int i = 0; i < 6; ++i)
             boxes[i]->setText(QStringLiteral("f%1").arg(i));
@@ -250,7 +250,8 @@ TEST_F(ExportDestination, OptionsRoundTripAndALoadedDestinationIsChecked)
         prompter.clear();
         form.btStart->click();
     });
-    EXPECT_EQ(prompter.messages(), QStringList{DestinationCheck(table()).Refusal(out(QStringLiteral("employees.csv")))});
+    EXPECT_EQ(prompter.messages(),
+              QStringList{DestinationCheck(table()).Refusal(out(QStringLiteral("employees.csv")))});
     EXPECT_TRUE(prompter.messages().value(0).contains(QStringLiteral("it is a table of the Kestrum installation")));
     EXPECT_EQ(bytesOf(employeeTable()), employeesBefore);
 }
@@ -320,7 +321,8 @@ TEST_F(ExportDestination, TheStyleSheetIsNamedAndCheckedAsTheDestinationIs)
         }
         EXPECT_EQ(bytesOf(target), before);
         const QString said = prompter.messages().value(0);
-        EXPECT_EQ(said, c.answer ? destinationcheck::ReplaceQuestion(sheet) : DestinationCheck(table()).Refusal(target));
+        EXPECT_EQ(said,
+                  c.answer ? destinationcheck::ReplaceQuestion(sheet) : DestinationCheck(table()).Refusal(target));
     }
 }
 
