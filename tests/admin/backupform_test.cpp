@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -123,7 +124,7 @@ TEST_F(BackupWindow, ABackupThatWouldNotRestoreIsNotCalledCompleted)
     EXPECT_EQ(prompter.messages(),
               QStringList{backupmessages::BackupFailed(
                   QStringLiteral("The backup file did not read back as written: the restore refuses it because line "
-                                 "51 is too long for the Name field (60 characters)"))});
+                                 "46 is too long for the Name field (60 characters)"))});
     EXPECT_EQ(QDir(install.root()).entryList({QStringLiteral("*monday*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 

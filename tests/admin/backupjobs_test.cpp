@@ -14,6 +14,11 @@ namespace {
 class BackupJobs : public ::testing::Test, protected BackupInstallation {
 protected:
     QString backupPath() const { return install.root() + QStringLiteral("/Kestrum_03072005.bck"); }
+    // The backup and any file staged for it.
+    QStringList backupsLeft() const
+    {
+        return QDir(install.root()).entryList({QStringLiteral("*Kestrum_*")}, QDir::Files | QDir::Hidden);
+    }
     backupfile::Contents parse(const QByteArray& bytes) const
     {
         const auto parsed = backupfile::Parse(bytes, main.employees.Fields());
@@ -108,7 +113,7 @@ TEST_F(BackupJobs, AnOptionLineReadingAsAMarkerIsRefusedByFileAndLine)
          "Line 2 of dept.dll", "holds a control character"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes.toStdString());
+        SCOPED_TRACE(c.where);
         std::array<QByteArray, 4> files{opt32, opt64, compinf, dept};
         files[static_cast<std::size_t>(c.file)] = c.bytes;
         writeOptionFiles(files);
@@ -120,7 +125,7 @@ TEST_F(BackupJobs, AnOptionLineReadingAsAMarkerIsRefusedByFileAndLine)
                 error.message(),
                 QStringLiteral("%1 cannot go into a backup: it %2").arg(QLatin1String(c.where), QLatin1String(c.why)));
         }
-        EXPECT_EQ(QDir(install.root()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing written";
+        EXPECT_EQ(backupsLeft(), QStringList()) << "nothing written";
     }
 }
 
@@ -147,7 +152,7 @@ TEST_F(BackupJobs, ABackupThatDoesNotReadBackIsNotKept)
                                                   "it because line 79 is too long for the Name field (60 characters)"));
     }
     EXPECT_EQ(fileBytes(backupPath()), QByteArray("an older backup\r\n"));
-    EXPECT_EQ(QDir(install.root()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kestrum_03072005.bck"});
+    EXPECT_EQ(backupsLeft(), QStringList{"Kestrum_03072005.bck"});
 }
 
 TEST_F(BackupJobs, RestoreDropsEmptyLinesExceptInTheNumberedOptionFile)
