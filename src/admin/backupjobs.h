@@ -24,8 +24,8 @@ backupfile::Contents Collect(MainFormState& main, const Progress& progress = {})
 
 // The manual backup: Collect's contents written to the path, replacing a file there. The file is staged beside
 // the path and read back as the restore reads it; only when it gives back exactly what was collected is it
-// renamed into place, so a file at the path is always one that restores. Throws FileError (naming the option
-// file and line the format cannot hold, or what the read-back found), TableError.
+// renamed into place; otherwise the path keeps what it held. Throws FileError (naming the option file and line
+// the format cannot hold, or what the read-back found), TableError.
 void WriteBackup(MainFormState& main, const QString& path, const Progress& progress = {});
 
 // An archived line whose month is "00": "001 Invalid Time Entry for " + name (a time-card line after the
