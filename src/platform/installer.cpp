@@ -495,11 +495,12 @@ QString RegisteredInstallation()
 
 void LinkPrograms(const QString& programDir)
 {
+    // Another run writes the launcher only while it holds this too.
+    const RegistryLock lock;
     const QString dir = RegisteredInstallation();
     if (dir.isEmpty())
         throw KestrumError(QStringLiteral("No Kestrum installation is registered."));
     linkExportTool(programDir, dir);
-    textfile::removeStaleStagedFiles(LauncherPath());
     writeLauncher(programDir, dir);
 }
 
