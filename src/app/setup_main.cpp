@@ -15,9 +15,10 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Lays out a new Kestrum installation in DIRECTORY (the employee table, the report tables and "
-                       "the option files) beside it, moves it into place whole and registers it, with a launcher for Kestrum Desk. "
-                       "A run that was cut short is finished by the next run for the same DIRECTORY.\n"
+        QStringLiteral("Lays out a new Kestrum installation for DIRECTORY (the employee table, the report tables and "
+                       "the option files) beside it, moves it into place whole and registers it, with a launcher for "
+                       "Kestrum Desk. What a run cut short left is finished by the next run for the same DIRECTORY. "
+                       "It exits 0 only when it did all it says.\n"
                        "When DIRECTORY already holds an installation, it only registers it (say, after the "
                        "registration was lost with a user profile) and changes none of its files. It does so when "
                        "no installation is registered or the registered one is gone; it never takes the "
