@@ -72,11 +72,11 @@ protected:
                OnThisDesktop(clock()) && coverAt >= 0 && stacking.indexOf(clock()) > coverAt &&
                stacking.indexOf(otherWindow) < coverAt && !x.States(clock()).contains(QStringLiteral("HIDDEN"));
     }
-    bool KestrumActive() const
+    bool KestrumActive() const { return IsKestrumWindow(x.ActiveWindow()); }
+    static bool IsKestrumWindow(XSession::Window id)
     {
-        const XSession::Window active = x.ActiveWindow();
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == active)
+            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == id)
                 return true;
         return false;
     }
@@ -222,9 +222,10 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     report.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+40+40"),
                                                QStringLiteral("The report")});
     XSession::Window reportWindow = 0;
+    // One reading of the active window: it may change between two.
     ASSERT_TRUE(waitUntil([&] {
         reportWindow = x.ActiveWindow();
-        return reportWindow && reportWindow != otherWindow && !KestrumActive();
+        return reportWindow && reportWindow != otherWindow && !IsKestrumWindow(reportWindow);
     })) << Describe();
     EXPECT_TRUE(waitUntil([&] {
         return x.Stacking().indexOf(reportWindow) > x.Stacking().indexOf(cover()) && !x.KeyboardHeldByAnother();
@@ -272,8 +273,8 @@ TEST_F(DesktopLockOnX11, KestrumExportSharesTheKeyboardAndStaysAboveTheCover)
         return exportWindow && x.Viewable(exportWindow) && stacking.indexOf(exportWindow) > stacking.indexOf(cover());
     };
     EXPECT_TRUE(waitUntil([&] {
-        if (!KestrumActive() && x.ActiveWindow())
-            exportWindow = x.ActiveWindow();
+        if (const XSession::Window active = x.ActiveWindow(); active && !IsKestrumWindow(active))
+            exportWindow = active;
         return exportAboveCover() && !desk->Hold().HoldsKeyboard() && x.KeyboardHeldByAnother();
     })) << Describe();
 
