@@ -122,6 +122,9 @@ int DesktopCover::tierOf(const QWidget* window, const QWidget* newest) const
 void DesktopCover::onStackingChanged()
 {
     const QList<x11::Window> stacking = x11::Stacking();
+    // An order the last mending left as it was (another program's window in a layer above) is left alone.
+    if (stacking == stackingLeft_)
+        return;
     const QList<QWidget*> coverWindows = Covers();
     QSet<x11::Window> covers;
     QHash<x11::Window, int> ownTiers;
@@ -146,13 +149,11 @@ void DesktopCover::onStackingChanged()
     // Bottom to top: every other program's window under the covers but those let in, the export tool's and the
     // program's own above them, a stay-on-top window or a modal form above the ordinary ones.
     bool inOrder = true;
-    bool ownOutOfOrder = false;
     bool earlierWindowAbove = false;
     int lastTier = -1;
     for (qsizetype i = 0; i < stacking.size() && inOrder; ++i) {
         if (const auto own = ownTiers.constFind(stacking[i]); own != ownTiers.constEnd()) {
             inOrder = i > highestCover && *own >= lastTier;
-            ownOutOfOrder = !inOrder;
             lastTier = *own;
         } else if (hold_.IsSiblingWindow(stacking[i])) {
             inOrder = i > highestCover;
@@ -170,10 +171,6 @@ void DesktopCover::onStackingChanged()
         stackingLeft_.clear();
         return;
     }
-    // An order the last mending left as it was (another program's window in a layer above) is left alone. The
-    // program's own windows can always be put back in order: whatever the window manager did in between, they are.
-    if (stacking == stackingLeft_ && !ownOutOfOrder)
-        return;
     stackingLeft_ = stacking;
     // Brought forward, a window that was there before ends the letting in as the focus given to it does, and the
     // windows let in go back under the covers with it.

@@ -85,9 +85,9 @@ protected:
         QStringList stacking;
         for (XSession::Window window : x.Stacking())
             stacking << QString::number(window, 16) + (window == clock() ? "(clock)" : window == cover() ? "(cover)" : "");
-        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; launched %5")
+        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; other's states %5; launched %6")
             .arg(stacking.join(u' '), QString::number(x.ActiveWindow(), 16), QString::number(x.CurrentDesktop()),
-                 x.States(clock()).join(u','), x.Launched().join(u'|'))
+                 x.States(clock()).join(u','), x.States(otherWindow).join(u','), x.Launched().join(u'|'))
             .toStdString();
     }
     // A corner of the screen that no window of Kestrum's covers: there the cover is bare.
@@ -211,8 +211,14 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     EXPECT_TRUE(desk->Hold().OtherProgramsLetIn());
     x.Activate(otherWindow);
     ASSERT_TRUE(x.SyncWithWindowManager());
-    EXPECT_TRUE(waitUntil([&] { return CoverAndClockOnScreen() && KestrumActive() && !desk->Hold().OtherProgramsLetIn(); }))
-        << Describe();
+    EXPECT_TRUE(waitUntil([&] {
+        // The window manager may turn the pager away (the window then demands attention): it is asked again.
+        if (x.States(otherWindow).contains(QStringLiteral("DEMANDS_ATTENTION"))) {
+            x.Activate(otherWindow);
+            x.SyncWithWindowManager();
+        }
+        return CoverAndClockOnScreen() && KestrumActive() && !desk->Hold().OtherProgramsLetIn();
+    })) << Describe();
 
     Shell::instance().Open(QStringLiteral("report.html"));
     EXPECT_EQ(shell.calls.size(), 2);
