@@ -133,14 +133,14 @@ void DesktopHold::BringBack(QWidget* window)
     KeepAbove(window);
     Raise(window);
     if (on_ && CurrentSupport() == Support::Holds) {
-        // The grab first: one taken after the request would void the focus change it asks for.
+        // The grab first: one taken after the request would void the focus change it asks for. Nothing is asked
+        // again from here: a window manager that turns the request away would be asked without end.
         if (!QApplication::activePopupWidget())
             holdKeyboard();
         x11::RequestActive(windowId(window)); // also takes it out of the window manager's minimised state
     } else {
         window->activateWindow();
     }
-    takeKeyboardSoon();
 }
 
 bool DesktopHold::eventFilter(QObject* watched, QEvent* event)
