@@ -72,11 +72,11 @@ protected:
                OnThisDesktop(clock()) && coverAt >= 0 && stacking.indexOf(clock()) > coverAt &&
                stacking.indexOf(otherWindow) < coverAt && !x.States(clock()).contains(QStringLiteral("HIDDEN"));
     }
-    bool KestrumActive() const
+    bool KestrumActive() const { return IsKestrumWindow(x.ActiveWindow()); }
+    static bool IsKestrumWindow(XSession::Window id)
     {
-        const XSession::Window active = x.ActiveWindow();
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == active)
+            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == id)
                 return true;
         return false;
     }
@@ -85,9 +85,9 @@ protected:
         QStringList stacking;
         for (XSession::Window window : x.Stacking())
             stacking << QString::number(window, 16) + (window == clock() ? "(clock)" : window == cover() ? "(cover)" : "");
-        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; launched %5")
+        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; other's states %5; launched %6")
             .arg(stacking.join(u' '), QString::number(x.ActiveWindow(), 16), QString::number(x.CurrentDesktop()),
-                 x.States(clock()).join(u','), x.Launched().join(u'|'))
+                 x.States(clock()).join(u','), x.States(otherWindow).join(u','), x.Launched().join(u'|'))
             .toStdString();
     }
     // A corner of the screen that no window of Kestrum's covers: there the cover is bare.
@@ -211,8 +211,14 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     EXPECT_TRUE(desk->Hold().OtherProgramsLetIn());
     x.Activate(otherWindow);
     ASSERT_TRUE(x.SyncWithWindowManager());
-    EXPECT_TRUE(waitUntil([&] { return CoverAndClockOnScreen() && KestrumActive() && !desk->Hold().OtherProgramsLetIn(); }))
-        << Describe();
+    EXPECT_TRUE(waitUntil([&] {
+        // The window manager may turn the pager away (the window then demands attention): it is asked again.
+        if (x.States(otherWindow).contains(QStringLiteral("DEMANDS_ATTENTION"))) {
+            x.Activate(otherWindow);
+            x.SyncWithWindowManager();
+        }
+        return CoverAndClockOnScreen() && KestrumActive() && !desk->Hold().OtherProgramsLetIn();
+    })) << Describe();
 
     Shell::instance().Open(QStringLiteral("report.html"));
     EXPECT_EQ(shell.calls.size(), 2);
@@ -222,9 +228,10 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     report.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+40+40"),
                                                QStringLiteral("The report")});
     XSession::Window reportWindow = 0;
+    // One reading of the active window: it may change between two.
     ASSERT_TRUE(waitUntil([&] {
         reportWindow = x.ActiveWindow();
-        return reportWindow && reportWindow != otherWindow && !KestrumActive();
+        return reportWindow && reportWindow != otherWindow && !IsKestrumWindow(reportWindow);
     })) << Describe();
     EXPECT_TRUE(waitUntil([&] {
         return x.Stacking().indexOf(reportWindow) > x.Stacking().indexOf(cover()) && !x.KeyboardHeldByAnother();
@@ -272,8 +279,8 @@ TEST_F(DesktopLockOnX11, KestrumExportSharesTheKeyboardAndStaysAboveTheCover)
         return exportWindow && x.Viewable(exportWindow) && stacking.indexOf(exportWindow) > stacking.indexOf(cover());
     };
     EXPECT_TRUE(waitUntil([&] {
-        if (!KestrumActive() && x.ActiveWindow())
-            exportWindow = x.ActiveWindow();
+        if (const XSession::Window active = x.ActiveWindow(); active && !IsKestrumWindow(active))
+            exportWindow = active;
         return exportAboveCover() && !desk->Hold().HoldsKeyboard() && x.KeyboardHeldByAnother();
     })) << Describe();
 
