@@ -4,6 +4,7 @@
 #include "records/employeefile.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 namespace kestrum::backupfile {
 
@@ -22,18 +23,32 @@ bool framesBlock(const QString& line)
     return line == DoneData || line == DoneVacSic || sameText(line, OpenBrace) || sameText(line, CloseBrace);
 }
 
-bool isSectionMarker(const QString& line)
+// The marker the line reads as, or nothing.
+QString sectionMarker(const QString& line)
 {
     for (const Section& section : Sections()) {
-        if (sameText(line, section.start) || sameText(line, section.end))
-            return true;
+        for (const QString& marker : {section.start, section.end}) {
+            if (sameText(line, marker))
+                return marker;
+        }
     }
-    return false;
+    return {};
 }
 
-[[noreturn]] void cannotHold(const QString& what)
+bool isSectionMarker(const QString& line) { return !sectionMarker(line).isEmpty(); }
+
+// What the reader takes for binary data: control characters but tab and CR (LF ends the line).
+bool holdsControl(QStringView line)
 {
-    throw FileError(QStringLiteral("The backup cannot hold %1").arg(what));
+    return std::any_of(line.begin(), line.end(), [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\r') || u == 0x7F;
+    });
+}
+
+[[noreturn]] void cannotHold(const QString& what, const QString& why)
+{
+    throw FileError(QStringLiteral("%1 cannot go into a backup: %2").arg(what, why));
 }
 
 int fieldSize(const QList<FieldDef>& fields, const QString& name)
@@ -154,12 +169,21 @@ private:
 const std::array<Section, SectionCount>& Sections()
 {
     static const std::array<Section, SectionCount> sections{{
-        {QStringLiteral("<*OPT32*"), QStringLiteral("*OPT32*>")},
-        {QStringLiteral("<*OPT64*"), QStringLiteral("*OPT64*>")},
-        {QStringLiteral("<*COMPANYINFO*"), QStringLiteral("*COMPANYINFO*>")},
-        {QStringLiteral("<*DEPARTMENTS*"), QStringLiteral("*DEPARTMENTS*>")},
+        {QStringLiteral("<*OPT32*"), QStringLiteral("*OPT32*>"), QStringLiteral("opt32.dll")},
+        {QStringLiteral("<*OPT64*"), QStringLiteral("*OPT64*>"), QStringLiteral("opt64.dll")},
+        {QStringLiteral("<*COMPANYINFO*"), QStringLiteral("*COMPANYINFO*>"), QStringLiteral("compinf.dll")},
+        {QStringLiteral("<*DEPARTMENTS*"), QStringLiteral("*DEPARTMENTS*>"), QStringLiteral("dept.dll")},
     }};
     return sections;
+}
+
+QString LineNotHeld(const QString& line)
+{
+    if (const QString marker = sectionMarker(line); !marker.isEmpty())
+        return QStringLiteral("it reads as the section marker \"%1\"").arg(marker);
+    if (holdsControl(line))
+        return QStringLiteral("it holds a control character");
+    return {};
 }
 
 QByteArray Bytes(const Contents& contents)
@@ -168,27 +192,39 @@ QByteArray Bytes(const Contents& contents)
     for (int s = 0; s < SectionCount; ++s) {
         const Section& section = Sections()[s];
         lines.append(section.start);
-        for (const QString& line : contents.optionFiles[s]) {
-            if (sameText(line, section.end))
-                cannotHold(QStringLiteral("a line \"%1\" in its own section").arg(line));
-            lines.append(line);
+        const QStringList& fileLines = contents.optionFiles[s];
+        for (qsizetype i = 0; i < fileLines.size(); ++i) {
+            if (const QString why = LineNotHeld(fileLines[i]); !why.isEmpty())
+                cannotHold(QStringLiteral("Line %1 of %2").arg(i + 1).arg(section.fileName), why);
+            lines.append(fileLines[i]);
         }
         lines << QString() << section.end << QString();
     }
     for (const Employee& employee : contents.employees) {
         const QString name = employee.fields.value(0);
         if (employee.fields.size() != FieldCount)
-            cannotHold(QStringLiteral("an employee without sixteen fields (%1)").arg(name));
+            cannotHold(QStringLiteral("The record of %1").arg(name), QStringLiteral("it does not have sixteen fields"));
         lines << QString() << OpenBrace;
-        for (const QString& field : employee.fields) {
+        for (qsizetype i = 0; i < FieldCount; ++i) {
+            const QString& field = employee.fields[i];
+            const QString what = QStringLiteral("The %1 of %2").arg(employeefile::FieldNames()[i], name);
             if (field.contains(QLatin1Char('\n')))
-                cannotHold(QStringLiteral("a line break in a field of %1").arg(name));
+                cannotHold(what, QStringLiteral("it holds a line break"));
+            if (holdsControl(field))
+                cannotHold(what, QStringLiteral("it holds a control character"));
             lines.append(field);
         }
-        for (const QStringList* list : {&employee.card, &employee.vacSic}) {
-            for (const QString& line : *list) {
+        const std::pair<const QStringList*, const char*> lists[] = {{&employee.card, "time card"},
+                                                                    {&employee.vacSic, "vacation/sick list"}};
+        for (const auto& [list, listName] : lists) {
+            for (qsizetype i = 0; i < list->size(); ++i) {
+                const QString& line = list->at(i);
+                const QString what =
+                    QStringLiteral("Line %1 of the %2 of %3").arg(i + 1).arg(QLatin1String(listName), name);
                 if (framesBlock(line))
-                    cannotHold(QStringLiteral("the line \"%1\" in the lists of %2").arg(line, name));
+                    cannotHold(what, QStringLiteral("it reads as \"%1\"").arg(line));
+                if (holdsControl(line))
+                    cannotHold(what, QStringLiteral("it holds a control character"));
             }
         }
         lines += employee.card;
@@ -224,6 +260,27 @@ ParseResult Parse(const QByteArray& bytes, const QList<FieldDef>& fields)
     if (!parsed.contents && !lineEnded)
         parsed.error = QStringLiteral("its last line stops in the middle: the file is cut short");
     return parsed;
+}
+
+QString ReadBackMismatch(const QByteArray& bytes, const Contents& meant, const QList<FieldDef>& fields)
+{
+    const ParseResult parsed = Parse(bytes, fields);
+    if (!parsed.contents)
+        return QStringLiteral("the restore refuses it because %1").arg(parsed.error);
+    const Contents& read = *parsed.contents;
+    for (int s = 0; s < SectionCount; ++s) {
+        if (read.optionFiles[s] != meant.optionFiles[s])
+            return QStringLiteral("its %1 differs from the installation's").arg(Sections()[s].fileName);
+    }
+    if (read.employees.size() != meant.employees.size())
+        return QStringLiteral("it holds %1 employees instead of %2")
+            .arg(read.employees.size())
+            .arg(meant.employees.size());
+    for (std::size_t i = 0; i < read.employees.size(); ++i) {
+        if (read.employees[i] != meant.employees[i])
+            return QStringLiteral("its record of %1 differs from the table's").arg(meant.employees[i].fields.value(0));
+    }
+    return {};
 }
 
 } // namespace kestrum::backupfile

@@ -26,6 +26,7 @@ namespace kestrum::backupfile {
 struct Section {
     QString start;
     QString end;
+    QString fileName;
 };
 inline constexpr int SectionCount = 4;
 // opt32.dll, opt64.dll, compinf.dll and dept.dll, in file order.
@@ -46,8 +47,14 @@ struct Contents {
     bool operator==(const Contents&) const = default;
 };
 
-// The file's bytes. Throws FileError for what the file could not give back: a field holding a line break, a
-// list line that reads as a line of the block's frame, an option-file line that reads as its section's end.
+// Why a line of an option file cannot go into a backup, or nothing when it can: read back, a line that reads as
+// a section marker (in any case) would end or break the sections, and a control character makes the file
+// binary data.
+QString LineNotHeld(const QString& line);
+
+// The file's bytes. Throws FileError, naming the file or employee and the line, for what the file could not give
+// back: an option-file line that LineNotHeld refuses, a field holding a line break or a control character, a list
+// line that reads as a line of the block's frame or holds a control character.
 QByteArray Bytes(const Contents& contents);
 // Throws FileError.
 void Write(QIODevice& device, const Contents& contents);
@@ -65,5 +72,8 @@ struct ParseResult {
     QString error;
 };
 ParseResult Parse(const QByteArray& bytes, const QList<FieldDef>& fields);
+
+// Why the bytes, read as the restore reads them, do not give back `meant`; empty when they do.
+QString ReadBackMismatch(const QByteArray& bytes, const Contents& meant, const QList<FieldDef>& fields);
 
 } // namespace kestrum::backupfile

@@ -22,6 +22,12 @@ BackupForm* backupForm = nullptr;
 
 namespace backupmessages {
 
+QString BackupFailed(const QString& reason)
+{
+    return reason + (reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) +
+           QStringLiteral("\n\nNo backup was written.");
+}
+
 QString ArchiveFailed(const QString& reason)
 {
     return reason + QStringLiteral("\n\nNothing was archived: every time card and vacation/sick list is as it was.");
@@ -161,12 +167,12 @@ void BackupForm::runBackup()
             !prompter.AskYesNo(backupmessages::ReplaceFile(*path), QStringLiteral("Confirm Save As")))
             return;
     }
-    const auto progress = [this](int done, int total) { showProgress(done, total); };
     try {
-        backupfile::Stage(*path, backupfile::Bytes(backup::Collect(main_, progress))).Commit();
-    } catch (...) {
+        backup::WriteBackup(main_, *path, [this](int done, int total) { showProgress(done, total); });
+    } catch (const KestrumError& error) {
         progressBar->setValue(0);
-        throw;
+        prompter.ShowMessage(backupmessages::BackupFailed(error.message()));
+        return;
     }
     finish(backupmessages::Completed);
 }

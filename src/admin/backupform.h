@@ -24,6 +24,7 @@ inline const QString RestoreCaption = QStringLiteral("Restore...");
 inline const QString Completed = QStringLiteral("Kestrum backup successfully completed.");
 inline const QString Restored =
     QStringLiteral("Restore was successful.  For all changes to take place, \nyou must close and restart Kestrum.");
+QString BackupFailed(const QString& reason);
 QString ArchiveFailed(const QString& reason);
 QString RestoreRefused(const QString& fileName, const QString& reason);
 QString RestoreFailed(const QString& reason);

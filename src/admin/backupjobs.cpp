@@ -136,6 +136,20 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file as written, read back as the restore reads it, must give back what was meant to be in it.
+void checkReadsBack(const QString& written, const backupfile::Contents& meant, const QList<FieldDef>& fields)
+{
+    QFile file(written);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("The backup file could not be read back: %1").arg(file.errorString()));
+    const QString why = backupfile::ReadBackMismatch(bytes, meant, fields);
+    if (!why.isEmpty())
+        throw FileError(QStringLiteral("The backup file did not read back as written: %1").arg(why));
+}
+
 QString archiveDirOf(const MainFormState& main) { return main.AppDir + QStringLiteral("/Archive"); }
 
 // Every field of every record, in table order: two tables with the same digest hold the same records.
@@ -226,6 +240,14 @@ backupfile::Contents Collect(MainFormState& main, const Progress& progress)
     return contents;
 }
 
+void WriteBackup(MainFormState& main, const QString& path, const Progress& progress)
+{
+    const backupfile::Contents contents = Collect(main, progress);
+    textfile::StagedFile staged = backupfile::Stage(path, backupfile::Bytes(contents));
+    checkReadsBack(staged.StagedPath(), contents, main.employees.Fields());
+    staged.Commit();
+}
+
 QString Archive(MainFormState& main, const QString& fromDate, const Progress& progress)
 {
     // The date names the file: nothing but a real MMDDYYYY date may go into the path.
@@ -278,10 +300,12 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
     const bool written = bytesOf(path) != bytes;
     if (written) {
         textfile::StagedFile staged = backupfile::Stage(path, bytes);
+        checkReadsBack(staged.StagedPath(), contents, main.employees.Fields());
         report(progress, ++done, total);
         staged.Commit(textfile::StagedFile::Existing::Keep);
         report(progress, ++done, total);
     } else {
+        checkReadsBack(path, contents, main.employees.Fields());
         done += 2;
         report(progress, done, total);
     }

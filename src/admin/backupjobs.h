@@ -22,6 +22,12 @@ using Progress = std::function<void(int done, int total)>;
 // nothing. Throws FileError, TableError.
 backupfile::Contents Collect(MainFormState& main, const Progress& progress = {});
 
+// The manual backup: Collect's contents written to the path, replacing a file there. The file is staged beside
+// the path and read back as the restore reads it; only when it gives back exactly what was collected is it
+// renamed into place; otherwise the path keeps what it held. Throws FileError (naming the option file and line
+// the format cannot hold, or what the read-back found), TableError.
+void WriteBackup(MainFormState& main, const QString& path, const Progress& progress = {});
+
 // An archived line whose month is "00": "001 Invalid Time Entry for " + name (a time-card line after the
 // first), "002 ..." (the first vacation/sick line) or "004 ..." (a later one).
 class InvalidEntry : public KestrumError {
@@ -33,10 +39,10 @@ public:
 // line from the start of each list up to the first one dated after the period's last day. First everything is
 // read and checked, then the archive file Archive/<from>_<last day>.bck is written whole (the directory made
 // if missing; an existing file is never replaced, unless it already holds exactly this archive, as a run
-// stopped before the records changed leaves it), and only then are the lines taken out of every record in one
-// transaction. When no record holds a line of the period and a whole archive file of it is there (a run
-// stopped after its commit), the archive is done already and nothing is written. Any throw leaves every record
-// as it was. Returns the archive file's path.
+// stopped before the records changed leaves it) and read back as WriteBackup reads its file, and only then are
+// the lines taken out of every record in one transaction. When no record holds a line of the period and a whole
+// archive file of it is there (a run stopped after its commit), the archive is done already and nothing is
+// written. Any throw leaves every record as it was. Returns the archive file's path.
 // Throws InvalidEntry, ConvertError (a date that is not one, fromDate too), FileError, TableError.
 QString Archive(MainFormState& main, const QString& fromDate, const Progress& progress = {});
 

@@ -148,9 +148,10 @@ void DesktopCover::onStackingChanged()
         }
     if (lowestCover < 0)
         return;
-    // Bottom to top: every other program's window under the covers, the export tool's and the program's own above
-    // them, a stay-on-top window or a modal form above the ordinary ones.
+    // Bottom to top: every other program's window under the covers but those let in, the export tool's and the
+    // program's own above them, a stay-on-top window or a modal form above the ordinary ones.
     bool inOrder = true;
+    bool earlierWindowAbove = false;
     int lastTier = -1;
     for (qsizetype i = 0; i < stacking.size() && inOrder; ++i) {
         if (const auto own = ownTiers.constFind(stacking[i]); own != ownTiers.constEnd()) {
@@ -158,8 +159,14 @@ void DesktopCover::onStackingChanged()
             lastTier = *own;
         } else if (hold_.IsSiblingWindow(stacking[i])) {
             inOrder = i > highestCover;
-        } else if (!covers.contains(stacking[i]) && !hold_.OtherProgramsLetIn()) {
+        } else if (!covers.contains(stacking[i]) && !hold_.IsLetInWindow(stacking[i])) {
             inOrder = i < lowestCover;
+            // While other programs are let in, the covers are ordinary windows, and a panel or a window kept above
+            // is above them by its layer; any other window that was there before was brought forward.
+            if (!inOrder && hold_.OtherProgramsLetIn()) {
+                inOrder = x11::InUpperLayer(stacking[i]);
+                earlierWindowAbove = !inOrder;
+            }
         }
     }
     if (inOrder) {
@@ -167,7 +174,12 @@ void DesktopCover::onStackingChanged()
         return;
     }
     stackingLeft_ = stacking;
-    raiseOwnWindows();
+    // Brought forward, a window that was there before ends the letting in as the focus given to it does, and the
+    // windows let in go back under the covers with it.
+    if (earlierWindowAbove)
+        hold_.EndLettingIn();
+    else
+        raiseOwnWindows();
 }
 
 // The program's windows go back on top of the covers, in the order of their tiers. A window left minimised would

@@ -1,5 +1,6 @@
 #include "admin/generalpage.h"
 
+#include "admin/backupfile.h"
 #include "admin/companyfile.h"
 #include "clock/clockwidgets.h"
 #include "clock/mainformstate.h"
@@ -68,7 +69,23 @@ void ApplyStartWithDesktop(MainFormState& main, bool yes)
     }
 }
 
+// A department a backup could not hold would make every backup refuse: says so, and tells whether it may be stored.
+bool departmentFitsABackup(const QString& name)
+{
+    const QString why = backupfile::LineNotHeld(name);
+    if (why.isEmpty())
+        return true;
+    Prompter::instance().ShowMessage(generalmessages::DepartmentNotHeld(name, why));
+    return false;
+}
+
 } // namespace
+
+QString generalmessages::DepartmentNotHeld(const QString& name, const QString& reason)
+{
+    return QStringLiteral("The department \"%1\" cannot be stored, since a backup could not hold it: %2.")
+        .arg(name, reason);
+}
 
 QString AutostartCommand()
 {
@@ -234,6 +251,10 @@ void GeneralPage::onAddDepartmentClicked()
         newDepartmentEdit->setFocus();
         return;
     }
+    if (!departmentFitsABackup(newDepartmentEdit->text())) {
+        newDepartmentEdit->setFocus();
+        return;
+    }
     departmentList->addItem(newDepartmentEdit->text());
     applyButton->setEnabled(true);
     newDepartmentEdit->clear();
@@ -257,6 +278,11 @@ void GeneralPage::onApplyClicked()
     QStringList departments;
     for (int i = 0; i < departmentList->count(); ++i)
         departments << departmentList->item(i)->text();
+    // One the file held already stops the whole Apply, so nothing is stored until it is deleted.
+    for (const QString& department : departments) {
+        if (!departmentFitsABackup(department))
+            return;
+    }
     textfile::rewriteLines(main_.DepartmentsPath, departments);
 
     companyfile::Put(companyLines, {companyNameEdit->text(), addressEdit->text(), address2Edit->text(),

@@ -79,6 +79,7 @@ private:
 namespace generalmessages {
 inline const QString NoDepartment = QStringLiteral("Please enter a department to add.");
 inline const QString NoneSelected = QStringLiteral("You must select a department to delete.");
+QString DepartmentNotHeld(const QString& name, const QString& reason);
 } // namespace generalmessages
 
 // What the Run value holds to start KestrumDesk with the desktop session: this program and the word "autorun".

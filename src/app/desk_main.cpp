@@ -51,6 +51,8 @@ int main(int argc, char** argv)
         return RefuseToStart(argc, argv, limit, cores);
     kestrum::KestrumApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrum"));
+    // A start-up that ended the program refused to start: that is a failure, whatever the message said.
+    int status = 1;
     try {
         kestrum::splashForm = new kestrum::SplashForm;
         kestrum::splashForm->show();
@@ -67,13 +69,14 @@ int main(int argc, char** argv)
         kestrum::InstallAdministration(window);
         window.show(); // runs the start-up
         if (!window.StartupEnded())
-            app.exec();
+            status = app.exec();
         kestrum::FreeReportForm();
         kestrum::FreeRecordForms();
     } catch (const std::exception& error) {
         kestrum::ReportException(error);
+        status = 1;
     }
     delete kestrum::splashForm;
     kestrum::splashForm = nullptr;
-    return 0;
+    return status;
 }

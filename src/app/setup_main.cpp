@@ -15,8 +15,10 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Lays out a new Kestrum installation in DIRECTORY (the employee table, the report tables and "
-                       "the option files) and registers it, with a launcher for Kestrum Desk.\n"
+        QStringLiteral("Lays out a new Kestrum installation for DIRECTORY (the employee table, the report tables and "
+                       "the option files) beside it, moves it into place whole and registers it, with a launcher for "
+                       "Kestrum Desk. What a run cut short left is finished by the next run for the same DIRECTORY. "
+                       "It exits 0 only when it did all it says.\n"
                        "When DIRECTORY already holds an installation, it only registers it (say, after the "
                        "registration was lost with a user profile) and changes none of its files. It does so when "
                        "no installation is registered or the registered one is gone; it never takes the "
@@ -81,18 +83,37 @@ int main(int argc, char** argv)
             kestrum::installer::LinkPrograms(QCoreApplication::applicationDirPath());
             return 0;
         }
+        const QString dir = directories.first();
         const kestrum::installer::Result result = kestrum::installer::Install(
-            {directories.first(), QCoreApplication::applicationDirPath(), parser.isSet(replace)});
+            {dir, QCoreApplication::applicationDirPath(), parser.isSet(replace)});
+        const QString launcher = kestrum::installer::LauncherPath();
+        if (!result.launcherFault.isEmpty()) {
+            // What was done stays done; the launcher is written by the next run.
+            const QString done = result.outcome == Outcome::LaidOut
+                                     ? QStringLiteral("Kestrum was installed in %1 and registered")
+                                     : QStringLiteral("The Kestrum installation in %1 is registered");
+            err << done.arg(result.dir) << ", but its launcher " << launcher << " was not written: "
+                << result.launcherFault << "\nRun KestrumSetup \"" << result.dir
+                << "\" again to write the launcher.\n";
+            return 1;
+        }
         switch (result.outcome) {
-        case Outcome::LaidOut: out << "Kestrum installed in " << directories.first() << '\n'; break;
+        case Outcome::LaidOut: out << "Kestrum installed in " << dir << '\n'; break;
         case Outcome::Registered:
             out << "The Kestrum installation in " << result.dir
                 << " is now registered; none of its files was changed.\n";
             break;
         case Outcome::AlreadyRegistered:
-            out << "The Kestrum installation in " << result.dir << " is already registered; nothing was changed.\n";
+            if (result.launcherDue)
+                out << "The Kestrum installation in " << result.dir
+                    << " is already registered; its missing launcher was written to " << launcher << ".\n";
+            else
+                out << "The Kestrum installation in " << result.dir
+                    << " is already registered; nothing was changed.\n";
             break;
         }
+        if (result.launcherDue && result.outcome == Outcome::Registered)
+            out << "Its missing launcher was written to " << launcher << ".\n";
     } catch (const kestrum::KestrumError& error) {
         err << error.message() << '\n';
         return 1;

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrum {
 
@@ -25,10 +26,11 @@ std::optional<int> TryWholeNumber(const QString& text)
 
 void ClearFileAttributes(const QString& path)
 {
-    // Only the installation's own file: never the target of a link put in its place.
+    // Only the installation's own file: never the target of a link put in its place, nor another user's file,
+    // which root could change but no user can.
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
         ::fchmodat(AT_FDCWD, name.constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 

@@ -38,6 +38,14 @@ QString startupmessages::NoRoomForClients(qint64 limit, qint64 needed)
         .arg(needed);
 }
 
+QString startupmessages::NotSound(const QString& dir, const std::vector<installcheck::Fault>& faults)
+{
+    QString message = QStringLiteral("Kestrum cannot start from the installation in %1:").arg(dir);
+    for (const installcheck::Fault& fault : faults)
+        message += QStringLiteral("\n%1: %2").arg(fault.part, fault.why);
+    return message;
+}
+
 StartupSequence::Result StartupSequence::Run()
 {
     try {
@@ -99,8 +107,12 @@ bool StartupSequence::steps()
     // Before anything reads the option files or opens the table.
     host_.FinishInterruptedJobs();
     ClearFileAttributes(s.Opt32Path);
-    if (!FilePresent(s.Opt32Path))
+    // Only a missing file is message A: one that is there but cannot be read ends the start with the reason.
+    if (!ReadLinesIfPresent(s.Opt32Path))
         return fatal(MissingFilesA, true);
+    // The check KestrumSetup registers an installation by.
+    if (const auto faults = installcheck::Check(s.AppDir, installcheck::Depth::Start); !faults.empty())
+        return fatal(NotSound(s.AppDir, faults), true);
 
     host_.ShowStartupStatus(QStringLiteral("Loading user options"), 150);
     s.StartDate = started.StartDate();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/installcheck.h"
+
 #include <QString>
+#include <vector>
 
 namespace kestrum {
 
@@ -54,6 +57,8 @@ inline const QString MissingFilesB =
 QString PortConflict(const QString& port);
 // The limit on open files is below what the program needs to run at all.
 QString TooFewFiles(qint64 limit, qint64 needed);
+// An installation that fails the check KestrumSetup registers by: each part and what is wrong with it.
+QString NotSound(const QString& dir, const std::vector<installcheck::Fault>& faults);
 // The limit on open files leaves nothing for the clock server's clients.
 QString NoRoomForClients(qint64 limit, qint64 needed);
 } // namespace startupmessages

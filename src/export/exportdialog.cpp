@@ -1,10 +1,12 @@
 #include "export/exportdialog.h"
 
+#include "export/destinationcheck.h"
 #include "export/exportfieldpages.h"
 #include "export/exportoptionpages.h"
 #include "export/exportoptions.h"
 #include "export/exportwidgets.h"
 #include "platform/application.h"
+#include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
 #include "platform/table.h"
@@ -73,6 +75,9 @@ ExportForm::ExportForm(QWidget* parent)
     tsHeaderFooter = named(new HeaderFooterPage(nullptr), "tsHeaderFooter");
     tsCaptions = named(new CaptionsPage(nullptr), "tsCaptions");
     tsHTMLOptions = named(new HtmlOptionsPage(HTMLExp, nullptr), "tsHTMLOptions");
+    tsHTMLOptions->ApproveWrite = [this](const QString& fileName, bool askToReplace) {
+        return ApproveWrite(fileName, askToReplace);
+    };
     tsExcelOptions = named(new ExcelOptionsPage(ExcelExp, nullptr), "tsExcelOptions");
     tsSQLOptions = named(new SqlOptionsPage(SQLExp, nullptr), "tsSQLOptions");
     tsRTFOptions = named(new RtfOptionsPage(RTFExp, nullptr), "tsRTFOptions");
@@ -241,7 +246,11 @@ void ExportForm::SetAllowOpenFile(bool value)
         cbShowFile->setChecked(false);
 }
 
-void ExportForm::SetFileNameEditable(bool value) { edFileName->setReadOnly(!value); }
+void ExportForm::SetFileNameEditable(bool value)
+{
+    edFileName->setReadOnly(!value);
+    tsHTMLOptions->SetStyleSheetEditable(value);
+}
 
 void ExportForm::SetSaveLoadButtons(bool value)
 {
@@ -358,8 +367,11 @@ void ExportForm::showOnlyPages(const std::function<bool(QWidget*)>& wanted)
 void ExportForm::btSelectFileClick()
 {
     if (const std::optional<QString> name =
-            Prompter::instance().SaveFileName(QStringLiteral("Save As"), QString(), FileDialogFilter(saveFilter_)))
-        SetFileName(WithDefaultExtension(*name, defaultExt_));
+            Prompter::instance().SaveFileName(QStringLiteral("Save As"), QString(), FileDialogFilter(saveFilter_))) {
+        const QString fileName = WithDefaultExtension(*name, defaultExt_);
+        chosenDestination_ = fileName == *name ? fileName : QString();
+        SetFileName(fileName);
+    }
 }
 
 void ExportForm::edFileNameChange()
@@ -417,6 +429,25 @@ void ExportForm::btStartExportClick()
         };
     writer.SetDataset(dataset_);
     writer.SetFileName(edFileName->text());
+    if (&writer != &ClipboardExp) {
+        // A name typed, loaded or changed since the save dialog gave it is asked about here.
+        const bool asked = edFileName->text() == chosenDestination_;
+        chosenDestination_.clear();
+        if (!ApproveWrite(writer.FileName(), !asked))
+            return;
+        if (&writer == &HTMLExp && HTMLExp.UsingCSS == CssPlacement::usExternal &&
+            !ApproveWrite(HTMLExp.StyleSheetFileName(), true))
+            return;
+    }
+    // Every file the writer creates, its further pages too, is held to the same check.
+    const DestinationCheck check(dataset_ ? dataset_->FileName() : QString());
+    struct RestoreGuard {
+        ExportStream::FileGuard previous;
+        ~RestoreGuard() { ExportStream::SetFileGuard(std::move(previous)); }
+    } restoreGuard{ExportStream::SetFileGuard([&check](const QString& fileName) {
+        if (const QString why = check.Refusal(fileName); !why.isEmpty())
+            throw FileError(why);
+    })};
     writer.Execute();
     // Said whenever the user would otherwise not know what the file holds: no file opened, a stop, or
     // values written with replacements.
@@ -589,11 +620,21 @@ void ExportForm::LoadExportOptions(const QString& fileName)
     rgExpTypeClick();
 }
 
+bool ExportForm::ApproveWrite(const QString& fileName, bool askToReplace) const
+{
+    return DestinationCheck(dataset_ ? dataset_->FileName() : QString()).Approve(fileName, askToReplace);
+}
+
 void ExportForm::btSaveOptionsClick()
 {
-    if (const std::optional<QString> name = Prompter::instance().SaveFileName(
-            QStringLiteral("Save As"), SaveFileName, FileDialogFilter(QLatin1String(kOptionsFilter))))
-        SaveExportOptions(WithDefaultExtension(*name, QStringLiteral("cfg")));
+    const std::optional<QString> name = Prompter::instance().SaveFileName(
+        QStringLiteral("Save As"), SaveFileName, FileDialogFilter(QLatin1String(kOptionsFilter)));
+    if (!name)
+        return;
+    // The dialog asked about the name it gave; the extension added here may name another file.
+    const QString fileName = WithDefaultExtension(*name, QStringLiteral("cfg"));
+    if (ApproveWrite(fileName, fileName != *name))
+        SaveExportOptions(fileName);
 }
 
 void ExportForm::btLoadOptionsClick()

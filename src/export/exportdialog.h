@@ -83,7 +83,7 @@ public:
     void SetFileName(const QString& fileName);
     void SetShowFile(bool value);
     void SetAllowOpenFile(bool value);
-    // Off, the destination file is named only through Select...
+    // Off, the destination file and the style sheet are named only through their dialogs.
     void SetFileNameEditable(bool value);
     void SetSaveLoadButtons(bool value);
     void SetDefaultFormats(const ExportFormats& formats);
@@ -118,6 +118,8 @@ public:
 
     void SaveExportOptions(const QString& fileName);
     void LoadExportOptions(const QString& fileName);
+    // Whether a file may be written now (DestinationCheck against the dataset's table), said to the user.
+    bool ApproveWrite(const QString& fileName, bool askToReplace) const;
     void btSaveOptionsClick();
     void btLoadOptionsClick();
 
@@ -183,6 +185,7 @@ private:
     RunState workState_ = RunState::wsNone;
     int recordsExported_ = 0;
     bool shown_ = false;
+    QString chosenDestination_; // the name the save dialog gave, which it asked about replacing
     QString saveFilter_;
     QString defaultExt_;
     std::optional<qint64> eventsHandledAt_; // monotonic milliseconds

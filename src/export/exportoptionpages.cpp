@@ -454,10 +454,15 @@ void HtmlOptionsPage::lbHTMLDefaultTextClick(const ClickLabel* sender)
 
 void HtmlOptionsPage::btSaveTemplateClick()
 {
-    if (const std::optional<QString> name =
-            Prompter::instance().SaveFileName(QStringLiteral("Save as HTML template"), QString(),
-                                              FileDialogFilter(QStringLiteral("HTML template file (*.htf)|*.htf"))))
-        writer_.SaveTemplateToFile(WithDefaultExtension(*name, QStringLiteral("htf")));
+    const std::optional<QString> name =
+        Prompter::instance().SaveFileName(QStringLiteral("Save as HTML template"), QString(),
+                                          FileDialogFilter(QStringLiteral("HTML template file (*.htf)|*.htf")));
+    if (!name)
+        return;
+    // The dialog asked about the name it gave; the extension added here may name another file.
+    const QString fileName = WithDefaultExtension(*name, QStringLiteral("htf"));
+    if (!ApproveWrite || ApproveWrite(fileName, fileName != *name))
+        writer_.SaveTemplateToFile(fileName);
 }
 
 void HtmlOptionsPage::btLoadTemplateClick()
@@ -478,6 +483,8 @@ void HtmlOptionsPage::rgHTMLCSSClick()
     edHTMLCSS->setEnabled(external);
     btHTMLCSS->setEnabled(external);
 }
+
+void HtmlOptionsPage::SetStyleSheetEditable(bool value) { edHTMLCSS->setReadOnly(!value); }
 
 void HtmlOptionsPage::btHTMLCSSClick()
 {

@@ -78,6 +78,10 @@ public:
     // Fills the page from the writer when the dialog is shown.
     void Init();
     void PrepareHTMLExport();
+    // Off, the style sheet is named only through its "..." dialog.
+    void SetStyleSheetEditable(bool value);
+    // Asked before a template is saved; without it any file may be written.
+    std::function<bool(const QString& fileName, bool askToReplace)> ApproveWrite;
 
     void RefreshHTMLPreview();
     void SetCustomTemplate();

@@ -53,6 +53,9 @@ ExportWindow::ExportWindow(const QStringList& arguments, QWidget* parent)
     rightSmallCircle = circle("rightSmallCircle", 4, width() - 10);
 
     exportLauncher.Dataset = &table;
+    // The options buttons save and load every choice they can hold.
+    exportLauncher.SaveOptions = {StoredSetting::soExportType, StoredSetting::soFileName,
+                                  StoredSetting::soOpenAfterExport, StoredSetting::soFormats, StoredSetting::soFields};
     ExportFormats& formats = exportLauncher.DefaultFormats;
     formats.SetDateTimeFormat(QStringLiteral("M/d/yyyy h:mm AMPM"));
     formats.SetIntegerFormat(QStringLiteral("#,###,##0"));

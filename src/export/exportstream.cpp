@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace kestrum {
 
@@ -16,8 +17,23 @@ ExportStream::ExportStream(QIODevice& device) : device_(&device), name_(QStringL
         throw FileError(QStringLiteral("Cannot open the output: %1").arg(device.errorString()));
 }
 
+namespace {
+ExportStream::FileGuard& fileGuard()
+{
+    static ExportStream::FileGuard guard;
+    return guard;
+}
+} // namespace
+
+ExportStream::FileGuard ExportStream::SetFileGuard(FileGuard guard)
+{
+    return std::exchange(fileGuard(), std::move(guard));
+}
+
 ExportStream::ExportStream(const QString& fileName) : name_(fileName)
 {
+    if (fileGuard())
+        fileGuard()(fileName);
     auto file = std::make_unique<QFile>(fileName);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file->errorString()));

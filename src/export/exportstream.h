@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kestrum {
@@ -41,6 +42,11 @@ public:
     void Close();
 
     QIODevice& Device() { return *device_; }
+
+    // Asked before a file is created; it throws to refuse the name. Without one every name may be created.
+    // Returns the guard it replaces, so the one who sets a guard can put the old one back.
+    using FileGuard = std::function<void(const QString& fileName)>;
+    static FileGuard SetFileGuard(FileGuard guard);
 
 private:
     [[noreturn]] void writeFailed() const;

@@ -74,6 +74,13 @@ HtmlWriter::HtmlWriter()
 
 HtmlWriter::~HtmlWriter() = default;
 
+QString HtmlWriter::StyleSheetFileName() const
+{
+    if (!CSSFileName.isEmpty())
+        return CSSFileName;
+    return FileName().left(extensionStart(FileName())) + QStringLiteral(".css");
+}
+
 void HtmlWriter::SetHTMLTemplate(HtmlTemplate htmlTemplate)
 {
     if (htmlTemplate == htmlTemplate_)
@@ -215,8 +222,7 @@ void HtmlWriter::startPage(const QString& pageName, const QStringList& styleShee
     page.StrWriteln(kCharset);
     page.StrWriteln(QStringLiteral(" <Title>%1</Title>").arg(Title()));
     if (UsingCSS == CssPlacement::usExternal) {
-        if (CSSFileName.isEmpty())
-            CSSFileName = FileName().left(extensionStart(FileName())) + QStringLiteral(".css");
+        CSSFileName = StyleSheetFileName();
         if (!styleFileWritten) {
             ExportStream styleFile(CSSFileName);
             for (const QString& line : styleSheet)

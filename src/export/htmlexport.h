@@ -44,6 +44,8 @@ public:
     HtmlSettings HTMLOptions;
     // The external style sheet; when empty at an external-style export, FileName with ".css" is kept here.
     QString CSSFileName;
+    // The file an external-style export writes the style sheet to.
+    QString StyleSheetFileName() const;
     // NAME=alignment lines (L, LEFT, ALLEFT, R..., C...); the last line naming a column wins.
     QStringList ColumnsAllign;
     bool GenerateIndex = false;

@@ -25,7 +25,8 @@ bool isOwnWindow(const QWidget* widget)
 x11::Window windowId(const QWidget* window) { return static_cast<x11::Window>(window->internalWinId()); }
 
 constexpr int RetryMs = 250;
-constexpr const char* LetInFlag = "_KESTRUM_OTHER_PROGRAMS_LET_IN";
+// Holds the windows that were there when other programs were let in; none while they are not.
+constexpr const char* LetInProperty = "_KESTRUM_OTHER_PROGRAMS_LET_IN";
 
 } // namespace
 
@@ -76,10 +77,9 @@ void DesktopHold::SetOn(bool on)
     retry_.stop();
     if (letIn_ != LetIn::No) {
         letIn_ = LetIn::No;
-        x11::SetRootFlag(LetInFlag, false);
+        x11::RemoveRootWindows(LetInProperty);
     }
-    x11::UngrabKeyboard();
-    holding_ = false;
+    releaseKeyboard();
     const quint32 desktop = x11::CurrentDesktop();
     for (const QPointer<QWidget>& window : keptAbove_) {
         if (!window || !window->isVisible())
@@ -136,11 +136,15 @@ void DesktopHold::BringBack(QWidget* window)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     KeepAbove(window);
     Raise(window);
-    if (on_ && support_ == Support::Holds)
+    if (on_ && support_ == Support::Holds) {
+        // The grab first: one taken after the request would void the focus change it asks for. Nothing is asked
+        // again from here: a window manager that turns the request away would be asked without end.
+        if (!QApplication::activePopupWidget())
+            holdKeyboard();
         x11::RequestActive(windowId(window)); // also takes it out of the window manager's minimised state
-    else
+    } else {
         window->activateWindow();
-    takeKeyboardSoon();
+    }
 }
 
 bool DesktopHold::eventFilter(QObject* watched, QEvent* event)
@@ -153,6 +157,11 @@ bool DesktopHold::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
+    // Qt takes the keyboard for a popup and lets it go when the popup closes: ours is gone either way.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && widget->windowType() == Qt::Popup) {
+        holding_ = false;
+        grabbed_ = 0;
+    }
     switch (event->type()) {
     case QEvent::Show:
         if (isOwnWindow(widget))
@@ -189,11 +198,15 @@ bool DesktopHold::nativeEventFilter(const QByteArray& eventType, void* message, 
         return false;
     if (x11::IsGrabFocusEvent(message)) {
         // Grabs only redirect the keys: the focus stays where it is. A grab ending may have been ours.
+        if (x11::IsOwnGrabEndEvent(message)) {
+            holding_ = false;
+            grabbed_ = 0;
+        }
         takeKeyboardSoon();
         return true;
     }
-    if (x11::IsRootPropertyChange(message, LetInFlag))
-        setLetIn(x11::RootFlag(LetInFlag));
+    if (x11::IsRootPropertyChange(message, LetInProperty))
+        setLetIn(x11::RootWindows(LetInProperty));
     else if (x11::IsActiveWindowChange(message))
         takeKeyboardSoon();
     else if (x11::IsStackingChange(message))
@@ -268,11 +281,9 @@ void DesktopHold::retake()
     const x11::Window activeId = x11::ActiveWindow();
     const Active active = kindOf(activeId);
     if (letIn_ != LetIn::No) {
-        const bool letInWindow = active == Active::Other && !thereBeforeLetIn_.contains(activeId);
-        if (letInWindow) {
+        if (IsLetInWindow(activeId)) {
             letIn_ = LetIn::Used;
-            x11::UngrabKeyboard();
-            holding_ = false;
+            releaseKeyboard();
             return;
         }
         if (letIn_ == LetIn::Used || active == Active::Other)
@@ -286,40 +297,65 @@ void DesktopHold::retake()
     // A sibling's window has the keyboard while it is active; without covers of its own, a program holds it only
     // while one of its windows is active, so that it never takes the keys from anyone else.
     if (active == Active::Sibling || (covers_.isEmpty() && active != Active::Own)) {
-        x11::UngrabKeyboard();
-        holding_ = false;
+        releaseKeyboard();
         return;
     }
+    holdKeyboard();
+}
+
+void DesktopHold::holdKeyboard()
+{
     QWidget* window = grabWindow();
-    holding_ = window && x11::GrabKeyboard(windowId(window));
+    const x11::Window id = window ? windowId(window) : 0;
+    // Taking a grab that is still ours again would move the server's last focus change to now, and a focus change
+    // the window manager is making, stamped a moment before, would be dropped: the window it gives the focus to
+    // would never get it.
+    if (holding_ && id == grabbed_ && x11::Viewable(id))
+        return;
+    holding_ = id && x11::GrabKeyboard(id);
+    grabbed_ = holding_ ? id : 0;
+}
+
+void DesktopHold::releaseKeyboard()
+{
+    x11::UngrabKeyboard();
+    holding_ = false;
+    grabbed_ = 0;
 }
 
 void DesktopHold::LetOtherProgramsIn()
 {
-    if (!on_ || !onX11())
+    if (!on_ || !onX11() || letIn_ != LetIn::No)
         return;
-    setLetIn(true);
-    x11::SetRootFlag(LetInFlag, true);
+    const QList<x11::Window> thereBefore = x11::Stacking();
+    setLetIn(thereBefore);
+    x11::SetRootWindows(LetInProperty, thereBefore);
 }
 
 void DesktopHold::EndLettingIn()
 {
     if (letIn_ == LetIn::No)
         return;
-    setLetIn(false);
-    x11::SetRootFlag(LetInFlag, false);
+    setLetIn(std::nullopt);
+    x11::RemoveRootWindows(LetInProperty);
 }
 
-void DesktopHold::setLetIn(bool in)
+// Follows what the root window holds now, whoever wrote it: every program ends with the last value.
+void DesktopHold::setLetIn(const std::optional<QList<x11::Window>>& thereBefore)
 {
-    if (in == (letIn_ != LetIn::No))
+    if (thereBefore ? letIn_ != LetIn::No && *thereBefore == thereBeforeLetIn_ : letIn_ == LetIn::No)
         return;
-    letIn_ = in ? LetIn::Waiting : LetIn::No;
-    thereBeforeLetIn_ = in ? x11::Stacking() : QList<x11::Window>();
+    letIn_ = thereBefore ? LetIn::Waiting : LetIn::No;
+    thereBeforeLetIn_ = thereBefore.value_or(QList<x11::Window>());
     if (letInChanged_)
         letInChanged_();
     takeKeyboardSoon();
     restackedSoon();
+}
+
+bool DesktopHold::IsLetInWindow(quint32 window) const
+{
+    return letIn_ != LetIn::No && window && !thereBeforeLetIn_.contains(window) && kindOf(window) == Active::Other;
 }
 
 DesktopHold::Active DesktopHold::kindOf(quint32 active) const

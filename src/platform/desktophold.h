@@ -14,8 +14,9 @@ namespace kestrum {
 
 // While on, the program holds the keyboard against the window manager, so that no desktop or window-manager
 // shortcut acts, and keeps its own windows on every desktop and above other programs' windows. Its own windows
-// and dialogs still get every key. The grab is taken again whenever it may have been lost (a popup or a window
-// closing, another program's grab ending) and, in case nothing said so, a few times a second. Only an X11
+// and dialogs still get every key. The grab is taken again whenever it may have been lost (a popup opening or
+// closing, its window no longer on screen, another program's grab ending), checked on every event that could
+// tell and, in case nothing said so, a few times a second; a grab still held is never taken again. Only an X11
 // desktop lets a program do this; elsewhere it only raises the program's windows as they are shown.
 class DesktopHold : public QObject, public QAbstractNativeEventFilter {
 public:
@@ -54,10 +55,13 @@ public:
     // Once the administrator password let another program start: windows of other programs that appear from
     // then on may come above the cover, and one that is active has the keyboard, until the focus goes anywhere
     // else (back to a window of the system's, to none, or to a window that was there before) or the one who let
-    // them in ends it. Every program of the system that holds the desktop hears of it.
+    // them in ends it. Every program of the system that holds the desktop hears of it, with the windows that
+    // were there, so that all of them let in the same ones.
     void LetOtherProgramsIn();
     void EndLettingIn();
     bool OtherProgramsLetIn() const { return letIn_ != LetIn::No; }
+    // True for another program's window that appeared since other programs were let in, while they are.
+    bool IsLetInWindow(quint32 window) const;
     // Called when other programs are let in or no longer.
     void SetLetInChanged(std::function<void()> changed) { letInChanged_ = std::move(changed); }
     // True for a window of one of the sibling programs.
@@ -83,6 +87,8 @@ protected:
 
 private:
     void retake();
+    void holdKeyboard();
+    void releaseKeyboard();
     void takeKeyboardSoon();
     void restackedSoon();
     void keepOnEveryDesktopSoon();
@@ -91,11 +97,12 @@ private:
     template <class Body> void soon(bool& pending, Body body);
     enum class Active { None, Own, Sibling, Other };
     Active kindOf(quint32 window) const;
-    void setLetIn(bool in);
+    void setLetIn(const std::optional<QList<quint32>>& thereBefore);
     QWidget* grabWindow() const;
 
     bool on_ = false;
     bool holding_ = false;
+    quint32 grabbed_ = 0; // the window the grab is on while holding_
     bool retakePending_ = false;
     bool restackPending_ = false;
     bool desktopsPending_ = false;
@@ -103,7 +110,8 @@ private:
     Support support_ = Support::NoDesktop; // as it was when the hold came on
     // Let in and not yet used, or used: another program's window has been active since.
     enum class LetIn { No, Waiting, Used } letIn_ = LetIn::No;
-    QList<quint32> thereBeforeLetIn_; // the windows the window manager had when programs were let in
+    // The windows the window manager had when programs were let in, as the one who let them in saw them.
+    QList<quint32> thereBeforeLetIn_;
     QList<QPointer<QWidget>> covers_;
     QByteArrayList siblings_;
     std::function<void(QWidget*)> raiseShown_;

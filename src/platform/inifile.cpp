@@ -10,28 +10,37 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName)
 {
-    if (auto text = textfile::readText(fileName))
-        parse(*text);
+    if (auto bytes = textfile::readBytes(fileName))
+        parse(textfile::byteLines(*bytes));
+}
+
+IniFile IniFile::fromBytes(const QString& fileName, const QByteArray& bytes)
+{
+    IniFile ini;
+    ini.fileName_ = fileName;
+    ini.parse(textfile::byteLines(bytes));
+    return ini;
 }
 
 IniFile IniFile::fromText(const QString& text)
 {
     IniFile ini;
-    ini.parse(text);
+    ini.parse(textfile::byteLines(text.toUtf8()));
     return ini;
 }
 
-void IniFile::parse(const QString& text)
+void IniFile::parse(const std::vector<textfile::ByteLine>& lines)
 {
     std::vector<Line>* target = &preamble_;
-    for (const QString& raw : textfile::splitLines(text)) {
+    for (const textfile::ByteLine& bytes : lines) {
+        const QString raw = textfile::decodeLine(bytes.content);
         const QString trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            sections_.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed(), {}});
+            sections_.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed(), Line{raw, {}, {}, bytes}, {}});
             target = &sections_.back().lines;
             continue;
         }
-        Line line{raw, {}, {}};
+        Line line{raw, {}, {}, bytes};
         const qsizetype eq = raw.indexOf(QLatin1Char('='));
         if (eq > 0 && !trimmed.startsWith(QLatin1Char(';'))) {
             line.key = raw.left(eq).trimmed();
@@ -52,6 +61,30 @@ QString IniFile::toText() const
             lines.append(line.raw);
     }
     return QString::fromUtf8(textfile::joinLines(lines));
+}
+
+QByteArray IniFile::toBytes() const
+{
+    std::vector<const Line*> lines;
+    for (const Line& line : preamble_)
+        lines.push_back(&line);
+    for (const Section& section : sections_) {
+        lines.push_back(&section.header);
+        for (const Line& line : section.lines)
+            lines.push_back(&line);
+    }
+    QByteArray bytes;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = *lines[i];
+        if (!line.read) {
+            bytes += line.raw.toUtf8() + "\r\n";
+            continue;
+        }
+        bytes += line.read->content;
+        // A last line without a line end gets one only when lines now follow it.
+        bytes += !line.read->end.isEmpty() || i + 1 == lines.size() ? line.read->end : QByteArray("\r\n");
+    }
+    return bytes;
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const
@@ -101,19 +134,19 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 {
     Section* s = findSection(section);
     if (!s) {
-        sections_.push_back({section, {}});
+        sections_.push_back({section, Line{QLatin1Char('[') + section + QLatin1Char(']'), {}, {}, {}}, {}});
         s = &sections_.back();
     }
     const QString raw = key + QLatin1Char('=') + value;
     if (auto* line = const_cast<Line*>(findKey(*s, key))) {
-        *line = {raw, line->key, value};
+        *line = {raw, line->key, value, {}};
         return;
     }
     // New keys go after the section's last key, ahead of any blank lines that separate sections.
     auto insertAt = s->lines.end();
     while (insertAt != s->lines.begin() && std::prev(insertAt)->raw.trimmed().isEmpty())
         --insertAt;
-    s->lines.insert(insertAt, Line{raw, key, value});
+    s->lines.insert(insertAt, Line{raw, key, value, {}});
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -173,6 +206,6 @@ void IniFile::DeleteKey(const QString& section, const QString& key)
         std::erase_if(s->lines, [&](const Line& line) { return !line.key.isEmpty() && sameName(line.key, key); });
 }
 
-void IniFile::UpdateFile(textfile::Access access) const { textfile::writeBytes(fileName_, toText().toUtf8(), access); }
+void IniFile::UpdateFile(textfile::Access access) const { textfile::writeBytes(fileName_, toBytes(), access); }
 
 } // namespace kestrum

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace kestrum {
@@ -17,8 +18,13 @@ public:
     // A missing file reads as one without sections. One that is there but cannot be read throws
     // textfile::ReadError: no object of it exists, so nothing can write over it.
     explicit IniFile(const QString& fileName);
+    // The file's bytes as read: each line is decoded on its own, and a line no change touches is written back
+    // with the very bytes and line end it had.
+    static IniFile fromBytes(const QString& fileName, const QByteArray& bytes);
 
     static IniFile fromText(const QString& text);
+    // What UpdateFile writes.
+    QByteArray toBytes() const;
     QString toText() const;
 
     const QString& FileName() const { return fileName_; }
@@ -48,13 +54,15 @@ private:
         QString raw;
         QString key; // empty when the line holds no key
         QString value;
+        std::optional<textfile::ByteLine> read; // as it stood in the file, until changed
     };
     struct Section {
         QString name;
+        Line header;
         std::vector<Line> lines;
     };
 
-    void parse(const QString& text);
+    void parse(const std::vector<textfile::ByteLine>& lines);
     const Section* findSection(const QString& name) const;
     Section* findSection(const QString& name);
     static const Line* findKey(const Section& section, const QString& key);

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/filekind.h"
+#include "platform/format.h"
 #include "platform/installer.h"
 #include "platform/table.h"
 #include "platform/textfile.h"
@@ -43,6 +44,18 @@ std::optional<QString> heldElsewhere(const QString& path)
 }
 
 } // namespace
+
+QString WriteFault(const QString& path)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    // The start-up makes the user's own file writable before it opens it; another user's stays as it is.
+    if (st.st_uid == ::geteuid() || ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+        return {};
+    return QStringLiteral("it cannot be written (%1)").arg(errnoText());
+}
 
 QString FolderFault(const QString& path)
 {
@@ -91,7 +104,30 @@ QString TableFault(const QString& path, const QStringList& requiredFields)
     return {};
 }
 
-std::vector<Fault> Check(const QString& dir)
+QString Opt32ValuesFault(const QByteArray& bytes)
+{
+    if (!textfile::holdsOnlyText(bytes))
+        return QStringLiteral("it holds bytes that are not text");
+    const QStringList lines = textfile::decodeLines(bytes);
+    const auto wholeNumber = [](const QString& text) -> std::optional<int> {
+        try {
+            return format::StrToInt(text);
+        } catch (const ConvertError&) {
+            return std::nullopt;
+        }
+    };
+    // Lines not there yet are "0" to the clock.
+    const QString port = lines.value(11, QStringLiteral("0"));
+    if (const auto number = wholeNumber(port); !number || *number < 0 || *number > 65535)
+        return QStringLiteral("line 12, the clock server's port, is \"%1\", not a port number from 0 to 65535")
+            .arg(port);
+    const QString gettingStarted = lines.value(13, QStringLiteral("0"));
+    if (!wholeNumber(gettingStarted))
+        return QStringLiteral("line 14, the getting-started setting, is \"%1\", not a whole number").arg(gettingStarted);
+    return {};
+}
+
+std::vector<Fault> Check(const QString& dir, Depth depth)
 {
     std::vector<Fault> faults;
     const auto note = [&](const QString& part, const QString& why) {
@@ -108,7 +144,9 @@ std::vector<Fault> Check(const QString& dir)
 
     const QString opt32 = QStringLiteral("opt32.dll");
     try {
-        if (!textfile::readOwnLines(dir + QLatin1Char('/') + opt32))
+        if (const auto bytes = textfile::readOwnBytes(dir + QLatin1Char('/') + opt32))
+            note(opt32, Opt32ValuesFault(*bytes));
+        else
             note(opt32, kMissing);
     } catch (const textfile::ReadError& error) {
         note(opt32, error.reason());
@@ -121,17 +159,23 @@ std::vector<Fault> Check(const QString& dir)
     } else {
         for (const installer::TableLayout& table : installer::Tables()) {
             const QString part = employees + QLatin1Char('/') + table.fileName;
-            note(part, TableFault(dir + QLatin1Char('/') + part, RequiredFields(table.fileName)));
+            const QString path = dir + QLatin1Char('/') + part;
+            const QString why = depth == Depth::Whole ? TableFault(path, RequiredFields(table.fileName)) : QString();
+            note(part, why.isEmpty() ? WriteFault(path) : why);
         }
         // The reports start the export tool through it; a link that leads nowhere is pointed at the programs
         // again with --link-programs.
         const QString link = employees + QStringLiteral("/KestrumExport");
         struct stat st {};
-        if (::lstat(QFile::encodeName(dir + QLatin1Char('/') + link).constData(), &st) != 0)
-            note(link, errno == ENOENT ? kMissing : errnoText());
-        else if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
-            note(link, NotAFileReason(st.st_mode));
+        if (depth == Depth::Whole) {
+            if (::lstat(QFile::encodeName(dir + QLatin1Char('/') + link).constData(), &st) != 0)
+                note(link, errno == ENOENT ? kMissing : errnoText());
+            else if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
+                note(link, NotAFileReason(st.st_mode));
+        }
     }
+    if (depth == Depth::Start)
+        return faults;
 
     const QString archive = QStringLiteral("Archive");
     note(archive, folderFault(dir + QLatin1Char('/') + archive));

@@ -20,15 +20,34 @@ QStringList RequiredFields(const QString& tableFileName);
 // drop the locks the process holds on it.
 QString TableFault(const QString& path, const QStringList& requiredFields);
 
+// A file that is there but cannot be written by this user, who does not own it either; empty otherwise.
+QString WriteFault(const QString& path);
+
 struct Fault {
     QString part; // relative to the installation directory ("Employees/trkddx.db")
     QString why;
 };
 
+// The option file's faults the clock cannot start with: bytes that are not text, a clock server port that is not
+// a whole number from 0 to 65535 (0 is the default port), a getting-started line that is not a whole number.
+// Empty when it can serve.
+QString Opt32ValuesFault(const QByteArray& bytes);
+
+enum class Depth {
+    // What the clock's start-up asks of an installation before it reads its option files: opt32.dll readable
+    // and with sound values, the Employees folder writable, each table that is there writable. The table files
+    // themselves the start-up judges when it opens them.
+    Start,
+    // All of the above and every table sound, the export tool's link and the Archive folder: what KestrumSetup
+    // asks before it registers an installation.
+    Whole,
+};
+
 // Every part of the installation in dir that keeps the clock from starting or working, in the order of the
 // layout: opt32.dll, the Employees folder, the tables, the export tool's link and the Archive folder. The folders
-// must also be writable, as the clock writes into each. None when it is whole and sound. Not for KestrumDesk
-// itself, which holds its employee table open.
-std::vector<Fault> Check(const QString& dir);
+// must also be writable, as the clock writes into each, and so must the tables (or be the user's own, whose mode
+// the start-up makes writable). None when it is whole and sound. With Depth::Whole, not for KestrumDesk once it
+// holds its employee table open.
+std::vector<Fault> Check(const QString& dir, Depth depth = Depth::Whole);
 
 } // namespace kestrum::installcheck

@@ -1,6 +1,7 @@
 #include "platform/installer.h"
 
 #include "platform/error.h"
+#include "platform/faultpoint.h"
 #include "platform/installcheck.h"
 #include "platform/registry.h"
 #include "platform/table.h"
@@ -10,10 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -42,11 +46,7 @@ QString dataHome()
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-void makeDir(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        throw KestrumError(QStringLiteral("Cannot create the directory %1.").arg(path));
-}
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
 QString LauncherText(const QString& programDir, const QString& installDir)
 {
@@ -68,16 +68,24 @@ void linkExportTool(const QString& programDir, const QString& installDir)
     const QString exportLink = installDir + QStringLiteral("/Employees/KestrumExport");
     const QString newLink = exportLink + QStringLiteral(".new");
     QFile::remove(newLink);
-    if (!QFile::link(exportTool, newLink) || ::rename(QFile::encodeName(newLink), QFile::encodeName(exportLink)) != 0) {
+    if (!QFile::link(exportTool, newLink) || ::rename(encoded(newLink), encoded(exportLink)) != 0) {
         QFile::remove(newLink);
         throw KestrumError(QStringLiteral("Cannot create %1.").arg(exportLink));
     }
+    faultpoint::Step();
 }
 
 void writeLauncher(const QString& programDir, const QString& installDir)
 {
     const QString launcher = LauncherPath();
-    makeDir(QFileInfo(launcher).absolutePath());
+    const QString folder = QFileInfo(launcher).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        const QString why = ::access(encoded(QFileInfo(folder).absolutePath()), W_OK) != 0 ? errnoText()
+                                                                                            : QString();
+        throw KestrumError(QStringLiteral("Cannot create the directory %1%2.")
+                               .arg(folder, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
+    }
+    textfile::removeStaleStagedFiles(launcher);
     textfile::writeBytes(launcher, LauncherText(programDir, installDir).toUtf8());
 }
 
@@ -105,7 +113,7 @@ bool samePath(const QString& a, const QString& b)
 bool entryExists(const QString& path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(encoded(path).constData(), &st) == 0;
 }
 
 [[noreturn]] void refuseDir(const QString& dir, const QString& why)
@@ -113,57 +121,221 @@ bool entryExists(const QString& path)
     throw KestrumError(QStringLiteral("Cannot install Kestrum in %1: %2; nothing was changed.").arg(dir, why));
 }
 
+// A name as a message can show it: a control character as its escape, so a line break cannot fake a line.
+QString shown(const QString& name)
+{
+    QString text;
+    for (const QChar ch : name) {
+        if (ch == QLatin1Char('\n'))
+            text += QStringLiteral("\\n");
+        else if (ch == QLatin1Char('\t'))
+            text += QStringLiteral("\\t");
+        else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            text += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += ch;
+    }
+    return text;
+}
+
+// The registry holds the path on one line; the launcher and every message too.
+void refuseControlCharacters(const QString& dir)
+{
+    if (shown(dir) != dir)
+        refuseDir(shown(dir), QStringLiteral("its name holds a control character"));
+}
+
 // Refuses a DIR the installation cannot live in, naming the cause. False when there is nothing at DIR yet.
 bool usableDir(const QString& dir)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(dir).constData(), &st) != 0) {
+    if (::stat(encoded(dir).constData(), &st) != 0) {
         if (errno == ENOENT)
             return false;
         refuseDir(dir, errnoText());
     }
     if (const QString why = installcheck::FolderFault(dir); !why.isEmpty())
         refuseDir(dir, why);
-    if (::faccessat(AT_FDCWD, QFile::encodeName(dir).constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, encoded(dir).constData(), W_OK, AT_EACCESS) != 0)
         refuseDir(dir, QStringLiteral("the folder is read-only (%1)").arg(errnoText()));
     return true;
 }
 
-// What a layout made, taken away again in reverse order when the run cannot finish: a refused run leaves
-// nothing behind. Folders that were there before are never touched.
-class MadeEntries {
+// What an installation holds at its top; a folder holding any of them holds an installation, whole or in part.
+const char* const kInstallationEntries[] = {"opt32.dll", "opt64.dll", "dept.dll", "rpMem.dll", "compinf.dll",
+                                            "admin.txt", "adminTemp.txt", "Employees", "Archive"};
+// What a layout puts there, in the order it is moved in: opt32.dll last, so an installation that has it is whole.
+const char* const kLaidOutEntries[] = {"Archive", "Employees", "opt32.dll"};
+
+bool holdsPartOfAnInstallation(const QString& dir)
+{
+    return std::any_of(std::begin(kInstallationEntries), std::end(kInstallationEntries),
+                       [&](const char* entry) { return entryExists(dir + QLatin1Char('/') + QLatin1String(entry)); });
+}
+
+bool isEmptyFolder(const QString& dir)
+{
+    return QFileInfo(dir).isDir() && !QFileInfo(dir).isSymLink() &&
+           QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+}
+
+// A new installation is laid out beside its place, in a hidden folder of the same parent: ".NAME.kestrum-layout.*"
+// while it is made, renamed ".NAME.kestrum-ready.*" once it is whole and checked. It is then moved into place
+// whole, in one rename where DIR is new or empty. A run cut short leaves one of these, which the next run for DIR
+// takes away (a layout) or moves in (a ready one). The folder is locked while a run works in it, so a run never
+// takes one from under another.
+QString stagedName(const QString& dir, const char* stage)
+{
+    return QFileInfo(dir).absolutePath() + QStringLiteral("/.") + QFileInfo(dir).fileName() +
+           QStringLiteral(".kestrum-") + QLatin1String(stage) + QLatin1Char('.');
+}
+
+class StagedFolder {
 public:
-    ~MadeEntries()
+    // Locks the folder for this run; false when another run holds it.
+    bool lock(const QString& path)
     {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-            if (QFileInfo(*it).isDir() && !QFileInfo(*it).isSymLink())
-                QDir(*it).removeRecursively();
-            else
-                QFile::remove(*it);
-        }
+        fd_ = ::open(encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
     }
-    // Makes the folder and any missing folder above it.
-    void makeFolder(const QString& path)
+    ~StagedFolder()
     {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent != path && !entryExists(parent))
-            makeFolder(parent);
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-            if (errno == EEXIST && QFileInfo(path).isDir())
-                return;
-            throw KestrumError(
-                QStringLiteral("Cannot create the folder %1: %2; nothing was changed.").arg(path, errnoText()));
-        }
-        made_.push_back(path);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    // A file in a folder that was there before.
-    void add(const QString& path) { made_.push_back(path); }
-    // The run is done: what it made stays.
-    void keep() { made_.clear(); }
 
 private:
-    std::vector<QString> made_;
+    int fd_ = -1;
 };
+
+void removeFolder(const QString& path)
+{
+    if (!QDir(path).removeRecursively())
+        throw KestrumError(QStringLiteral("Cannot remove %1, left by a run of KestrumSetup that was cut short.")
+                               .arg(path));
+}
+
+// Moves a whole, checked layout into DIR: in one rename when DIR is not there or is empty, else entry by entry
+// (opt32.dll last). Returns what to do to take it out again.
+class MoveIn {
+public:
+    MoveIn(const QString& staged, const QString& dir) : staged_(staged), dir_(dir)
+    {
+        const QByteArray from = encoded(staged), to = encoded(dir);
+        if (!entryExists(dir)) {
+            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0)
+                fail();
+            how_ = How::Renamed;
+        } else if (isEmptyFolder(dir)) {
+            // The empty folder keeps its mode; it comes out where the layout was, and goes.
+            struct stat st {};
+            if (::stat(to.constData(), &st) == 0)
+                ::chmod(from.constData(), st.st_mode & 07777);
+            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0)
+                fail();
+            how_ = How::Exchanged;
+            faultpoint::Step();
+            ::rmdir(from.constData());
+        } else {
+            how_ = How::Entries;
+            moveEntries(staged, dir, &moved_);
+            ::rmdir(from.constData());
+        }
+        textfile::syncDirectory(QFileInfo(dir).absolutePath());
+        faultpoint::Step();
+    }
+    // The registration failed: DIR is as it was before.
+    void undo()
+    {
+        const QByteArray from = encoded(staged_), to = encoded(dir_);
+        switch (how_) {
+        case How::Renamed:
+            if (::rename(to.constData(), from.constData()) == 0)
+                QDir(staged_).removeRecursively();
+            break;
+        case How::Exchanged:
+            if (::mkdir(from.constData(), 0700) == 0 &&
+                ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+                struct stat st {};
+                if (::stat(from.constData(), &st) == 0)
+                    ::chmod(to.constData(), st.st_mode & 07777);
+                QDir(staged_).removeRecursively();
+            }
+            break;
+        case How::Entries:
+            for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) {
+                if (QFileInfo(*it).isDir() && !QFileInfo(*it).isSymLink())
+                    QDir(*it).removeRecursively();
+                else
+                    QFile::remove(*it);
+            }
+            break;
+        }
+    }
+
+    // Each entry the layout holds that DIR does not; an entry DIR already has is left where it is.
+    static void moveEntries(const QString& staged, const QString& dir, std::vector<QString>* moved)
+    {
+        for (const char* entry : kLaidOutEntries) {
+            const QString from = staged + QLatin1Char('/') + QLatin1String(entry);
+            const QString to = dir + QLatin1Char('/') + QLatin1String(entry);
+            if (!entryExists(from) || entryExists(to))
+                continue;
+            if (::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(),
+                            RENAME_NOREPLACE) != 0)
+                throw KestrumError(QStringLiteral("Cannot move %1 to %2: %3.").arg(from, to, errnoText()));
+            if (moved)
+                moved->push_back(to);
+            faultpoint::Step();
+        }
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw KestrumError(QStringLiteral("Cannot move the new installation from %1 to %2: %3; nothing was changed.")
+                               .arg(staged_, dir_, errnoText()));
+    }
+
+    enum class How { Renamed, Exchanged, Entries };
+    QString staged_;
+    QString dir_;
+    How how_ = How::Renamed;
+    std::vector<QString> moved_;
+};
+
+// What a run for DIR that was cut short left beside it: a layout not yet whole is taken away, a whole one is
+// moved in (or the rest of it, where it was being moved in entry by entry). True when an installation was moved
+// in.
+bool finishInterruptedRuns(const QString& dir)
+{
+    const QFileInfo info(dir);
+    const QDir parent(info.absolutePath());
+    if (!parent.exists())
+        return false;
+    bool movedIn = false;
+    for (const char* stage : {"layout", "ready"}) {
+        const QString prefix = QFileInfo(stagedName(dir, stage)).fileName();
+        for (const QString& name : parent.entryList({prefix + QStringLiteral("??????")},
+                                                    QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+            const QString path = parent.absoluteFilePath(name);
+            StagedFolder folder;
+            if (!folder.lock(path))
+                continue; // another run's, still at work
+            if (QLatin1String(stage) == QLatin1String("ready") && !isEmptyFolder(path)) {
+                if (!entryExists(dir) || isEmptyFolder(dir)) {
+                    MoveIn{path, dir};
+                    movedIn = true;
+                    continue;
+                }
+                MoveIn::moveEntries(path, dir, nullptr);
+                movedIn = true;
+            }
+            removeFolder(path);
+        }
+    }
+    return movedIn;
+}
 
 QString faultList(const std::vector<installcheck::Fault>& faults)
 {
@@ -180,6 +352,96 @@ void confirmRegistered(const QString& dir)
     if (!samePath(now, dir))
         throw KestrumError(QStringLiteral("The registration of %1 did not hold: the registry %2 now names \"%3\".")
                                .arg(dir, Registry::filePath(), now));
+}
+
+// Lays out a new installation in a folder beside DIR, checks it and marks it ready. Returns the ready folder.
+QString layOut(const QString& dir, const QString& programDir, StagedFolder& lock)
+{
+    QByteArray name = encoded(stagedName(dir, "layout") + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(name.data()))
+        throw KestrumError(QStringLiteral("Cannot create the folder %1: %2; nothing was changed.")
+                               .arg(QFileInfo(dir).absolutePath(), errnoText()));
+    const QString staged = QFile::decodeName(name);
+    lock.lock(staged);
+    faultpoint::Step();
+    // What mkdir would have made.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(name.constData(), 0777 & ~mask);
+    try {
+        for (const char* folder : {"/Employees", "/Archive"}) {
+            if (::mkdir(encoded(staged + QLatin1String(folder)).constData(), 0777) != 0)
+                throw KestrumError(QStringLiteral("Cannot create the folder %1: %2; nothing was changed.")
+                                       .arg(dir + QLatin1String(folder), errnoText()));
+            faultpoint::Step();
+        }
+        for (const TableLayout& table : Tables()) {
+            Table::Create(staged + QStringLiteral("/Employees/") + table.fileName, table.fields, table.indexed);
+            faultpoint::Step();
+        }
+        linkExportTool(programDir, staged);
+        textfile::writeLines(staged + QStringLiteral("/opt32.dll"), NewOpt32Lines(), textfile::Access::OwnerOnly);
+        if (const auto faults = installcheck::Check(staged); !faults.empty())
+            throw KestrumError(
+                QStringLiteral("The installation laid out for %1 failed its check and was taken away again:%2")
+                    .arg(dir, faultList(faults)));
+        textfile::syncDirectory(staged + QStringLiteral("/Employees"));
+        textfile::syncDirectory(staged);
+        const QString ready = stagedName(dir, "ready") + staged.right(6);
+        if (::rename(name.constData(), encoded(ready).constData()) != 0)
+            throw KestrumError(QStringLiteral("Cannot rename %1 to %2: %3; nothing was changed.")
+                                   .arg(staged, ready, errnoText()));
+        textfile::syncDirectory(QFileInfo(dir).absolutePath());
+        faultpoint::Step();
+        return ready;
+    } catch (...) {
+        QDir(staged).removeRecursively();
+        throw;
+    }
+}
+
+// Makes the folders above DIR that are missing; taken away again when the run cannot finish.
+class MadeParents {
+public:
+    explicit MadeParents(const QString& dir)
+    {
+        QString path = QFileInfo(dir).absolutePath();
+        std::vector<QString> missing;
+        while (!entryExists(path) && path != QFileInfo(path).absolutePath()) {
+            missing.push_back(path);
+            path = QFileInfo(path).absolutePath();
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (::mkdir(encoded(*it).constData(), 0777) != 0)
+                throw KestrumError(
+                    QStringLiteral("Cannot create the folder %1: %2; nothing was changed.").arg(*it, errnoText()));
+            made_.push_back(*it);
+            faultpoint::Step();
+        }
+    }
+    ~MadeParents()
+    {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            ::rmdir(encoded(*it).constData());
+    }
+    void keep() { made_.clear(); }
+
+private:
+    std::vector<QString> made_;
+};
+
+// The launcher is written when the run made the registration, or when it is missing. Its failure is told, not
+// thrown: what was registered stays registered.
+QString launcherFault(const QString& programDir, const QString& dir, bool always)
+{
+    if (!always && entryExists(LauncherPath()))
+        return {};
+    try {
+        writeLauncher(programDir, dir);
+    } catch (const KestrumError& error) {
+        return error.message();
+    }
+    return {};
 }
 
 } // namespace
@@ -233,6 +495,8 @@ QString RegisteredInstallation()
 
 void LinkPrograms(const QString& programDir)
 {
+    // Another run writes the launcher only while it holds this too.
+    const RegistryLock lock;
     const QString dir = RegisteredInstallation();
     if (dir.isEmpty())
         throw KestrumError(QStringLiteral("No Kestrum installation is registered."));
@@ -245,26 +509,32 @@ Result Install(const Options& options)
     if (options.installDir.isEmpty())
         throw KestrumError(QStringLiteral("Give the directory to install Kestrum in."));
     const QString dir = QDir(options.installDir).absolutePath();
-    const QString employees = dir + QStringLiteral("/Employees");
+    refuseControlCharacters(dir);
 
     // Held until the run has registered or refused: a second run sees what this one registered.
     const RegistryLock lock;
+    textfile::removeStaleStagedFiles(Registry::writtenFilePath());
+    textfile::removeStaleStagedFiles(LauncherPath());
     QString registered;
     try {
         registered = registeredPath();
     } catch (const textfile::ReadError& error) {
         throw KestrumError(error.message() + QStringLiteral("; nothing was changed."));
     }
+    const bool finished = finishInterruptedRuns(dir);
 
-    const bool existing = usableDir(dir) && (entryExists(dir + QStringLiteral("/opt32.dll")) || entryExists(employees));
+    const bool existing = usableDir(dir) && holdsPartOfAnInstallation(dir);
     if (existing) {
         // Registering what the clock cannot start from would only move the failure to the next start.
         if (const auto faults = installcheck::Check(dir); !faults.empty())
             throw KestrumError(QStringLiteral("%1 does not hold a whole, sound Kestrum installation; it was neither "
                                               "registered nor changed:%2")
                                    .arg(dir, faultList(faults)));
-        if (samePath(registered, dir))
-            return {Outcome::AlreadyRegistered, dir};
+        if (samePath(registered, dir)) {
+            const bool hadLauncher = entryExists(LauncherPath());
+            return {finished ? Outcome::LaidOut : Outcome::AlreadyRegistered, dir,
+                    launcherFault(options.programDir, dir, false), !hadLauncher};
+        }
     }
     if (!registered.isEmpty() && QFileInfo::exists(registered + QStringLiteral("/opt32.dll")) &&
         !options.replaceRegistration)
@@ -274,32 +544,32 @@ Result Install(const Options& options)
                            "KestrumSetup --replace-registration \"%3\"")
                 .arg(registered, existing ? QStringLiteral("the installation") : QStringLiteral("a new installation"),
                      dir));
+    Registry().CheckWritable();
 
     if (existing) {
+        const bool hadLauncher = entryExists(LauncherPath());
         registerPath(dir);
         confirmRegistered(dir);
-        return {Outcome::Registered, dir};
+        return {finished ? Outcome::LaidOut : Outcome::Registered, dir, launcherFault(options.programDir, dir, false),
+                !hadLauncher};
     }
 
-    MadeEntries made;
-    made.makeFolder(dir);
-    made.makeFolder(employees);
-    made.makeFolder(dir + QStringLiteral("/Archive"));
-    for (const TableLayout& table : Tables())
-        Table::Create(employees + QLatin1Char('/') + table.fileName, table.fields, table.indexed);
-    linkExportTool(options.programDir, dir);
-    // Written last: a start-up finds a complete installation or none.
-    made.add(dir + QStringLiteral("/opt32.dll"));
-    textfile::writeLines(dir + QStringLiteral("/opt32.dll"), NewOpt32Lines(), textfile::Access::OwnerOnly);
-    if (const auto faults = installcheck::Check(dir); !faults.empty())
-        throw KestrumError(
-            QStringLiteral("The installation laid out in %1 failed its check and was taken away again:%2")
-                .arg(dir, faultList(faults)));
-    registerPath(dir);
-    confirmRegistered(dir);
-    made.keep();
-    writeLauncher(options.programDir, dir);
-    return {Outcome::LaidOut, dir};
+    MadeParents parents(dir);
+    StagedFolder layoutLock;
+    const QString ready = layOut(dir, options.programDir, layoutLock);
+    std::optional<MoveIn> moved;
+    try {
+        moved.emplace(ready, dir);
+        registerPath(dir);
+        confirmRegistered(dir);
+    } catch (...) {
+        if (moved)
+            moved->undo();
+        QDir(ready).removeRecursively();
+        throw;
+    }
+    parents.keep();
+    return {Outcome::LaidOut, dir, launcherFault(options.programDir, dir, true), true};
 }
 
 } // namespace kestrum::installer

@@ -38,15 +38,21 @@ enum class Outcome {
 struct Result {
     Outcome outcome;
     QString dir; // absolute
+    // Why the launcher could not be written, where the run meant to write it; empty when it was or was not due.
+    QString launcherFault;
+    bool launcherDue = false; // the run wrote, or meant to write, the launcher
 };
 
-// Lays out a new installation and registers it as InstallPath. A directory that already holds a whole, sound
-// installation (installcheck::Check) is only registered, none of its files touched. Refuses, with a message that
-// names each fault and nothing changed: a directory that holds only part of an installation or a damaged one, a
-// directory that is a file, cannot be read or is read-only, a registry that cannot be read, and taking the
-// registration from another installation that still exists unless replaceRegistration is set. The whole run
-// holds the RegistryLock, so of two runs the second sees what the first registered. Returns only when dir is
-// the installation registered. Throws KestrumError.
+// Lays out a new installation beside DIR and moves it in whole, then registers it as InstallPath and writes the
+// launcher. What a run for DIR that was cut short left beside it is finished first: a layout not yet whole is
+// taken away, a whole one moved in. A directory that already holds a whole, sound installation
+// (installcheck::Check) is only registered, none of its files touched, and gets the launcher if it has none.
+// Refuses, with a message that names each fault and nothing changed: a name holding a control character, a
+// directory that holds any part of an installation but not a whole, sound one, a directory that is a file,
+// cannot be read or is read-only, a registry that cannot be read or is read-only, and taking the registration
+// from another installation that still exists unless replaceRegistration is set. The whole run holds the
+// RegistryLock, so of two runs the second sees what the first registered. Returns only when dir is the
+// installation registered; a launcher that cannot be written is told in the result. Throws KestrumError.
 Result Install(const Options& options);
 
 // Points the registered installation's Employees/KestrumExport and the launcher at the programs in programDir

@@ -9,12 +9,27 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrum {
 
 namespace {
+
+// The file a write replaces: through a symbolic link, its target, so the link stays a link.
+QString writtenPath(const QString& path)
+{
+    QString target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            return target;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
 
 QString configHome()
 {
@@ -24,11 +39,28 @@ QString configHome()
 
 IniFile readRegistry(const QString& path)
 {
+    std::optional<QByteArray> bytes;
     try {
-        return IniFile(path);
+        bytes = textfile::readBytes(path);
     } catch (const textfile::ReadError& error) {
         throw textfile::ReadError(QStringLiteral("Cannot read the registry %1: %2"), path, error.reason());
     }
+    // Read as text, a binary file would be written back as something else again.
+    if (bytes && !textfile::holdsOnlyText(*bytes))
+        throw textfile::ReadError(QStringLiteral("Cannot read the registry %1: %2"), path,
+                                  QStringLiteral("it is not a text file"));
+    return IniFile::fromBytes(writtenPath(path), bytes.value_or(QByteArray()));
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A value is one line of the file: a line break in it would end the line early and make the rest a line of its own.
+void refuseLineBreaks(const QString& name, const QString& value)
+{
+    for (const QChar ch : value)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            throw FileError(QStringLiteral("Cannot write the registry value %1: it holds a control character.")
+                                .arg(name));
 }
 
 } // namespace
@@ -49,6 +81,8 @@ QString Registry::filePath()
     const QString path = qEnvironmentVariable("KESTRUM_REGISTRY");
     return path.isEmpty() ? configHome() + QStringLiteral("/kestrum/registry.ini") : path;
 }
+
+QString Registry::writtenFilePath() { return writtenPath(filePath()); }
 
 QString Registry::autostartEntryPath() { return configHome() + QStringLiteral("/autostart/kestrum.desktop"); }
 
@@ -76,10 +110,26 @@ QString Registry::ReadString(const QString& key, const QString& name) const
     return file_.ReadString(normalKey(key), name);
 }
 
+void Registry::CheckWritable() const
+{
+    const QByteArray path = QFile::encodeName(file_.FileName());
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return; // made anew by the write, which says what keeps it from being made
+    // Read-only is read-only for root too.
+    if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        throw FileError(QStringLiteral("Cannot write the registry %1: it is read-only%2")
+                            .arg(filePath(), (st.st_mode & 0222) == 0 ? QString()
+                                                                        : QStringLiteral(" (%1)").arg(errnoText())));
+}
+
 void Registry::WriteString(const QString& key, const QString& name, const QString& value)
 {
+    refuseLineBreaks(name, value);
+    CheckWritable();
     file_.WriteString(normalKey(key), name, value);
     QDir().mkpath(QFileInfo(file_.FileName()).absolutePath());
+    textfile::removeStaleStagedFiles(file_.FileName());
     file_.UpdateFile();
     if (isAutostartValue(key, name))
         writeAutostartEntry(value);
@@ -88,8 +138,11 @@ void Registry::WriteString(const QString& key, const QString& name, const QStrin
 void Registry::DeleteValue(const QString& key, const QString& name)
 {
     file_.DeleteKey(normalKey(key), name);
-    if (QFileInfo::exists(file_.FileName()))
+    if (QFileInfo::exists(file_.FileName())) {
+        CheckWritable();
+        textfile::removeStaleStagedFiles(file_.FileName());
         file_.UpdateFile();
+    }
     if (isAutostartValue(key, name))
         QFile::remove(autostartEntryPath());
 }

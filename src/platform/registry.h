@@ -18,6 +18,8 @@ public:
     static constexpr const char* RunValue = "Kestrum";
 
     static QString filePath();
+    // The file a write replaces: filePath(), or the target of the symbolic link it is.
+    static QString writtenFilePath();
     // Where the start-with-the-desktop entry for the Run value "Kestrum" lives.
     static QString autostartEntryPath();
 
@@ -29,6 +31,11 @@ public:
     bool ValueExists(const QString& key, const QString& name) const;
     QString ReadString(const QString& key, const QString& name) const;
 
+    // Throws FileError when the registry file is there but read-only: a write would replace it all the same.
+    void CheckWritable() const;
+
+    // A registry that is a symbolic link is written through to its target. A value holding a control character
+    // is refused. Throws FileError.
     // Writing the Run value "Kestrum" also writes the XDG autostart entry; deleting it removes the entry.
     void WriteString(const QString& key, const QString& name, const QString& value);
     void DeleteValue(const QString& key, const QString& name);

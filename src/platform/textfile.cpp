@@ -1,8 +1,10 @@
 #include "platform/textfile.h"
 
 #include "platform/error.h"
+#include "platform/faultpoint.h"
 #include "platform/filekind.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -225,9 +227,37 @@ std::optional<QByteArray> readBytes(const QString& path, Links links)
     return bytes;
 }
 
+} // namespace
+
 std::optional<QByteArray> readOwnBytes(const QString& path) { return readBytes(path, Links::Refuse); }
 
-} // namespace
+std::optional<QByteArray> readBytes(const QString& path) { return readBytes(path, Links::Follow); }
+
+std::vector<ByteLine> byteLines(const QByteArray& bytes)
+{
+    std::vector<ByteLine> lines;
+    for (const RawLine& line : rawLines(bytes))
+        lines.push_back({line.content.toByteArray(), line.end.toByteArray()});
+    return lines;
+}
+
+QString decodeLine(QByteArrayView bytes) { return decodeBytes(withoutBom(bytes)); }
+
+void removeStaleStagedFiles(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    QDir dir(info.absolutePath());
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden |
+                                                                                      QDir::System)) {
+        const QString full = dir.absoluteFilePath(name);
+        struct stat st {};
+        // mkstemp's own names only, and never anything but an ordinary file.
+        if (name.size() == prefix.size() + 6 && ::lstat(QFile::encodeName(full).constData(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            ::unlink(QFile::encodeName(full).constData());
+    }
+}
 
 std::optional<QStringList> readOwnLines(const QString& path)
 {
@@ -271,6 +301,7 @@ StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Access acce
     const int fd = ::mkstemp(tempName.data());
     if (fd < 0)
         fail(path, errnoText());
+    faultpoint::Step();
     auto discard = [&](const QString& why) {
         ::close(fd);
         ::unlink(tempName.constData());
@@ -293,6 +324,7 @@ StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Access acce
         fail(path, errnoText());
     }
     tempName_ = tempName;
+    faultpoint::Step();
 }
 
 StagedFile::StagedFile(StagedFile&& other) noexcept

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace kestrum::textfile {
 
@@ -37,6 +38,17 @@ QStringList splitLines(const QString& text);
 // Every line followed by CR LF; no lines give no bytes.
 QByteArray joinLines(const QStringList& lines);
 
+// A line as it stands in a file: its bytes and its line end (CR LF, LF, or none for a last line without one).
+struct ByteLine {
+    QByteArray content;
+    QByteArray end;
+};
+// Split as splitLines splits text: at LF, with a CR before it part of the line end. A leading BOM stays in the
+// first line.
+std::vector<ByteLine> byteLines(const QByteArray& bytes);
+// One line's bytes as decode decodes them.
+QString decodeLine(QByteArrayView bytes);
+
 // True when the file can be opened for reading. Never waits: a named pipe with no writer counts too.
 bool exists(const QString& path);
 // Makes the creation, renaming or removal of the directory's entries survive a power cut.
@@ -61,10 +73,16 @@ private:
 // an ordinary file is read, through a symbolic link too; anything else throws ReadError with the reason.
 std::optional<QStringList> readLines(const QString& path);
 std::optional<QString> readText(const QString& path);
+std::optional<QByteArray> readBytes(const QString& path);
 // The lines of a file of the installation (see decodeLines), read only from an ordinary file and never through a
 // symbolic link: a link could lead out of the installation, a named pipe would hold the program forever.
 // Nothing when there is no such file; throws ReadError naming the file, and what it is, when it cannot be read.
 std::optional<QStringList> readOwnLines(const QString& path);
+std::optional<QByteArray> readOwnBytes(const QString& path);
+
+// Removes what a writer killed before its rename left beside the file (".name.XXXXXX", see StagedFile): call it
+// only while no other program can be writing the same file.
+void removeStaleStagedFiles(const QString& path);
 
 // Replaces the file whole: a temporary file in the same directory, flushed to disk and renamed over the old
 // one, so a crash or a full disk never leaves half a file. Throws FileError.

@@ -50,6 +50,8 @@ xcb_window_t structureEventWindow(const xcb_generic_event_t* event)
     }
 }
 
+unsigned int lastGrabRequest = 0; // the sequence number of the program's last keyboard grab request
+
 } // namespace
 
 quint32 Atom(xcb_connection_t* c, const QByteArray& name)
@@ -119,6 +121,7 @@ bool GrabKeyboard(Window window)
         return false;
     const auto cookie =
         xcb_grab_keyboard(c, 1, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    lastGrabRequest = cookie.sequence;
     const auto r = reply(xcb_grab_keyboard_reply(c, cookie, nullptr));
     return r && r->status == XCB_GRAB_STATUS_SUCCESS;
 }
@@ -370,24 +373,52 @@ void WatchRootWindow()
     xcb_flush(c);
 }
 
-void SetRootFlag(const char* name, bool on)
+void SetRootWindows(const char* name, const QList<Window>& windows)
+{
+    if (xcb_connection_t* c = connection()) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(c), Atom(c, name), XCB_ATOM_WINDOW, 32,
+                            static_cast<quint32>(windows.size()), windows.constData());
+        xcb_flush(c);
+    }
+}
+
+void RemoveRootWindows(const char* name)
+{
+    if (xcb_connection_t* c = connection()) {
+        xcb_delete_property(c, rootWindow(c), Atom(c, name));
+        xcb_flush(c);
+    }
+}
+
+std::optional<QList<Window>> RootWindows(const char* name)
 {
     xcb_connection_t* c = connection();
     if (!c)
-        return;
-    if (on) {
-        const quint32 one = 1;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, rootWindow(c), Atom(c, name), XCB_ATOM_CARDINAL, 32, 1, &one);
-    } else {
-        xcb_delete_property(c, rootWindow(c), Atom(c, name));
-    }
-    xcb_flush(c);
+        return std::nullopt;
+    const auto cookie = xcb_get_property(c, 0, rootWindow(c), Atom(c, name), XCB_ATOM_WINDOW, 0, 4096);
+    const auto r = reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!r || r->type != XCB_ATOM_WINDOW || r->format != 32)
+        return std::nullopt;
+    const auto* data = static_cast<const Window*>(xcb_get_property_value(r.get()));
+    return QList<Window>(data, data + xcb_get_property_value_length(r.get()) / 4);
 }
 
-bool RootFlag(const char* name)
+bool Viewable(Window window)
 {
     xcb_connection_t* c = connection();
-    return c && !Cardinals(c, rootWindow(c), name, XCB_ATOM_CARDINAL).isEmpty();
+    if (!c || !window)
+        return false;
+    const auto r = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool InUpperLayer(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return false;
+    return Cardinals(c, window, "_NET_WM_STATE", XCB_ATOM_ATOM).contains(Atom(c, "_NET_WM_STATE_ABOVE")) ||
+           Cardinals(c, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM).contains(Atom(c, "_NET_WM_WINDOW_TYPE_DOCK"));
 }
 
 bool IsGrabFocusEvent(const void* xcbEvent)
@@ -398,6 +429,18 @@ bool IsGrabFocusEvent(const void* xcbEvent)
         return false;
     const auto mode = reinterpret_cast<const xcb_focus_in_event_t*>(event)->mode;
     return mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB;
+}
+
+bool IsOwnGrabEndEvent(const void* xcbEvent)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    const int type = event->response_type & 0x7f;
+    if ((type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT) ||
+        reinterpret_cast<const xcb_focus_in_event_t*>(event)->mode != XCB_NOTIFY_MODE_UNGRAB)
+        return false;
+    // An event carries the low 16 bits of the last request the server had done: one from before the grab request
+    // tells of an earlier grab.
+    return static_cast<qint16>(static_cast<quint16>(event->sequence - static_cast<quint16>(lastGrabRequest))) >= 0;
 }
 
 bool IsRootPropertyChange(const void* xcbEvent, const char* property)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QtGlobal>
 #include <initializer_list>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -81,12 +82,22 @@ QByteArray WindowClass(Window window);
 // The program also hears of the root window's property changes (the active window) and, with no window manager,
 // of every window shown or restacked.
 void WatchRootWindow();
-// A flag on the root window that every program on the display can see and hear change.
-void SetRootFlag(const char* name, bool on);
-bool RootFlag(const char* name);
+// A list of windows on the root window that every program on the display can see and hear change; none once
+// removed.
+void SetRootWindows(const char* name, const QList<Window>& windows);
+void RemoveRootWindows(const char* name);
+std::optional<QList<Window>> RootWindows(const char* name);
+// True while the window is mapped and all its ancestors too.
+bool Viewable(Window window);
+// True for a window the window manager keeps in a layer above ordinary windows: one in the ABOVE state, or a dock
+// or panel.
+bool InUpperLayer(Window window);
 
 // A focus event caused by a grab starting or ending, not by the focus moving.
 bool IsGrabFocusEvent(const void* xcbEvent);
+// A focus event that tells that the keyboard grab the program took last has ended: the grab window is no longer
+// on screen, or something of the program's own let it go.
+bool IsOwnGrabEndEvent(const void* xcbEvent);
 // True when the event tells that the root window's property changed.
 bool IsRootPropertyChange(const void* xcbEvent, const char* property);
 // True when the event tells that the window manager's active window changed.

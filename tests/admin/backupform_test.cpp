@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <sqlite3.h>
 
 using namespace kestrum;
 using namespace kestrum::testing;
@@ -95,6 +97,35 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
                            backupmessages::Restored}));
     EXPECT_EQ(fileBytes(opt32Path()), opt32);
     EXPECT_EQ(card(), QStringLiteral("i080003072005\r\n"));
+}
+
+// A name longer than its field, as another program may leave in the table: the restore would refuse the file.
+TEST_F(BackupWindow, ABackupThatWouldNotRestoreIsNotCalledCompleted)
+{
+    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(tablePath()).constData(), &db), SQLITE_OK);
+        const QByteArray update = "UPDATE data SET Name = '" + QByteArray(70, 'N') + "'";
+        EXPECT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    start();
+    const QString file = install.root() + QStringLiteral("/monday.bck");
+    answerPrompt(password);
+    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](BackupForm& window) {
+        prompter.textNext(file);
+        window.startButton->click();
+        EXPECT_TRUE(window.isVisible()) << "a failed backup leaves the window open";
+        EXPECT_EQ(window.progressBar->value(), 0);
+    });
+    trigger("backupAction");
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{backupmessages::BackupFailed(
+                  QStringLiteral("The backup file did not read back as written: the restore refuses it because line "
+                                 "46 is too long for the Name field (60 characters)"))});
+    EXPECT_EQ(QDir(install.root()).entryList({QStringLiteral("*monday*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A restore killed between its commit and its option files is finished before the start-up reads them.

@@ -2,6 +2,8 @@
 #include "deskfixture.h"
 #include "faultvfs.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 
 using namespace kestrum;
@@ -12,6 +14,11 @@ namespace {
 class BackupJobs : public ::testing::Test, protected BackupInstallation {
 protected:
     QString backupPath() const { return install.root() + QStringLiteral("/Kestrum_03072005.bck"); }
+    // The backup and any file staged for it.
+    QStringList backupsLeft() const
+    {
+        return QDir(install.root()).entryList({QStringLiteral("*Kestrum_*")}, QDir::Files | QDir::Hidden);
+    }
     backupfile::Contents parse(const QByteArray& bytes) const
     {
         const auto parsed = backupfile::Parse(bytes, main.employees.Fields());
@@ -67,6 +74,85 @@ TEST_F(BackupJobs, RestoringABackupGivesBackTheFilesAndRecords)
     EXPECT_EQ(QDir(install.dir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".dll.")), QStringList())
         << "no staged file left";
     EXPECT_FALSE(QFile::exists(install.path(QStringLiteral("restore.journal"))));
+}
+
+// What is in place at the path after a backup reads back, and restores into another installation unchanged.
+TEST_F(BackupJobs, ABackupRestoresIntoAFreshInstallation)
+{
+    addStaff();
+    backup::WriteBackup(main, backupPath());
+    EXPECT_TRUE(ownerOnly(backupPath()));
+
+    BackupInstallation fresh;
+    fresh.add(QStringLiteral("Di  Ross"), QStringLiteral("3456"), QStringLiteral("i090003072005\r\n"));
+    backup::Restore(fresh.main, parse(fileBytes(backupPath())));
+    EXPECT_EQ(fresh.rows(), rows());
+    EXPECT_EQ(fresh.optionBytes(), optionBytes());
+}
+
+// Read back, such a line would end its section early or break the next; the backup names it and writes nothing.
+TEST_F(BackupJobs, AnOptionLineReadingAsAMarkerIsRefusedByFileAndLine)
+{
+    addStaff();
+    const struct {
+        int file;
+        QByteArray bytes;
+        const char* where;
+        const char* why;
+    } cases[] = {
+        {3, "Kitchen\r\n*OPT64*>\r\nFront\r\n", "Line 2 of dept.dll", "reads as the section marker \"*OPT64*>\""},
+        {3, "<*departments*\r\n", "Line 1 of dept.dll", "reads as the section marker \"<*DEPARTMENTS*\""},
+        {3, "Front\r\n*Departments*>\r\n", "Line 2 of dept.dll", "reads as the section marker \"*DEPARTMENTS*>\""},
+        {1, "alcked=0\r\n\r\n*CompanyInfo*>\r\n", "Line 3 of opt64.dll",
+         "reads as the section marker \"*COMPANYINFO*>\""},
+        {2, "name=Acme\r\n<*opt32*\r\n", "Line 2 of compinf.dll", "reads as the section marker \"<*OPT32*\""},
+        {0, opt32 + "*oPt32*>\r\n", "Line 15 of opt32.dll", "reads as the section marker \"*OPT32*>\""},
+        {3,
+         "Front\r\nBack\x1B"
+         "office\r\n",
+         "Line 2 of dept.dll", "holds a control character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::array<QByteArray, 4> files{opt32, opt64, compinf, dept};
+        files[static_cast<std::size_t>(c.file)] = c.bytes;
+        writeOptionFiles(files);
+        try {
+            backup::WriteBackup(main, backupPath());
+            ADD_FAILURE() << "backed up";
+        } catch (const FileError& error) {
+            EXPECT_EQ(
+                error.message(),
+                QStringLiteral("%1 cannot go into a backup: it %2").arg(QLatin1String(c.where), QLatin1String(c.why)));
+        }
+        EXPECT_EQ(backupsLeft(), QStringList()) << "nothing written";
+    }
+}
+
+// A record that the table's file holds but the restore refuses (a name longer than its field, written by another
+// program): the file is not kept.
+TEST_F(BackupJobs, ABackupThatDoesNotReadBackIsNotKept)
+{
+    addStaff();
+    const QString longName = QString(70, QLatin1Char('N'));
+    main.employees.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(main.employees.FileName()).constData(), &db), SQLITE_OK);
+    const QByteArray update = "UPDATE data SET Name = '" + longName.toLatin1() + "' WHERE Passcode = '5678'";
+    EXPECT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    main.employees.Open(Table::OpenMode::Exclusive);
+    putBytes(backupPath(), "an older backup\r\n");
+
+    try {
+        backup::WriteBackup(main, backupPath());
+        ADD_FAILURE() << "backed up";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The backup file did not read back as written: the restore refuses "
+                                                  "it because line 79 is too long for the Name field (60 characters)"));
+    }
+    EXPECT_EQ(fileBytes(backupPath()), QByteArray("an older backup\r\n"));
+    EXPECT_EQ(backupsLeft(), QStringList{"Kestrum_03072005.bck"});
 }
 
 TEST_F(BackupJobs, RestoreDropsEmptyLinesExceptInTheNumberedOptionFile)

@@ -114,6 +114,51 @@ TEST_F(General, DepartmentsAreAddedAndDeletedInListOrder)
                                             "che\nOffice\r\nOffice\r\n"));
 }
 
+// A department the backup could not hold is neither added nor stored.
+TEST_F(General, ADepartmentABackupCannotHoldIsRefused)
+{
+    putBytes(path("dept.dll"), "Sales\r\n");
+    form->onShow();
+    GeneralPage& page = general();
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"*OPT64*>", "it reads as the section marker \"*OPT64*>\""},
+        {"<*opt32*", "it reads as the section marker \"<*OPT32*\""},
+        {"*Departments*>", "it reads as the section marker \"*DEPARTMENTS*>\""},
+        {"<*companyINFO*", "it reads as the section marker \"<*COMPANYINFO*\""},
+        {"Back\x07office", "it holds a control character"},
+    };
+    for (const auto& c : cases) {
+        prompter.clear();
+        page.newDepartmentEdit->setText(QLatin1String(c.name));
+        page.addDepartmentButton->click();
+        EXPECT_EQ(prompter.messages(),
+                  QStringList{generalmessages::DepartmentNotHeld(QLatin1String(c.name), QLatin1String(c.why))});
+        EXPECT_EQ(page.departmentList->count(), 1) << c.name;
+        EXPECT_FALSE(page.applyButton->isEnabled()) << c.name;
+    }
+
+    // One the file held already stops Apply: nothing is stored until it is deleted.
+    putBytes(path("dept.dll"), "Sales\r\n*opt64*>\r\n");
+    const QByteArray company = bytes("compinf.dll");
+    form->onShow();
+    prompter.clear();
+    page.companyNameEdit->setText(QStringLiteral("Other Co"));
+    page.applyButton->click();
+    EXPECT_EQ(prompter.messages(), QStringList{generalmessages::DepartmentNotHeld(
+                                       "*opt64*>", "it reads as the section marker \"*OPT64*>\"")});
+    EXPECT_EQ(bytes("dept.dll"), QByteArray("Sales\r\n*opt64*>\r\n"));
+    EXPECT_EQ(bytes("compinf.dll"), company);
+    EXPECT_TRUE(page.applyButton->isEnabled());
+    page.departmentList->item(1)->setSelected(true);
+    page.deleteDepartmentButton->click();
+    page.applyButton->click();
+    EXPECT_EQ(bytes("dept.dll"), QByteArray("Sales\r\n"));
+    EXPECT_EQ(state.CompanyName, QStringLiteral("Other Co"));
+}
+
 TEST_F(General, StartingWithTheDesktopWritesAndRemovesTheAutostartEntry)
 {
     const QString entry = Registry::autostartEntryPath();

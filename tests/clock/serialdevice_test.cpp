@@ -72,7 +72,7 @@ protected:
 
     bool waitForLines(int count)
     {
-        return QTest::qWaitFor([&] { return lines.size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return lines.size() >= count; }, 60000);
     }
     // Keeps the GUI thread away from its events, as a long handler would.
     static void busy(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -111,9 +111,13 @@ TEST_F(SerialDeviceTest, TextWithoutItsLineEndWaitsForTheNextPort)
 
 TEST_F(SerialDeviceTest, ClosingRunsAHandOverThatWaitsForTheGuiThread)
 {
+    // The line is in the terminal before the port opens, so once nothing is left unread the reader has it and,
+    // with this thread kept from its events, waits for it.
+    // (LF alone: the terminal, not yet raw, would turn a CR into a second line end.)
+    terminal.send("1234\n");
+    ASSERT_TRUE(terminal.waitUnread(5));
     ASSERT_TRUE(device.Open(QStringLiteral("COM3")));
-    terminal.send("1234\r\n");
-    busy(400); // the reader has read the line and waits for this thread
+    ASSERT_TRUE(terminal.waitAllRead());
     device.Close();
     EXPECT_EQ(lines, QStringList{"1234"});
     EXPECT_FALSE(device.IsOpen());

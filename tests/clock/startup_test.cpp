@@ -164,29 +164,65 @@ TEST_F(Startup, AServerPortOfZeroListensOn3243AndTheFileKeepsIt)
 
 TEST_F(Startup, APortThatCannotBeOpenedIsReportedAndTheStartGoesOn)
 {
+    givePassword();
+    setOpt32Line(11, QStringLiteral("4000"));
+    host.serverListens = false;
+    EXPECT_EQ(start(), StartupSequence::Result::Running);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Kestrum has experienced a conflict on port 4000.\n"
+                                                              "Please try changing ports under EDIT.")});
+    EXPECT_EQ(host.calls.mid(host.calls.size() - 4),
+              (QStringList{"status Loading final variables... 1300", "hide splash", "free splash", "getting started"}));
+}
+
+// The check KestrumSetup registers an installation by: what fails it ends the start before an option file is
+// completed or the log written, naming the part and the fault.
+TEST_F(Startup, AnInstallationThatFailsTheSetupCheckEndsTheStartNamingTheFault)
+{
+    const QString port = QStringLiteral("opt32.dll: line 12, the clock server's port, is \"%1\", not a port number "
+                                        "from 0 to 65535");
     struct Case {
-        const char* line11;
-        bool listens;
-    } cases[] = {{"port", true}, {"70000", true}, {"-5", true}, {"4000", false}};
+        const char* name;
+        QByteArray opt32; // empty: the file as laid out, with a password
+        QString fault;
+    } cases[] = {
+        {"a port line that is a word", "0\r\n0\r\nPW\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\nport\r\n", port.arg("port")},
+        {"a port above 65535", "0\r\n0\r\nPW\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n70000\r\n", port.arg("70000")},
+        {"a negative port", "0\r\n0\r\nPW\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n-5\r\n", port.arg("-5")},
+        {"random bytes", QByteArray("\x93\x01\xfe\x00\r\n", 6), QStringLiteral("opt32.dll: it holds bytes that are not text")},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line11);
+        SCOPED_TRACE(c.name);
         TempInstallation fresh;
         MainFormState s;
         RecordingHost h(s);
-        h.serverListens = c.listens;
-        QStringList lines = *textfile::readLines(fresh.path(QStringLiteral("opt32.dll")));
-        lines[2] = QStringLiteral("SCRAMBLED");
-        lines[11] = QLatin1String(c.line11);
-        textfile::writeLines(fresh.path(QStringLiteral("opt32.dll")), lines);
+        putBytes(fresh.path(QStringLiteral("opt32.dll")), c.opt32);
+        const auto before = snapshot(fresh.root());
         prompter.clear();
-
-        EXPECT_EQ(StartupSequence(s, h).Run(), StartupSequence::Result::Running);
+        EXPECT_EQ(StartupSequence(s, h).Run(), StartupSequence::Result::Ended);
         EXPECT_EQ(prompter.messages(),
-                  QStringList{QStringLiteral("Kestrum has experienced a conflict on port ") + QLatin1String(c.line11) +
-                              QStringLiteral(".\nPlease try changing ports under EDIT.")});
-        EXPECT_EQ(h.calls.mid(h.calls.size() - 4), (QStringList{"status Loading final variables... 1300", "hide splash",
-                                                                "free splash", "getting started"}));
+                  QStringList{QStringLiteral("Kestrum cannot start from the installation in %1:\n").arg(fresh.dir()) +
+                              c.fault});
+        EXPECT_EQ(snapshot(fresh.root()), before);
+        EXPECT_FALSE(s.employees.Active());
     }
+}
+
+// Only a missing opt32.dll is "not installed correctly"; one that is there but cannot be read says so, as the
+// other option files do.
+TEST_F(Startup, AnOpt32ThatCannotBeReadEndsTheStartWithTheReason)
+{
+    const QString opt32 = path("opt32.dll");
+    ASSERT_EQ(::chown(QFile::encodeName(opt32).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(opt32).constData(), 0), 0);
+    StartupSequence::Result result;
+    {
+        const kestrum::testing::WithoutFileOverrides asAnyone;
+        result = start();
+    }
+    EXPECT_EQ(result, StartupSequence::Result::Ended);
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("Cannot open the file %1: Permission denied.").arg(opt32)});
+    EXPECT_FALSE(QFile::exists(path("admin.txt")));
 }
 
 TEST_F(Startup, TheFirstRunStoresThePasswordInTheWholePaddedFile)

@@ -243,6 +243,9 @@ TEST(ExportTool, ExportsAReportTableToEveryKindAndEnds)
     QStringList expected;
     for (int kind = 0; kind < AllowedExportCount; ++kind)
         expected << QStringLiteral("message\tKestrum Export\t2 record(s) are exported!");
+    // The second CSV export replaces the first one's file, once asked (and answered with the first button, Yes).
+    expected << QStringLiteral("message\tSave As\t%1/report.csv already exists.").arg(out.path())
+             << QStringLiteral("Do you want to replace it?");
     expected << QStringLiteral("open\t%1/report.csv").arg(out.path());
     EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     for (const QString& extension : extensions)

@@ -200,7 +200,9 @@ TEST_F(ClockServerTcp, ALockedTableHoldsUpNoRequestThatDoesNotReadIt)
             client->send("PASSCODE1234&ZQGETVERSION&ZQ");
             EXPECT_EQ(client->takeLine(), wire({"KDSK"})) << "the punch gets no reply";
         }
-        QTest::qWait(50); // the box is shown after the event
+        // The box is shown after the event.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.records().isEmpty(); }, 60'000));
+        QTest::qWait(50);
         ASSERT_EQ(prompter.records().size(), 1);
         EXPECT_TRUE(prompter.records()[0].text.contains(QStringLiteral("database is locked")))
             << prompter.records()[0].text.toStdString();

@@ -107,7 +107,8 @@ TEST(DescriptorLimitProgram, BelowItsFloorItRefusesToStart)
             EXPECT_EQ(desk.state(), QProcess::Running) << "the message box waits";
             desk.terminate();
         }
-        EXPECT_TRUE(desk.waitForFinished(120'000));
+        // It may have ended while its standard error was read, when waitForFinished would say false.
+        EXPECT_TRUE(desk.state() == QProcess::NotRunning || desk.waitForFinished(120'000));
         EXPECT_EQ(desk.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(desk.exitCode(), 1);
         EXPECT_EQ(entriesOf(install.dir()), installationBefore) << "no activity log written";

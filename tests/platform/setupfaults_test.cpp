@@ -1,4 +1,6 @@
 #include "helperprocess.h"
+#include "platform/installcheck.h"
+#include "platform/installer.h"
 #include "platform/registry.h"
 #include "platform/textfile.h"
 #include "qtprint.h"
@@ -60,6 +62,12 @@ void removeEntry(const QString& path)
         ASSERT_TRUE(QDir(path).removeRecursively()) << path.toStdString();
     else
         ASSERT_TRUE(QFile::remove(path)) << path.toStdString();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 void putBytes(const QString& path, const QByteArray& bytes)
@@ -132,6 +140,33 @@ TEST(KestrumSetup, RefusesAPartialOrDamagedInstallationNamingEachFaultAndChanges
          {},
          notWhole + "\n  opt32.dll: missing\n  Employees/reportDataS.DB: missing\n  Archive: missing\n"},
         {"opt32.dll of mode 000", {}, {{"opt32.dll", 0}}, notWhole + "\n  opt32.dll: Permission denied\n"},
+        {"part of an installation: option files, the log and an Archive file, no opt32.dll and no Employees",
+         [](const QString& dir) {
+             for (const char* part : {"/opt32.dll", "/Employees", "/Archive"})
+                 removeEntry(dir + QLatin1String(part));
+             for (const char* part : {"/opt64.dll", "/compinf.dll", "/admin.txt", "/Archive"})
+                 putBytes(dir + QLatin1String(part), "x\r\n");
+         },
+         {},
+         notWhole + "\n  opt32.dll: missing\n  Employees: missing\n  Archive: it is a file, not a folder\n"},
+        {"a table of another user's that cannot be written",
+         [](const QString& dir) {
+             ASSERT_EQ(::chown(QFile::encodeName(dir + "/Employees/reportData.DB").constData(), 65534, 65534), 0);
+         },
+         {{"Employees/reportData.DB", 0644}},
+         notWhole + "\n  Employees/reportData.DB: it cannot be written (Permission denied)\n"},
+        {"opt32.dll with a port line that is no port",
+         [](const QString& dir) {
+             QStringList lines = *kestrum::textfile::readLines(dir + "/opt32.dll");
+             lines[11] = QStringLiteral("x");
+             kestrum::textfile::writeLines(dir + "/opt32.dll", lines);
+         },
+         {},
+         notWhole + "\n  opt32.dll: line 12, the clock server's port, is \"x\", not a port number from 0 to 65535\n"},
+        {"opt32.dll of random bytes",
+         [](const QString& dir) { putBytes(dir + "/opt32.dll", QByteArray("\x93\x01\xfe\x00\x7f\r\n9\x02", 9)); },
+         {},
+         notWhole + "\n  opt32.dll: it holds bytes that are not text\n"},
         {"a read-only Employees folder",
          {},
          {{"Employees", 0555}},
@@ -277,6 +312,209 @@ TEST(KestrumSetup, ALayoutWhoseRegistrationCannotBeWrittenIsTakenAwayAgain)
               QStringLiteral("Cannot write the file %1: Permission denied\n").arg(registry).toStdString());
     EXPECT_FALSE(QFileInfo::exists(dir));
     EXPECT_FALSE(QFileInfo::exists(registry));
+}
+
+QStringList hiddenLeftovers(const QString& dir)
+{
+    QStringList left;
+    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (name.startsWith(QLatin1Char('.')))
+            left.append(name);
+    return left;
+}
+
+// The folder DIR is in, before the run: not there, empty, or holding a file of the user's.
+enum class Before { Absent, Empty, HoldsANote };
+
+class KilledSetup : public ::testing::TestWithParam<Before> {};
+
+// Killed at any of its steps, a run leaves nothing that the next run does not finish: that run ends with a
+// whole installation, registered, with a launcher, and nothing left over beside it, the registry or the launcher.
+TEST_P(KilledSetup, TheNextRunEndsWithAWholeRegisteredInstallation)
+{
+    bool ranToTheEnd = false;
+    for (int step = 1; !ranToTheEnd; ++step) {
+        ASSERT_LT(step, 100) << "the run never got to its end";
+        SCOPED_TRACE(step);
+        TempEnvironment env;
+        const QString dir = env.root() + QStringLiteral("/Kestrum");
+        if (GetParam() != Before::Absent) {
+            ASSERT_TRUE(QDir().mkdir(dir));
+        }
+        if (GetParam() == Before::HoldsANote)
+            putBytes(dir + QStringLiteral("/note.txt"), "mine\n");
+
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTRUM_KILL_AT_STEP"), QString::number(step));
+        killed.setProcessEnvironment(environment);
+        startSetup(killed, {dir}, env.root());
+        const SetupRun first = finishSetup(killed);
+        ranToTheEnd = killed.exitStatus() == QProcess::NormalExit;
+        if (ranToTheEnd) {
+            EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+        } else {
+            EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
+            const SetupRun next = runSetup({dir}, env.root());
+            EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        }
+        EXPECT_EQ(registeredPath(), dir);
+        EXPECT_TRUE(QFileInfo::exists(kestrum::installer::LauncherPath()));
+        std::vector<std::string> faults;
+        for (const auto& fault : kestrum::installcheck::Check(dir))
+            faults.push_back((fault.part + QStringLiteral(": ") + fault.why).toStdString());
+        EXPECT_EQ(faults, std::vector<std::string>{});
+        EXPECT_EQ(hiddenLeftovers(env.root()), QStringList{});
+        EXPECT_EQ(hiddenLeftovers(QFileInfo(kestrum::installer::LauncherPath()).absolutePath()), QStringList{});
+        if (GetParam() == Before::HoldsANote) {
+            EXPECT_EQ(fileBytes(dir + QStringLiteral("/note.txt")), QByteArray("mine\n"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, KilledSetup, ::testing::Values(Before::Absent, Before::Empty, Before::HoldsANote),
+                         [](const ::testing::TestParamInfo<Before>& info) {
+                             return std::string(info.param == Before::Absent  ? "Absent"
+                                                : info.param == Before::Empty ? "Empty"
+                                                                              : "HoldsANote");
+                         });
+
+// A line break in the name would end the registry's line early and make the rest a line of its own.
+TEST(KestrumSetup, RefusesADirectoryNameHoldingAControlCharacter)
+{
+    TempInstallation install;
+    const QByteArray registry = fileBytes(install.registryPath());
+    const TreeCopy home(install.root(), {QStringLiteral("registry.ini.lock")});
+    for (const char* name : {"New\nLine", "Tab\there", "Bell\x07"}) {
+        SCOPED_TRACE(name);
+        const QString dir = install.root() + QLatin1Char('/') + QString::fromUtf8(name);
+        const SetupRun run = runSetup({QStringLiteral("--replace-registration"), dir}, install.root());
+        QString shown = dir;
+        shown.replace(QLatin1Char('\n'), QLatin1String("\\n"))
+            .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+            .replace(QLatin1Char('\x07'), QLatin1String("\\x07"));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.toStdString(),
+                  QStringLiteral("Cannot install Kestrum in %1: its name holds a control character; nothing was "
+                                 "changed.\n")
+                      .arg(shown)
+                      .toStdString());
+        EXPECT_EQ(home.changes(), unchanged);
+        EXPECT_EQ(fileBytes(install.registryPath()), registry);
+    }
+}
+
+// The registry is read line by line and never re-encoded: a line the run does not change keeps its bytes, and a
+// byte that is not UTF-8 on one line does not change how another reads. A file that is not text is not read.
+TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
+{
+    TempEnvironment env;
+    const QString other = env.root() + QStringLiteral("/Késtrum");
+    ASSERT_EQ(kestrum::installer::Install({other, kestrum::testing::binDir()}).outcome,
+              kestrum::installer::Outcome::LaidOut);
+    const QString dir = env.root() + QStringLiteral("/New");
+    // %1 is the registered installation's path, %2 DIR.
+    const QByteArray foreign = "; caf\xE9, written elsewhere\n[software\\KestrumDesk\\Ports]\r\nCOM1=/dev/caf\xE9\r\n";
+    const QByteArray withOther = foreign + "[Software\\KestrumDesk]\r\nInstallPath=%1\r\nAutoPath=x\xE9";
+    struct Case {
+        const char* name;
+        QByteArray before;
+        bool replace;
+        int exitCode;
+        QString err; // the start of it
+        QByteArray after;
+    } cases[] = {
+        {"another installation registered", withOther, false, 1,
+         QStringLiteral("Kestrum is already installed in %1,"), withOther},
+        {"replaced", withOther, true, 0, {},
+         foreign + "[Software\\KestrumDesk]\r\nInstallPath=%2\r\nAutoPath=x\xE9"},
+        {"not text", QByteArray("[software\\KestrumDesk]\r\nInstallPath=\0\r\n", 38), true, 1,
+         QStringLiteral("Cannot read the registry %3: it is not a text file; nothing was changed."),
+         QByteArray("[software\\KestrumDesk]\r\nInstallPath=\0\r\n", 38)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto expand = [&](QByteArray bytes) {
+            return bytes.replace("%1", other.toUtf8()).replace("%2", dir.toUtf8()).replace("%3", env.registryPath().toUtf8());
+        };
+        putBytes(env.registryPath(), expand(c.before));
+        QStringList arguments{dir};
+        if (c.replace)
+            arguments.prepend(QStringLiteral("--replace-registration"));
+        const SetupRun run = runSetup(arguments, env.root());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(expand(c.err.toUtf8())))) << run.err.toStdString();
+        EXPECT_EQ(fileBytes(env.registryPath()), expand(c.after));
+        EXPECT_EQ(QFileInfo::exists(dir), c.exitCode == 0);
+        QDir(dir).removeRecursively();
+    }
+}
+
+// A registry that is a link is written through to its target; one that is read-only is not replaced.
+TEST(KestrumSetup, WritesThroughARegistryLinkAndRefusesAReadOnlyRegistry)
+{
+    TempEnvironment env;
+    const QString target = env.root() + QStringLiteral("/shared/registry.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    putBytes(target, "[software\\KestrumDesk\\Ports]\r\nCOM1=/dev/ttyACM0\r\n");
+    ASSERT_TRUE(QFile::link(target, env.registryPath()));
+    const QString dir = env.root() + QStringLiteral("/Kestrum");
+    const SetupRun linked = runSetup({dir}, env.root());
+    EXPECT_EQ(linked.exitCode, 0) << linked.err.toStdString();
+    EXPECT_EQ(QFileInfo(env.registryPath()).symLinkTarget(), target);
+    EXPECT_EQ(fileBytes(target), "[software\\KestrumDesk\\Ports]\r\nCOM1=/dev/ttyACM0\r\n[software\\KestrumDesk]\r\n"
+                                 "InstallPath=" + dir.toUtf8() + "\r\n");
+    EXPECT_EQ(hiddenLeftovers(QFileInfo(target).absolutePath()), QStringList{});
+
+    const QByteArray before = fileBytes(target);
+    const QString other = env.root() + QStringLiteral("/Other");
+    SetupRun readOnly{};
+    {
+        Modes modes;
+        modes.set(target, 0444);
+        readOnly = runSetup({QStringLiteral("--replace-registration"), other}, env.root());
+    }
+    EXPECT_EQ(readOnly.exitCode, 1);
+    EXPECT_EQ(readOnly.err.toStdString(),
+              QStringLiteral("Cannot write the registry %1: it is read-only\n").arg(env.registryPath()).toStdString());
+    EXPECT_EQ(fileBytes(target), before);
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(hiddenLeftovers(env.root()), QStringList{});
+}
+
+// The launcher is written after the registration: a launcher that cannot be written is said, with what was done,
+// and the run fails; the next run writes it.
+TEST(KestrumSetup, ALauncherThatCannotBeWrittenIsSaidAndWrittenByTheNextRun)
+{
+    TempEnvironment env;
+    const QString dir = env.root() + QStringLiteral("/Kestrum");
+    const QString launcher = kestrum::installer::LauncherPath();
+    SetupRun first{};
+    {
+        Modes modes;
+        modes.set(env.root() + QStringLiteral("/data"), 0555);
+        first = runSetup({dir}, env.root());
+    }
+    EXPECT_EQ(first.exitCode, 1);
+    EXPECT_EQ(first.out.toStdString(), "");
+    EXPECT_EQ(first.err.toStdString(),
+              QStringLiteral("Kestrum was installed in %1 and registered, but its launcher %2 was not written: Cannot "
+                             "create the directory %3 (Permission denied).\nRun KestrumSetup \"%1\" again to write the "
+                             "launcher.\n")
+                  .arg(dir, launcher, QFileInfo(launcher).absolutePath())
+                  .toStdString());
+    EXPECT_EQ(registeredPath(), dir);
+    EXPECT_TRUE(kestrum::installcheck::Check(dir).empty());
+    EXPECT_FALSE(QFileInfo::exists(launcher));
+
+    const SetupRun next = runSetup({dir}, env.root());
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(next.out.toStdString(),
+              QStringLiteral("The Kestrum installation in %1 is already registered; its missing launcher was written "
+                             "to %2.\n")
+                  .arg(dir, launcher)
+                  .toStdString());
+    EXPECT_TRUE(QFileInfo::exists(launcher));
 }
 
 } // namespace

@@ -53,6 +53,17 @@ public:
         }
         return false;
     }
+    // Waits until whoever has the terminal open has read everything sent to it.
+    bool waitAllRead() const
+    {
+        for (int i = 0; i < 6000; ++i) {
+            int unread = 0;
+            if (::ioctl(terminal_, FIONREAD, &unread) == 0 && unread == 0)
+                return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
     // The device goes away.
     void hangUp()
     {

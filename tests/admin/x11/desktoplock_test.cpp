@@ -81,11 +81,11 @@ protected:
                OnThisDesktop(clock()) && coverAt >= 0 && stacking.indexOf(clock()) > coverAt &&
                stacking.indexOf(otherWindow) < coverAt && !x.States(clock()).contains(QStringLiteral("HIDDEN"));
     }
-    bool KestrumActive() const
+    bool KestrumActive() const { return IsKestrumWindow(x.ActiveWindow()); }
+    static bool IsKestrumWindow(XSession::Window id)
     {
-        const XSession::Window active = x.ActiveWindow();
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == active)
+            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == id)
                 return true;
         return false;
     }
@@ -95,10 +95,11 @@ protected:
         for (XSession::Window window : x.Stacking())
             stacking << QString::number(window, 16) + (window == clock() ? "(clock)" : window == cover() ? "(cover)" : "");
         const QRect coverAt = x.Geometry(cover());
-        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; launched %5; cover states %6, "
-                              "shown %7 at %8,%9 %10x%11")
+        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; other's states %5; launched %6; "
+                              "cover states %7, shown %8 at %9,%10 %11x%12")
             .arg(stacking.join(u' '), QString::number(x.ActiveWindow(), 16), QString::number(x.CurrentDesktop()),
-                 x.States(clock()).join(u','), x.Launched().join(u'|'), x.States(cover()).join(u','))
+                 x.States(clock()).join(u','), x.States(otherWindow).join(u','), x.Launched().join(u'|'),
+                 x.States(cover()).join(u','))
             .arg(x.Viewable(cover()))
             .arg(coverAt.x())
             .arg(coverAt.y())
@@ -387,8 +388,14 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     EXPECT_TRUE(desk->Hold().OtherProgramsLetIn());
     x.Activate(otherWindow);
     ASSERT_TRUE(x.SyncWithWindowManager());
-    EXPECT_TRUE(waitUntil([&] { return CoverAndClockOnScreen() && KestrumActive() && !desk->Hold().OtherProgramsLetIn(); }))
-        << Describe();
+    EXPECT_TRUE(waitUntil([&] {
+        // The window manager may turn the pager away (the window then demands attention): it is asked again.
+        if (x.States(otherWindow).contains(QStringLiteral("DEMANDS_ATTENTION"))) {
+            x.Activate(otherWindow);
+            x.SyncWithWindowManager();
+        }
+        return CoverAndClockOnScreen() && KestrumActive() && !desk->Hold().OtherProgramsLetIn();
+    })) << Describe();
 
     Shell::instance().Open(QStringLiteral("report.html"));
     EXPECT_EQ(shell.calls.size(), 2);
@@ -398,9 +405,10 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     report.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+40+40"),
                                                QStringLiteral("The report")});
     XSession::Window reportWindow = 0;
+    // One reading of the active window: it may change between two.
     ASSERT_TRUE(waitUntil([&] {
         reportWindow = x.ActiveWindow();
-        return reportWindow && reportWindow != otherWindow && !KestrumActive();
+        return reportWindow && reportWindow != otherWindow && !IsKestrumWindow(reportWindow);
     })) << Describe();
     EXPECT_TRUE(waitUntil([&] {
         return x.Stacking().indexOf(reportWindow) > x.Stacking().indexOf(cover()) && !x.KeyboardHeldByAnother();
@@ -448,8 +456,8 @@ TEST_F(DesktopLockOnX11, KestrumExportSharesTheKeyboardAndStaysAboveTheCover)
         return exportWindow && x.Viewable(exportWindow) && stacking.indexOf(exportWindow) > stacking.indexOf(cover());
     };
     EXPECT_TRUE(waitUntil([&] {
-        if (!KestrumActive() && x.ActiveWindow())
-            exportWindow = x.ActiveWindow();
+        if (const XSession::Window active = x.ActiveWindow(); active && !IsKestrumWindow(active))
+            exportWindow = active;
         return exportAboveCover() && !desk->Hold().HoldsKeyboard() && x.KeyboardHeldByAnother();
     })) << Describe();
 

@@ -1,0 +1,330 @@
+#include "export/destinationcheck.h"
+#include "export/exportfieldpages.h"
+#include "export/exportlock.h"
+#include "export/exportoptionpages.h"
+#include "export/exportshell.h"
+#include "platform/prompter.h"
+#include "platform/textfile.h"
+#include "tempinstallation.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace kestrum {
+namespace {
+
+using enum ExportKind;
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A real installation laid out by the installer and registered, its report table, and a folder for exports.
+class ExportDestination : public ::testing::Test {
+protected:
+    QString table() const { return installation.employeesDir() + QStringLiteral("/reportData.DB"); }
+    QString employeeTable() const { return installation.employeesDir() + QStringLiteral("/trkddx.db"); }
+    QString out(const QString& name) const { return outDir.filePath(name); }
+
+    // The real tool on the report table; the actions play the user in the open dialog, which is then closed.
+    void runTool(const std::function<void(ExportForm&)>& actions)
+    {
+        ExportWindow window({table()});
+        window.ExecuteDialog = [&](ExportLauncher& launcher) {
+            QTimer::singleShot(0, [&] {
+                ExportForm* form = launcher.Form();
+                ASSERT_NE(form, nullptr);
+                actions(*form);
+                if (launcher.Form() && launcher.Form()->isVisible())
+                    launcher.Form()->btCancel->click();
+            });
+            launcher.Execute();
+        };
+        window.show();
+    }
+
+    static void choose(ExportForm& form, ExportKind kind)
+    {
+        form.rgExpTypeItems->button(static_cast<int>(kind))->click();
+    }
+
+    testing::TempInstallation installation;
+    QTemporaryDir outDir;
+    ScriptedPrompter prompter;
+};
+
+// Every name that leads to the installation's tables, option files or registry is refused, naming the file and
+// why; other files may be written.
+TEST_F(ExportDestination, RefusesTheInstallationsFilesUnderAnyName)
+{
+    ASSERT_TRUE(QDir().mkdir(installation.employeesDir() + QStringLiteral("/x")));
+    ASSERT_TRUE(QFile::link(employeeTable(), out(QStringLiteral("link.csv"))));
+    ASSERT_TRUE(QFile::link(installation.employeesDir() + QStringLiteral("/trkddx.db-journal"),
+                            out(QStringLiteral("dangling.csv"))));
+    ASSERT_TRUE(QFile::copy(table(), out(QStringLiteral("copy.DB"))));
+    ASSERT_EQ(::link(QFile::encodeName(installation.path(QStringLiteral("opt32.dll"))).constData(),
+                     QFile::encodeName(out(QStringLiteral("hard.txt"))).constData()),
+              0);
+    textfile::writeLines(out(QStringLiteral("old.csv")), {QStringLiteral("keep")});
+
+    const QString ofInstallation = QStringLiteral("of the Kestrum installation in ");
+    struct Case {
+        const char* name;
+        QString table; // the table being exported
+        QString file;
+        QString why; // empty: it may be written
+    } cases[] = {
+        {"the table itself", table(), table(), QStringLiteral("it is the table being exported.")},
+        {"the table as ./x/../", table(), installation.employeesDir() + QStringLiteral("/./x/../reportData.DB"),
+         QStringLiteral("it is the table being exported (%1)").arg(table())},
+        {"the table's WAL", table(), table() + QStringLiteral("-wal"),
+         QStringLiteral("it is a journal of the table being exported")},
+        {"the employee table", table(), employeeTable(), QStringLiteral("it is a table ") + ofInstallation},
+        {"the employee table through x/..", table(), installation.employeesDir() + QStringLiteral("/x/../trkddx.db"),
+         QStringLiteral("it is a table ") + ofInstallation},
+        {"the employee table through a link", table(), out(QStringLiteral("link.csv")),
+         QStringLiteral("it is a table ") + ofInstallation},
+        {"the employee table's journal not there yet", table(), out(QStringLiteral("dangling.csv")),
+         QStringLiteral("it is a journal of a table ") + ofInstallation},
+        {"opt32.dll", table(), installation.path(QStringLiteral("opt32.dll")),
+         QStringLiteral("it is an option file ") + ofInstallation},
+        {"opt32.dll through a hard link", table(), out(QStringLiteral("hard.txt")),
+         QStringLiteral("it is an option file ") + ofInstallation},
+        {"an option file not there yet", table(), installation.path(QStringLiteral("dept.dll")),
+         QStringLiteral("it is an option file ") + ofInstallation},
+        {"the registry", table(), installation.registryPath(), QStringLiteral("it is Kestrum's registry")},
+        {"the registered installation, for a table outside it", out(QStringLiteral("copy.DB")), employeeTable(),
+         QStringLiteral("it is a table ") + ofInstallation},
+        {"a new file", table(), out(QStringLiteral("new.csv")), {}},
+        {"a file that is there", table(), out(QStringLiteral("old.csv")), {}},
+        {"a table beside the exported copy", out(QStringLiteral("copy.DB")), out(QStringLiteral("other.db")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = DestinationCheck(c.table).Refusal(c.file);
+        if (c.why.isEmpty()) {
+            EXPECT_EQ(refusal, QString());
+            continue;
+        }
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Kestrum Export does not write to \"%1\": ").arg(c.file)))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
+    }
+}
+
+// Start checks the destination as typed: a refused file is said and left as it was, any other file that is there
+// is replaced only on Yes, and a name the save dialog gave, which asked already, is not asked about again.
+TEST_F(ExportDestination, StartRefusesOrAsksBeforeItWritesOverAFile)
+{
+    const QString old = out(QStringLiteral("old.csv"));
+    const QByteArray kept = "keep\r\n";
+    struct Case {
+        const char* name;
+        QString file;
+        std::optional<Prompter::Answer> answer; // to the question
+        bool throughSelect = false;
+        bool written = false;
+    } cases[] = {
+        {"the employee table", employeeTable(), std::nullopt},
+        {"the table being exported", table(), std::nullopt},
+        {"opt32.dll", installation.path(QStringLiteral("opt32.dll")), std::nullopt},
+        {"the registry", installation.registryPath(), std::nullopt},
+        {"a WAL companion", employeeTable() + QStringLiteral("-wal"), std::nullopt},
+        {"a file that is there, Yes", old, Prompter::Answer::Yes, false, true},
+        {"a file that is there, No", old, Prompter::Answer::No},
+        {"a file that is there, Escape", old, Prompter::Answer::Cancel},
+        {"a file the save dialog gave", old, std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        textfile::writeLines(old, {QStringLiteral("keep")});
+        const QByteArray before = bytesOf(c.file);
+        prompter.clear();
+        runTool([&](ExportForm& form) {
+            choose(form, aeCSV);
+            form.cbShowFile->setChecked(false);
+            if (c.throughSelect) {
+                prompter.textNext(c.file);
+                form.btSelectFile->click();
+            } else {
+                form.edFileName->setText(c.file);
+            }
+            if (c.answer)
+                prompter.answerNext(*c.answer);
+            form.btStart->click();
+        });
+        const QStringList shown = prompter.messages();
+        if (c.answer) {
+            const ScriptedPrompter::Record& asked = prompter.records().constFirst();
+            EXPECT_EQ(asked.text, destinationcheck::ReplaceQuestion(old));
+            EXPECT_EQ(asked.caption, QStringLiteral("Save As"));
+            EXPECT_EQ(asked.icon, Prompter::Icon::Warning);
+            EXPECT_EQ(asked.buttons, Prompter::Buttons::YesNo);
+            EXPECT_EQ(asked.defaultButton, Prompter::Answer::No);
+        }
+        if (c.written) {
+            EXPECT_NE(bytesOf(c.file), kept);
+            ASSERT_EQ(shown.size(), c.answer ? 2 : 1) << shown.join(u'\n').toStdString();
+            EXPECT_TRUE(shown.last().endsWith(QStringLiteral("record(s) are exported!")));
+            continue;
+        }
+        EXPECT_EQ(bytesOf(c.file), before);
+        const QString expected =
+            c.answer ? destinationcheck::ReplaceQuestion(old) : DestinationCheck(table()).Refusal(c.file);
+        EXPECT_EQ(shown, QStringList{expected});
+        if (!c.answer) {
+            EXPECT_EQ(prompter.records().constFirst().icon, Prompter::Icon::Error);
+        }
+    }
+}
+
+// The options buttons save every choice and load it back; a loaded destination is checked as a typed one.
+TEST_F(ExportDestination, OptionsRoundTripAndALoadedDestinationIsChecked)
+{
+    const QString options = out(QStringLiteral("week.cfg"));
+    const QString destination = out(QStringLiteral("week.csv"));
+    ASSERT_TRUE(QFile::link(employeeTable(), out(QStringLiteral("employees.csv"))));
+    const QByteArray employeesBefore = bytesOf(employeeTable());
+    struct Choices {
+        ExportKind kind;
+        QString file;
+        bool open;
+        QStringList formats;
+        QStringList fields;
+        bool operator==(const Choices&) const = default;
+    };
+    const auto read = [](const ExportForm& form) {
+        const FormatsPage& f = *form.tsFormats;
+        return Choices{form.GetExportType(),
+                       form.edFileName->text(),
+                       form.cbShowFile->isChecked(),
+                       {f.eIntFormat->text(), f.eFloatFormat->text(), f.eDateFormat->text(), f.eTimeFormat->text(),
+                        f.eDateTimeFormat->text(), f.eCurFormat->text()},
+                       form.tsFields->ExportedLabels()};
+    };
+    runTool([&](ExportForm& form) {
+        choose(form, aeCSV);
+        form.edFileName->setText(destination);
+        form.cbShowFile->setChecked(false);
+        FormatsPage& f = *form.tsFormats;
+        QLineEdit* boxes[] = {f.eIntFormat,  f.eFloatFormat,    f.eDateFormat,
+                              f.eTimeFormat, f.eDateTimeFormat, f.eCurFormat};
+        for (int i = 0; i < 6; ++i)
+            boxes[i]->setText(QStringLiteral("f%1").arg(i));
+        form.tsFields->SetExportedLabels({QStringLiteral("Date"), QStringLiteral("Hours")});
+        const Choices saved = read(form);
+        prompter.textNext(out(QStringLiteral("week")));
+        form.btSaveOptions->click();
+
+        choose(form, aeHTML);
+        form.edFileName->setText(out(QStringLiteral("other.html")));
+        form.cbShowFile->setChecked(true);
+        for (QLineEdit* box : boxes)
+            box->setText(QStringLiteral("changed"));
+        form.tsFields->SetExportedLabels({});
+        ASSERT_NE(read(form), saved);
+
+        prompter.textNext(options);
+        form.btLoadOptions->click();
+        EXPECT_EQ(read(form), saved);
+
+        // The same file naming the employee table through a link: Start refuses it.
+        QString text = *textfile::readText(options);
+        text.replace(destination, out(QStringLiteral("employees.csv")));
+        textfile::writeLines(options, text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+        prompter.textNext(options);
+        form.btLoadOptions->click();
+        EXPECT_EQ(form.edFileName->text(), out(QStringLiteral("employees.csv")));
+        prompter.clear();
+        form.btStart->click();
+    });
+    EXPECT_EQ(prompter.messages(),
+              QStringList{DestinationCheck(table()).Refusal(out(QStringLiteral("employees.csv")))});
+    EXPECT_TRUE(prompter.messages().value(0).contains(QStringLiteral("it is a table of the Kestrum installation")));
+    EXPECT_EQ(bytesOf(employeeTable()), employeesBefore);
+}
+
+// The style sheet is a file the export writes: under the lock its name is chosen only through its password-guarded
+// dialog, and like the destination it is never an installation's file and replaces a file only on Yes.
+TEST_F(ExportDestination, TheStyleSheetIsNamedAndCheckedAsTheDestinationIs)
+{
+    const QString opt64 = installation.path(QStringLiteral("opt64.dll"));
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        textfile::writeLines(opt64, {locked ? QStringLiteral("alcked=1") : QStringLiteral("alcked=0")});
+        prompter.clear();
+        runTool([&](ExportForm& form) {
+            choose(form, aeHTML);
+            HtmlOptionsPage& html = *form.tsHTMLOptions;
+            html.rbCSSExternal->setChecked(true);
+            EXPECT_EQ(html.edHTMLCSS->isReadOnly(), locked);
+            EXPECT_EQ(form.edFileName->isReadOnly(), locked);
+            EXPECT_TRUE(html.btHTMLCSS->isEnabled());
+            prompter.textNext(std::nullopt); // the password prompt, or the dialog, cancelled
+            html.btHTMLCSS->click();
+        });
+        ASSERT_FALSE(prompter.records().isEmpty());
+        EXPECT_EQ(prompter.records()[0].kind,
+                  locked ? ScriptedPrompter::Kind::Input : ScriptedPrompter::Kind::OpenFile);
+        if (locked) {
+            EXPECT_EQ(prompter.records()[0].text, exportlock::Prompt);
+        }
+    }
+
+    textfile::writeLines(opt64, {QStringLiteral("alcked=0")});
+    const QString page = out(QStringLiteral("week.html"));
+    const QString sheet = out(QStringLiteral("week.css"));
+    struct Case {
+        const char* name;
+        QString sheet; // typed into "CSS file name"; empty: beside the page
+        std::optional<Prompter::Answer> answer;
+        bool written;
+    } cases[] = {
+        {"over opt64.dll", opt64, std::nullopt, false},
+        {"over the employee table's journal", employeeTable() + QStringLiteral("-journal"), std::nullopt, false},
+        {"beside the page, over a file, No", QString(), Prompter::Answer::No, false},
+        {"beside the page, over a file, Yes", QString(), Prompter::Answer::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(page);
+        textfile::writeLines(sheet, {QStringLiteral("keep")});
+        const QString target = c.sheet.isEmpty() ? sheet : c.sheet;
+        const QByteArray before = bytesOf(target);
+        prompter.clear();
+        runTool([&](ExportForm& form) {
+            choose(form, aeHTML);
+            form.cbShowFile->setChecked(false);
+            form.edFileName->setText(page);
+            form.tsHTMLOptions->rbCSSExternal->setChecked(true);
+            form.tsHTMLOptions->edHTMLCSS->setText(c.sheet);
+            if (c.answer)
+                prompter.answerNext(*c.answer);
+            form.btStart->click();
+        });
+        EXPECT_EQ(QFile::exists(page), c.written);
+        if (c.written) {
+            EXPECT_TRUE(bytesOf(target).startsWith("  BODY {"));
+            continue;
+        }
+        EXPECT_EQ(bytesOf(target), before);
+        const QString said = prompter.messages().value(0);
+        EXPECT_EQ(said,
+                  c.answer ? destinationcheck::ReplaceQuestion(sheet) : DestinationCheck(table()).Refusal(target));
+    }
+}
+
+} // namespace
+} // namespace kestrum
