@@ -285,9 +285,10 @@ void DesktopCover::restoreOrderSoon()
         this,
         [this] {
             restorePending_ = false;
-            // With no window manager, nothing else gives the focus back to the window under a closed dialog.
+            // With no window manager, nothing else gives the focus back to the window under a closed dialog. Qt
+            // may still count the dialog, or the window it activated itself at its own (older) time, as active.
             if (Covering() && hold_.IsOn())
-                raiseOwnWindows(nullptr, hold_.StacksItself() && !QApplication::activeWindow());
+                raiseOwnWindows(nullptr, hold_.StacksItself());
         },
         Qt::QueuedConnection);
 }

@@ -142,6 +142,12 @@ void DesktopHold::BringBack(QWidget* window)
         if (!QApplication::activePopupWidget())
             holdKeyboard();
         x11::RequestActive(windowId(window)); // also takes it out of the window manager's minimised state
+    } else if (on_ && onX11()) {
+        // With no window manager the focus is the program's own to set, after the grab as above.
+        if (!QApplication::activePopupWidget())
+            holdKeyboard();
+        window->activateWindow();
+        x11::Focus(windowId(window));
     } else {
         window->activateWindow();
     }

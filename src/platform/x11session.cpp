@@ -312,6 +312,14 @@ void RequestActive(Window window)
         SendToWindowManager(c, window, "_NET_ACTIVE_WINDOW", {SourcePager, XCB_CURRENT_TIME, 0});
 }
 
+void Focus(Window window)
+{
+    if (xcb_connection_t* c = connection(); c && window) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
 Window ActiveWindow()
 {
     xcb_connection_t* c = connection();

@@ -73,6 +73,9 @@ quint32 DesktopOf(Window window);
 void RequestRaise(Window window);
 // Asks the window manager to show, raise and focus the window, as a pager does when the user picks it.
 void RequestActive(Window window);
+// With no window manager, gives the window the focus at the server's time: a time of the program's own may be
+// older than the last grab and be ignored.
+void Focus(Window window);
 // The window the window manager has focused; 0 when none or unknown.
 Window ActiveWindow();
 // The windows the window manager manages, bottom first; with no window manager, the shown windows of every program.
