@@ -85,7 +85,8 @@ void DesktopCover::update()
         cover->setPalette(colours);
         cover->setAutoFillBackground(true);
         cover->setGeometry(screen->geometry());
-        cover->setWindowState(Qt::WindowFullScreen);
+        if (!x11::CoversWithoutFullScreen())
+            cover->setWindowState(Qt::WindowFullScreen);
         // A focused full-screen window goes into a layer above the program's windows; the cover never takes it.
         x11::NeverFocus(static_cast<x11::Window>(cover->winId()));
         x11::PrepareCover(static_cast<x11::Window>(cover->winId()));
@@ -228,18 +229,20 @@ void DesktopCover::mendWindows()
     for (QWidget* cover : covers) {
         const auto id = static_cast<x11::Window>(cover->internalWinId());
         const QRect screen = cover->screen() ? cover->screen()->geometry() : cover->geometry();
-        const QList<const char*> missing = x11::MissingStates(id, {"FULLSCREEN", "SKIP_TASKBAR", "SKIP_PAGER"});
-        const bool shown = x11::ShownNormally(id) && !cover->isMinimized() && cover->isFullScreen() &&
-                           cover->geometry() == screen;
+        const bool fullScreen = !x11::CoversWithoutFullScreen();
+        const QList<const char*> missing = fullScreen
+                                               ? x11::MissingStates(id, {"FULLSCREEN", "SKIP_TASKBAR", "SKIP_PAGER"})
+                                               : x11::MissingStates(id, {"SKIP_TASKBAR", "SKIP_PAGER"});
+        const bool shown = x11::ShownNormally(id) && !cover->isMinimized() &&
+                           (cover->isFullScreen() || !fullScreen) && cover->geometry() == screen;
         if (!shown) {
-            cover->setWindowState(Qt::WindowFullScreen);
+            cover->setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
             cover->setGeometry(screen);
             x11::Map(id);
         }
         for (qsizetype i = 0; i < missing.size(); i += 2)
             x11::RequestStates(id, true, missing[i], missing.value(i + 1, nullptr));
-        // A window manager may put a full-screen window in a layer above the program's windows when it comes back
-        // (fluxbox): the cover is put back in the layer that ABOVE gives, under them.
+        // A cover that comes back (from minimised, from another size) may come back above the program's windows.
         bool buries = false;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && !covers.contains(window) && window->windowType() != Qt::Popup &&
@@ -268,11 +271,10 @@ void DesktopCover::mendWindows()
     mendedLast_ = astray;
     if (astray.isEmpty() || sameMends_ > 3)
         return;
-    // Taken out of ABOVE here and put back in it by the raising below.
-    for (QWidget* cover : burying)
-        x11::RequestStates(static_cast<x11::Window>(cover->internalWinId()), false, "ABOVE");
-    // A window of the program's that was minimised comes back with the focus, as the one to answer.
-    raiseOwnWindows(nullptr, ownMinimised);
+    // A window of the program's that was minimised comes back with the focus, as the one to answer. So does the
+    // top one when a cover came back above them: a window manager may turn a program's raise away (fluxbox), never
+    // a pager's activation, which raises too.
+    raiseOwnWindows(nullptr, ownMinimised || !burying.isEmpty());
 }
 
 // The window manager may drop a window's states when a dialog of the program's closes: all are asserted again.

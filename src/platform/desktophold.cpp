@@ -105,6 +105,10 @@ void DesktopHold::KeepAbove(QWidget* window)
     const x11::Window id = windowId(window);
     x11::RequestStates(id, false, "BELOW");
     x11::RequestAbove(id, !(covers_.contains(window) && OtherProgramsLetIn()));
+    // A window sent to another desktop comes to this one first: fluxbox leaves one made sticky from there hidden.
+    if (const quint32 desktop = x11::DesktopOf(id), current = x11::CurrentDesktop();
+        desktop != x11::AllDesktops && desktop != current)
+        x11::RequestDesktop(id, current);
     x11::RequestDesktop(id, x11::AllDesktops);
     keptAbove_.removeIf([](const QPointer<QWidget>& kept) { return kept.isNull(); });
     if (!keptAbove_.contains(window))

@@ -195,8 +195,10 @@ void PrepareCover(Window window)
     if (!c || !window)
         return;
     QList<quint32> states = Cardinals(c, window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    if (CoversWithoutFullScreen())
+        states.removeAll(stateAtom(c, "FULLSCREEN"));
     for (const char* name : {"FULLSCREEN", "ABOVE", "STICKY", "SKIP_TASKBAR", "SKIP_PAGER"})
-        if (!states.contains(stateAtom(c, name)))
+        if (!states.contains(stateAtom(c, name)) && (qstrcmp(name, "FULLSCREEN") != 0 || !CoversWithoutFullScreen()))
             states << stateAtom(c, name);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.constData());
@@ -214,6 +216,20 @@ void PrepareCover(Window window)
                             &layer);
     }
     xcb_flush(c);
+}
+
+bool CoversWithoutFullScreen()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const Window check = Cardinals(c, rootWindow(c), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).value(0);
+    if (!check)
+        return false;
+    const auto r = reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, check, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 64), nullptr));
+    return r && QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                           xcb_get_property_value_length(r.get())) == "Fluxbox";
 }
 
 bool ShownNormally(Window window)

@@ -411,6 +411,16 @@ QRect XSession::Geometry(Window window) const
     return r ? QRect(r->x, r->y, r->width + 2 * r->border_width, r->height + 2 * r->border_width) : QRect();
 }
 
+QPoint XSession::ScreenOrigin(Window window) const
+{
+    if (!connection_)
+        return {};
+    xcb_connection_t* c = connection_->c;
+    const auto r = reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, connection_->root, 0, 0), nullptr));
+    return r ? QPoint(r->dst_x, r->dst_y) : QPoint();
+}
+
 bool XSession::Viewable(Window window) const
 {
     if (!connection_)

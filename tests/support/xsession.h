@@ -59,6 +59,9 @@ public:
     bool IsAbove(Window upper, Window lower) const;
     // The topmost shown window of the screen (a frame, a panel) at the point; 0 when there is none.
     Window TopLevelAt(QPoint point) const;
+    // Where the window's own top left corner is on the screen, as the X server has it now (the program's idea may
+    // lag behind the window manager's placing).
+    QPoint ScreenOrigin(Window window) const;
     // Where the window's frame, or the window itself when it has none, is on the screen.
     QRect Geometry(Window window) const;
     bool Viewable(Window window) const;

@@ -302,21 +302,13 @@ TEST_P(DesktopLockUnderEachWindowManager, NoWindowManagerActionTakesTheCoverAway
              ASSERT_TRUE(x.SyncWithWindowManager());
              auto* spot = form.findChild<QWidget*>(QStringLiteral("minimizeSpot"));
              ASSERT_NE(spot, nullptr);
-             const QPoint at = spot->mapToGlobal(spot->rect().center());
+             const QPoint at = x.ScreenOrigin(clock()) + spot->mapTo(&form, spot->rect().center());
              ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                     QStringLiteral("click"), QStringLiteral("1")}));
          }},
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
-        // Not yet held under fluxbox: it brings a cover that was minimised, moved or taken from above back in a
-        // layer of its own, above the clock. There the cover has no taskbar entry, no window menu and no mouse
-        // binding that does this, and the keyboard is held: only another program could ask for it.
-        const QLatin1String name(action.name);
-        if (GetParam().manager == WindowManager::Fluxbox &&
-            (name == "minimise the cover" || name == "the cover moved and resized" ||
-             name == "the cover no longer above" || name == "the cover in the taskbar"))
-            continue;
         action.act();
         ASSERT_TRUE(x.SyncWithWindowManager());
         EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
@@ -336,7 +328,8 @@ TEST_P(DesktopLockUnderEachWindowManager, AMessageBoxAnsweredLeavesTheCoverAbove
         const auto boxWindow = [&] { return static_cast<XSession::Window>(box.internalWinId()); };
         ASSERT_TRUE(waitUntil([&] { return boxWindow() && x.Viewable(boxWindow()) && x.IsAbove(boxWindow(), clock()); }))
             << Describe();
-        const QPoint ok = box.button(QMessageBox::Ok)->mapToGlobal(box.button(QMessageBox::Ok)->rect().center());
+        QAbstractButton* okButton = box.button(QMessageBox::Ok);
+        const QPoint ok = x.ScreenOrigin(boxWindow()) + okButton->mapTo(&box, okButton->rect().center());
         ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
                                QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(waitUntil([&] { return !box.isVisible(); }));
@@ -415,7 +408,7 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
     })) << Describe();
 
     // The administrator clicks the clock: the report goes back under the cover.
-    const QPoint onClock = form.mapToGlobal(QPoint(6, form.height() - 6));
+    const QPoint onClock = x.ScreenOrigin(clock()) + QPoint(6, form.height() - 6);
     ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(onClock.x()), QString::number(onClock.y()),
                            QStringLiteral("click"), QStringLiteral("1")}));
     EXPECT_TRUE(waitUntil([&] {
