@@ -271,10 +271,15 @@ void DesktopCover::mendWindows()
     mendedLast_ = astray;
     if (astray.isEmpty() || sameMends_ > 3)
         return;
-    // A window of the program's that was minimised comes back with the focus, as the one to answer. So does the
-    // top one when a cover came back above them: a window manager may turn a program's raise away (fluxbox), never
-    // a pager's activation, which raises too.
-    raiseOwnWindows(nullptr, ownMinimised || !burying.isEmpty());
+    // A window of the program's that was minimised comes back with the focus, as the one to answer. When a cover
+    // came back above them while one of them has the focus, the top one is activated again: a window manager may
+    // turn a program's raise away (fluxbox), never a pager's activation, which raises too. Another program's window
+    // that has the focus (the export tool's) keeps it; a cover seen above them for a moment is only being raised.
+    const x11::Window active = x11::ActiveWindow();
+    const bool ownActive = active && std::ranges::any_of(QApplication::topLevelWidgets(), [active](const QWidget* w) {
+                               return w->isVisible() && static_cast<x11::Window>(w->internalWinId()) == active;
+                           });
+    raiseOwnWindows(nullptr, ownMinimised || (!burying.isEmpty() && ownActive));
 }
 
 // The window manager may drop a window's states when a dialog of the program's closes: all are asserted again.
