@@ -36,13 +36,22 @@ ExportLock::ExportLock(const QString& tablePath) : tablePath_(tablePath)
         hold_ = std::make_unique<DesktopHold>();
         hold_->SetSiblingPrograms({QByteArrayLiteral("KestrumDesk")});
         hold_->SetOn(true);
-        // The tool's own window is being shown: once it is mapped, the window manager can keep it above.
+        // The tool's own window is being shown: once it is mapped, the window manager can keep it above. It was
+        // started to be used, so it is given the focus too: a window manager may keep a new window from the focus
+        // that the clock had a moment before (openbox's focus-stealing rules), and leave it under the clock.
         QMetaObject::invokeMethod(
             hold_.get(),
             [hold = hold_.get()] {
+                QWidget* shown = nullptr;
                 for (QWidget* window : QApplication::topLevelWidgets())
-                    if (window->isVisible() && window->windowType() != Qt::Popup)
+                    if (window->isVisible() && window->windowType() != Qt::Popup) {
                         hold->KeepAbove(window);
+                        shown = shown ? shown : window;
+                    }
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    shown = modal;
+                if (shown)
+                    hold->BringBack(shown);
             },
             Qt::QueuedConnection);
     }
