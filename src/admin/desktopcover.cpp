@@ -224,7 +224,6 @@ void DesktopCover::mendWindows()
     if (!Covering() || !hold_.IsOn())
         return;
     QList<QWidget*> astray;
-    QList<QWidget*> burying;
     const QList<QWidget*> covers = Covers();
     for (QWidget* cover : covers) {
         const auto id = static_cast<x11::Window>(cover->internalWinId());
@@ -249,8 +248,6 @@ void DesktopCover::mendWindows()
                 window->windowType() != Qt::ToolTip && window->internalWinId() &&
                 x11::StackedAbove(id, static_cast<x11::Window>(window->internalWinId())))
                 buries = true;
-        if (buries && !hold_.OtherProgramsLetIn())
-            burying << cover;
         if (!shown || !missing.isEmpty() || buries || (!hold_.OtherProgramsLetIn() && !x11::HeldAbove(id)))
             astray << cover;
     }
@@ -271,15 +268,8 @@ void DesktopCover::mendWindows()
     mendedLast_ = astray;
     if (astray.isEmpty() || sameMends_ > 3)
         return;
-    // A window of the program's that was minimised comes back with the focus, as the one to answer. When a cover
-    // came back above them while one of them has the focus, the top one is activated again: a window manager may
-    // turn a program's raise away (fluxbox), never a pager's activation, which raises too. Another program's window
-    // that has the focus (the export tool's) keeps it; a cover seen above them for a moment is only being raised.
-    const x11::Window active = x11::ActiveWindow();
-    const bool ownActive = active && std::ranges::any_of(QApplication::topLevelWidgets(), [active](const QWidget* w) {
-                               return w->isVisible() && static_cast<x11::Window>(w->internalWinId()) == active;
-                           });
-    raiseOwnWindows(nullptr, ownMinimised || (!burying.isEmpty() && ownActive));
+    // A window of the program's that was minimised comes back with the focus, as the one to answer.
+    raiseOwnWindows(nullptr, ownMinimised);
 }
 
 // The window manager may drop a window's states when a dialog of the program's closes: all are asserted again.

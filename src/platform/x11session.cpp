@@ -305,10 +305,10 @@ void RequestRaise(Window window)
     xcb_connection_t* c = connection();
     if (!c || !window)
         return;
-    if (WindowManagerRuns()) {
+    // A window manager may turn the pager's request away (fluxbox, with no sibling named) and still grant the
+    // window's own raise while it has the focus; with no window manager the window's own raise is all there is.
+    if (WindowManagerRuns())
         SendToWindowManager(c, window, "_NET_RESTACK_WINDOW", {SourcePager, 0, Above});
-        return;
-    }
     const quint32 mode = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     xcb_flush(c);

@@ -72,8 +72,9 @@ void RequestDesktop(Window window, quint32 desktop);
 quint32 CurrentDesktop();
 // The desktop the window is on, AllDesktops for every one.
 quint32 DesktopOf(Window window);
-// Asks the window manager to raise the window above the others of its layer, as a pager does; with no window
-// manager, stacks it above all the others itself.
+// Asks the window manager to raise the window above the others of its layer, as a pager does and as the window
+// itself does (some grant only the latter, to the window with the focus); with no window manager, stacks it above
+// all the others itself.
 void RequestRaise(Window window);
 // Asks the window manager to show, raise and focus the window, as a pager does when the user picks it.
 void RequestActive(Window window);
