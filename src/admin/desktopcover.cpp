@@ -14,6 +14,12 @@ namespace kestrum {
 
 DesktopCover::DesktopCover(QObject* parent) : QObject(parent)
 {
+    mendAgain_.setSingleShot(true);
+    mendAgain_.setInterval(500);
+    connect(&mendAgain_, &QTimer::timeout, this, [this] {
+        sameMends_ = 0;
+        mendWindows();
+    });
     hold_.SetSiblingPrograms({QByteArrayLiteral("KestrumExport")});
     hold_.SetRaiseShown([this](QWidget* shown) {
         if (!Covers().contains(shown))
@@ -263,11 +269,17 @@ void DesktopCover::mendWindows()
             astray << window;
     }
     // A window manager that will not have it so would answer every mending with another change: after a few
-    // tries with the very same windows astray, the next change of another kind tries again.
+    // tries with the very same windows astray, they stop. The tries may also have come faster than a busy window
+    // manager could answer them: half a second later the mending starts again, so nothing stays astray for good.
     sameMends_ = astray == mendedLast_ ? sameMends_ + 1 : 0;
     mendedLast_ = astray;
-    if (astray.isEmpty() || sameMends_ > 3)
+    if (astray.isEmpty())
         return;
+    if (sameMends_ > 3) {
+        if (!mendAgain_.isActive())
+            mendAgain_.start();
+        return;
+    }
     // A window of the program's that was minimised comes back with the focus, as the one to answer.
     raiseOwnWindows(nullptr, ownMinimised);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace kestrum {
@@ -52,6 +53,7 @@ private:
     QList<quint32> stackingLeft_;
     QList<QWidget*> mendedLast_; // the windows the last mending found astray
     int sameMends_ = 0;          // how many mendings in a row found the same windows astray
+    QTimer mendAgain_;           // one more try, a moment after the mendings stopped
     bool restorePending_ = false;
 };
 

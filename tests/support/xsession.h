@@ -59,6 +59,8 @@ public:
     bool IsAbove(Window upper, Window lower) const;
     // The topmost shown window of the screen (a frame, a panel) at the point; 0 when there is none.
     Window TopLevelAt(QPoint point) const;
+    // True when the window (its frame) is the topmost one at the point: a click there reaches it.
+    bool TopmostAt(Window window, QPoint point) const { return window && TopLevelAt(point) == topLevelOf(window); }
     // Where the window's own top left corner is on the screen, as the X server has it now (the program's idea may
     // lag behind the window manager's placing).
     QPoint ScreenOrigin(Window window) const;

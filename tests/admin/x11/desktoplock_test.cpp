@@ -326,13 +326,20 @@ TEST_P(DesktopLockUnderEachWindowManager, AMessageBoxAnsweredLeavesTheCoverAbove
                         QMessageBox::Ok, &form);
         box.open();
         const auto boxWindow = [&] { return static_cast<XSession::Window>(box.internalWinId()); };
-        ASSERT_TRUE(waitUntil([&] { return boxWindow() && x.Viewable(boxWindow()) && x.IsAbove(boxWindow(), clock()); }))
-            << Describe();
         QAbstractButton* okButton = box.button(QMessageBox::Ok);
-        const QPoint ok = x.ScreenOrigin(boxWindow()) + okButton->mapTo(&box, okButton->rect().center());
+        QPoint ok;
+        // Clicked once nothing is above it there: Kestrum may still be raising its windows in their order.
+        ASSERT_TRUE(waitUntil([&] {
+            if (!boxWindow() || !x.Viewable(boxWindow()))
+                return false;
+            ok = x.ScreenOrigin(boxWindow()) + okButton->mapTo(&box, okButton->rect().center());
+            return x.IsAbove(boxWindow(), clock()) && x.TopmostAt(boxWindow(), ok);
+        })) << Describe();
         ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
                                QStringLiteral("click"), QStringLiteral("1")}));
-        ASSERT_TRUE(waitUntil([&] { return !box.isVisible(); }));
+        ASSERT_TRUE(waitUntil([&] { return !box.isVisible(); }))
+            << "clicked at " << ok.x() << "," << ok.y() << ", where window " << x.TopLevelAt(ok) << " is on top; "
+            << Describe();
         ASSERT_TRUE(x.SyncWithWindowManager());
         EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
     }
