@@ -263,9 +263,15 @@ void DesktopCover::mendWindows()
         if (!window->isVisible() || !id || covers.contains(window) || window->windowType() == Qt::Popup ||
             window->windowType() == Qt::ToolTip)
             continue;
-        const bool minimised = window->isMinimized() || !x11::ShownNormally(id);
+        // One no window manager has taken in yet (the clock while the getting-started dialog runs from its start)
+        // is left alone: bringing it back could only ask for it again and again. With no window manager the
+        // program stacks its windows itself, and nothing but the program minimises them.
+        const bool stacksItself = hold_.StacksItself();
+        if (!stacksItself && !x11::Managed(id))
+            continue;
+        const bool minimised = window->isMinimized() || (!stacksItself && !x11::ShownNormally(id));
         ownMinimised = ownMinimised || minimised;
-        if (minimised || !x11::HeldAbove(id))
+        if (minimised || (!stacksItself && !x11::HeldAbove(id)))
             astray << window;
     }
     // A window manager that will not have it so would answer every mending with another change: after a few

@@ -242,6 +242,12 @@ bool ShownNormally(Window window)
            Cardinals(c, window, "WM_STATE", Atom(c, "WM_STATE")).value(0) != IconicState;
 }
 
+bool Managed(Window window)
+{
+    xcb_connection_t* c = connection();
+    return c && window && !Cardinals(c, window, "WM_STATE", Atom(c, "WM_STATE")).isEmpty();
+}
+
 bool StackedAbove(Window upper, Window lower)
 {
     xcb_connection_t* c = connection();

@@ -62,6 +62,9 @@ void PrepareCover(Window window);
 bool CoversWithoutFullScreen();
 // True for a window of the program's that is shown (mapped), not minimised (the window manager's WM_STATE).
 bool ShownNormally(Window window);
+// True once a window manager has taken the window in (it gave it a WM_STATE); a window that Qt counts as shown
+// while a dialog's own event loop keeps it from being mapped is not yet.
+bool Managed(Window window);
 // True when the X server stacks the frame of `upper` (or the window itself, with no frame) above that of `lower`.
 // Some window managers' own list of the stacking order leaves their layers out (fluxbox).
 bool StackedAbove(Window upper, Window lower);

@@ -421,6 +421,14 @@ QPoint XSession::ScreenOrigin(Window window) const
     return r ? QPoint(r->dst_x, r->dst_y) : QPoint();
 }
 
+QSize XSession::Size(Window window) const
+{
+    if (!connection_)
+        return {};
+    const auto r = reply(xcb_get_geometry_reply(connection_->c, xcb_get_geometry(connection_->c, window), nullptr));
+    return r ? QSize(r->width, r->height) : QSize();
+}
+
 bool XSession::Viewable(Window window) const
 {
     if (!connection_)

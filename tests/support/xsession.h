@@ -64,6 +64,7 @@ public:
     // Where the window's own top left corner is on the screen, as the X server has it now (the program's idea may
     // lag behind the window manager's placing).
     QPoint ScreenOrigin(Window window) const;
+    QSize Size(Window window) const; // the window's own, without a frame
     // Where the window's frame, or the window itself when it has none, is on the screen.
     QRect Geometry(Window window) const;
     bool Viewable(Window window) const;

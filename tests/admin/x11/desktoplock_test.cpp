@@ -328,12 +328,14 @@ TEST_P(DesktopLockUnderEachWindowManager, AMessageBoxAnsweredLeavesTheCoverAbove
         const auto boxWindow = [&] { return static_cast<XSession::Window>(box.internalWinId()); };
         QAbstractButton* okButton = box.button(QMessageBox::Ok);
         QPoint ok;
-        // Clicked once nothing is above it there: Kestrum may still be raising its windows in their order.
+        // Clicked once nothing is above it there (Kestrum may still be raising its windows in their order) and Qt
+        // has heard where and how large the window manager made it, so that the button is where Qt lays it out.
         ASSERT_TRUE(waitUntil([&] {
             if (!boxWindow() || !x.Viewable(boxWindow()))
                 return false;
             ok = x.ScreenOrigin(boxWindow()) + okButton->mapTo(&box, okButton->rect().center());
-            return x.IsAbove(boxWindow(), clock()) && x.TopmostAt(boxWindow(), ok);
+            return box.geometry() == QRect(x.ScreenOrigin(boxWindow()), x.Size(boxWindow())) &&
+                   x.IsAbove(boxWindow(), clock()) && x.TopmostAt(boxWindow(), ok);
         })) << Describe();
         ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
                                QStringLiteral("click"), QStringLiteral("1")}));
