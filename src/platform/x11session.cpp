@@ -195,10 +195,11 @@ void PrepareCover(Window window)
     if (!c || !window)
         return;
     QList<quint32> states = Cardinals(c, window, "_NET_WM_STATE", XCB_ATOM_ATOM);
-    if (CoversWithoutFullScreen())
+    const bool fullScreen = !CoversWithoutFullScreen();
+    if (!fullScreen)
         states.removeAll(stateAtom(c, "FULLSCREEN"));
     for (const char* name : {"FULLSCREEN", "ABOVE", "STICKY", "SKIP_TASKBAR", "SKIP_PAGER"})
-        if (!states.contains(stateAtom(c, name)) && (qstrcmp(name, "FULLSCREEN") != 0 || !CoversWithoutFullScreen()))
+        if (!states.contains(stateAtom(c, name)) && (fullScreen || qstrcmp(name, "FULLSCREEN") != 0))
             states << stateAtom(c, name);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.constData());
