@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <xcb/xcb.h>
 
 namespace kestrum::testing {
@@ -27,6 +29,12 @@ template <class T> Reply<T> reply(T* r) { return Reply<T>(r, &std::free); }
 const char* const waitingLaunchers[] = {"kfmclient", "scrot", "x-terminal-emulator", "xterm", "x-www-browser",
                                         "gnome-screenshot", "rxvt", "urxvt", "lxterminal"};
 const char* const opener = "xdg-open";
+
+// For the server and the window manager, between fork and exec: neither outlives a test that crashed or was killed.
+void endsWithTheTest()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
 
 } // namespace
 
@@ -64,22 +72,27 @@ XSession::XSession()
     const QString launcherDir = dir_.filePath(QStringLiteral("launchers"));
     QDir().mkpath(launcherDir);
     const QString record = dir_.filePath(QStringLiteral("launched.txt"));
-    const auto launcher = [&](const char* name, const char* then) {
+    const auto launcher = [&](const char* name, const QString& then) {
         QFile script(launcherDir + u'/' + QLatin1String(name));
         script.open(QIODevice::WriteOnly);
         script.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\n%3\n")
-                         .arg(QLatin1String(name), record, QLatin1String(then))
+                         .arg(QLatin1String(name), record, then)
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     };
+    // A waiting one ends with the test at the latest, and holds none of its output: one the window manager
+    // started late would otherwise keep ctest waiting on the test's output long after the test ended.
+    const QString wait =
+        QStringLiteral("exec tail --pid=%1 -f /dev/null </dev/null >/dev/null 2>&1").arg(QCoreApplication::applicationPid());
     for (const char* name : waitingLaunchers)
-        launcher(name, "exec sleep 600");
-    launcher(opener, "exit 0");
+        launcher(name, wait);
+    launcher(opener, QStringLiteral("exit 0"));
 
     // The server picks a free display itself and says which: no number is chosen and given up here.
     server_ = std::make_unique<QProcess>();
-    server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_->setStandardErrorFile(dir_.filePath(QStringLiteral("xvfb.log")));
+    server_->setChildProcessModifier(endsWithTheTest);
     server_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                             QStringLiteral("0"), QStringLiteral("1024x768x24"),
                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -88,8 +101,12 @@ XSession::XSession()
     while (!server_->canReadLine() && server_->state() == QProcess::Running)
         server_->waitForReadyRead(GuardMs);
     const QString number = QString::fromLatin1(server_->readLine()).trimmed();
-    if (number.isEmpty())
+    if (number.isEmpty()) {
+        QFile log(dir_.filePath(QStringLiteral("xvfb.log")));
+        if (log.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "%s", log.readAll().constData());
         return;
+    }
     display_ = u':' + number;
 
     auto* connection = new Connection;
@@ -136,9 +153,11 @@ bool XSession::Use(WindowManager manager)
         arguments = {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml")};
     windowManager_ = std::make_unique<QProcess>();
     windowManager_->setProcessEnvironment(environment);
-    windowManager_->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    // Their complaints about fonts and locales are of no interest here.
+    // Their complaints about fonts and locales are of no interest here. Nor does anything they start (a wallpaper
+    // setter and its message box, a launcher) hold the test's output, which ctest reads to the end.
+    windowManager_->setStandardOutputFile(QProcess::nullDevice());
     windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->setChildProcessModifier(endsWithTheTest);
     windowManager_->start(name, arguments);
     if (!windowManager_->waitForStarted(GuardMs))
         return false;
@@ -162,7 +181,8 @@ void XSession::stopWindowManager()
         ::kill(static_cast<pid_t>(child), SIGKILL);
     if (windowManager_ && windowManager_->state() != QProcess::NotRunning) {
         windowManager_->terminate();
-        if (!windowManager_->waitForFinished(GuardMs)) {
+        // One that missed the signal while it went to sleep would wait for an event that may never come.
+        if (!windowManager_->waitForFinished(5000)) {
             windowManager_->kill();
             windowManager_->waitForFinished();
         }

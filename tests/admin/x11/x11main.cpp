@@ -27,5 +27,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     kestrum::testing::session = &session;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The window manager goes before the application's connection closes: nothing it holds (a grab of the
+    // server while it handles the windows going) can then keep the closing waiting.
+    session.Use(kestrum::testing::XSession::WindowManager::None);
+    return result;
 }
