@@ -80,6 +80,7 @@ void DesktopCover::update()
     }
     if (!covers_.isEmpty())
         return;
+    fullScreenCovers_ = !x11::CoversWithoutFullScreen();
     for (QScreen* screen : QGuiApplication::screens()) {
         auto* cover = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         cover->setObjectName(QStringLiteral("DesktopCover"));
@@ -91,11 +92,11 @@ void DesktopCover::update()
         cover->setPalette(colours);
         cover->setAutoFillBackground(true);
         cover->setGeometry(screen->geometry());
-        if (!x11::CoversWithoutFullScreen())
+        if (fullScreenCovers_)
             cover->setWindowState(Qt::WindowFullScreen);
         // A focused full-screen window goes into a layer above the program's windows; the cover never takes it.
         x11::NeverFocus(static_cast<x11::Window>(cover->winId()));
-        x11::PrepareCover(static_cast<x11::Window>(cover->winId()));
+        x11::PrepareCover(static_cast<x11::Window>(cover->winId()), fullScreenCovers_);
         cover->show();
         covers_ << cover;
     }
@@ -234,7 +235,7 @@ void DesktopCover::mendWindows()
     for (QWidget* cover : covers) {
         const auto id = static_cast<x11::Window>(cover->internalWinId());
         const QRect screen = cover->screen() ? cover->screen()->geometry() : cover->geometry();
-        const bool fullScreen = !x11::CoversWithoutFullScreen();
+        const bool fullScreen = fullScreenCovers_;
         const QList<const char*> missing = fullScreen
                                                ? x11::MissingStates(id, {"FULLSCREEN", "SKIP_TASKBAR", "SKIP_PAGER"})
                                                : x11::MissingStates(id, {"SKIP_TASKBAR", "SKIP_PAGER"});

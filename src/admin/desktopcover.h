@@ -51,9 +51,10 @@ private:
     QList<QPointer<QWidget>> covers_;
     DesktopHold hold_;
     QList<quint32> stackingLeft_;
-    QList<QWidget*> mendedLast_; // the windows the last mending found astray
-    int sameMends_ = 0;          // how many mendings in a row found the same windows astray
-    QTimer mendAgain_;           // one more try, a moment after the mendings stopped
+    QList<QWidget*> mendedLast_;   // the windows the last mending found astray
+    int sameMends_ = 0;            // how many mendings in a row found the same windows astray
+    QTimer mendAgain_;             // one more try, a moment after the mendings stopped
+    bool fullScreenCovers_ = true; // as the window manager that ran when the covers were made wants them
     bool restorePending_ = false;
 };
 

@@ -189,13 +189,12 @@ bool HeldAbove(Window window)
     return MissingStates(window, {"ABOVE"}).isEmpty();
 }
 
-void PrepareCover(Window window)
+void PrepareCover(Window window, bool fullScreen)
 {
     xcb_connection_t* c = connection();
     if (!c || !window)
         return;
     QList<quint32> states = Cardinals(c, window, "_NET_WM_STATE", XCB_ATOM_ATOM);
-    const bool fullScreen = !CoversWithoutFullScreen();
     if (!fullScreen)
         states.removeAll(stateAtom(c, "FULLSCREEN"));
     for (const char* name : {"FULLSCREEN", "ABOVE", "STICKY", "SKIP_TASKBAR", "SKIP_PAGER"})

@@ -52,10 +52,10 @@ QList<const char*> MissingStates(Window window, std::initializer_list<const char
 void RequestAbove(Window window, bool above);
 // True while the window manager keeps the window so.
 bool HeldAbove(Window window);
-// Before the window is first shown: a window that covers its screen. Full-screen (unless CoversWithoutFullScreen),
-// above, on every desktop, with no taskbar or pager entry, no frame, and nothing in the window manager's menus that
-// could move, resize, minimise or close it.
-void PrepareCover(Window window);
+// Before the window is first shown: a window that covers its screen. Full-screen when asked (see
+// CoversWithoutFullScreen), above, on every desktop, with no taskbar or pager entry, no frame, and nothing in the
+// window manager's menus that could move, resize, minimise or close it.
+void PrepareCover(Window window, bool fullScreen);
 // True under a window manager whose full-screen state does not hold a window above: fluxbox puts a full-screen
 // window that has not the focus in the layer of the one that has, and one made full-screen again at the bottom.
 // There a cover is an ordinary window above the others, the size of its screen.

@@ -90,8 +90,9 @@ XSession::XSession()
     launcher(opener, QStringLiteral("exit 0"));
 
     // The server picks a free display itself and says which: no number is chosen and given up here.
+    const QString serverLog = dir_.filePath(QStringLiteral("xvfb.log"));
     server_ = std::make_unique<QProcess>();
-    server_->setStandardErrorFile(dir_.filePath(QStringLiteral("xvfb.log")));
+    server_->setStandardErrorFile(serverLog);
     server_->setChildProcessModifier(endsWithTheTest);
     server_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                             QStringLiteral("0"), QStringLiteral("1024x768x24"),
@@ -102,7 +103,7 @@ XSession::XSession()
         server_->waitForReadyRead(GuardMs);
     const QString number = QString::fromLatin1(server_->readLine()).trimmed();
     if (number.isEmpty()) {
-        QFile log(dir_.filePath(QStringLiteral("xvfb.log")));
+        QFile log(serverLog);
         if (log.open(QIODevice::ReadOnly))
             std::fprintf(stderr, "%s", log.readAll().constData());
         return;
