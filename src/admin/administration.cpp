@@ -80,6 +80,7 @@ public:
         adminOptionsForm = options_.get();
         backupForm = backup_.get();
         cover_ = new DesktopCover(this);
+        cover_->SetMainWindow(&form);
 
         QMenu* file = menu("File", {{"importAction", "Import", onImportClicked},
                                     {"saveEmployeeAction", "Save Employee", onSaveEmployeeClicked},

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -272,7 +273,11 @@ void DesktopCover::mendWindows()
             continue;
         const bool minimised = window->isMinimized() || (!stacksItself && !x11::ShownNormally(id));
         ownMinimised = ownMinimised || minimised;
-        if (minimised || (!stacksItself && !x11::HeldAbove(id)))
+        // Rolled up to its title bar by the window manager's menu, a dialog hides the question it asks.
+        const bool shaded = !stacksItself && x11::MissingStates(id, {"SHADED"}).isEmpty();
+        if (shaded)
+            x11::RequestStates(id, false, "SHADED");
+        if (minimised || shaded || (!stacksItself && !x11::HeldAbove(id)))
             astray << window;
     }
     // A window manager that will not have it so would answer every mending with another change: after a few
@@ -334,6 +339,14 @@ bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowStateChange:
         if (isCover && widget->isVisible())
             QMetaObject::invokeMethod(this, [this] { mendWindows(); }, Qt::QueuedConnection);
+        break;
+    // A dialog with no owner is made the main window's: window managers keep a window's dialogs above it and
+    // raise them with it, and some raise a window that has not the focus only when it is of the focused one's
+    // family (fluxbox), so the clock could otherwise never come back above a cover clicked while its dialog waits.
+    case QEvent::Show:
+        if (!isCover && widget->isWindow() && widget->isModal() && mainWindow_ && widget != mainWindow_ &&
+            widget->windowHandle() && !widget->windowHandle()->transientParent() && mainWindow_->windowHandle())
+            widget->windowHandle()->setTransientParent(mainWindow_->windowHandle());
         break;
     case QEvent::Hide:
         if (!isCover && widget->isWindow() && widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip)

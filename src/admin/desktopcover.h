@@ -29,6 +29,9 @@ public:
     QList<QWidget*> Covers() const;
     const DesktopHold& Hold() const { return hold_; }
 
+    // The program's main window, whose dialogs with no owner of their own become its dialogs while the covers are up.
+    void SetMainWindow(QWidget* window) { mainWindow_ = window; }
+
     // Brings every window of the program's back above the covers: shown, on this desktop, the one the user must
     // answer first on top and focused.
     void BringBack();
@@ -49,6 +52,7 @@ private:
     bool desktopShown_ = true;
     bool taskBarShown_ = true;
     QList<QPointer<QWidget>> covers_;
+    QPointer<QWidget> mainWindow_;
     DesktopHold hold_;
     QList<quint32> stackingLeft_;
     QList<QWidget*> mendedLast_;   // the windows the last mending found astray

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,32 @@ xcb_window_t structureEventWindow(const xcb_generic_event_t* event)
     case XCB_CONFIGURE_NOTIFY: return reinterpret_cast<const xcb_configure_notify_event_t*>(event)->event;
     default: return XCB_WINDOW_NONE;
     }
+}
+
+// The root window's children, bottom first: the frames (or the windows themselves) as the X server stacks them.
+QList<xcb_window_t> rootChildren(xcb_connection_t* c)
+{
+    QList<xcb_window_t> children;
+    const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
+    if (tree)
+        children = QList<xcb_window_t>(xcb_query_tree_children(tree.get()),
+                                       xcb_query_tree_children(tree.get()) + xcb_query_tree_children_length(tree.get()));
+    return children;
+}
+
+// The root window's child that holds the window: its frame, or the window itself when it has none.
+xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t window)
+{
+    const xcb_window_t root = rootWindow(c);
+    while (window) {
+        const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == root)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
 }
 
 unsigned int lastGrabRequest = 0; // the sequence number of the program's last keyboard grab request
@@ -253,33 +280,12 @@ bool StackedAbove(Window upper, Window lower)
     xcb_connection_t* c = connection();
     if (!c || !upper || !lower)
         return false;
-    const xcb_window_t root = rootWindow(c);
-    const auto topLevelOf = [c, root](xcb_window_t window) {
-        while (window) {
-            const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-            if (!tree)
-                return xcb_window_t(0);
-            if (tree->parent == root)
-                return window;
-            window = tree->parent;
-        }
-        return xcb_window_t(0);
-    };
-    const xcb_window_t upperTop = topLevelOf(upper);
-    const xcb_window_t lowerTop = topLevelOf(lower);
-    const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
-    if (!tree || !upperTop || !lowerTop)
-        return false;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    int upperAt = -1;
-    int lowerAt = -1;
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        if (children[i] == upperTop)
-            upperAt = i;
-        if (children[i] == lowerTop)
-            lowerAt = i;
-    }
-    return upperAt > lowerAt && lowerAt >= 0;
+    const xcb_window_t upperTop = topLevelOf(c, upper);
+    const xcb_window_t lowerTop = topLevelOf(c, lower);
+    const QList<xcb_window_t> children = rootChildren(c);
+    const qsizetype upperAt = children.indexOf(upperTop);
+    const qsizetype lowerAt = children.indexOf(lowerTop);
+    return upperTop && lowerTop && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 void Map(Window window)
@@ -355,20 +361,26 @@ QList<Window> Stacking()
     xcb_connection_t* c = connection();
     if (!c)
         return {};
-    if (WindowManagerRuns())
-        return Cardinals(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+    if (WindowManagerRuns()) {
+        // The window manager's own list may leave its layers out (fluxbox): its windows are put in the order the
+        // X server stacks their frames, which is what the user sees.
+        QList<Window> managed = Cardinals(c, rootWindow(c), "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
+        const QList<xcb_window_t> children = rootChildren(c);
+        QHash<Window, qsizetype> drawnAt;
+        for (Window window : std::as_const(managed))
+            drawnAt.insert(window, children.indexOf(topLevelOf(c, window)));
+        std::stable_sort(managed.begin(), managed.end(),
+                         [&](Window a, Window b) { return drawnAt.value(a) < drawnAt.value(b); });
+        return managed;
+    }
     // The root window's children are in stacking order, bottom first; menus and tooltips (override-redirect) are
     // left out, as a window manager leaves them out.
     QList<Window> stacking;
-    const auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, rootWindow(c)), nullptr));
-    if (!tree)
-        return stacking;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
+    const QList<xcb_window_t> children = rootChildren(c);
     QList<xcb_get_window_attributes_cookie_t> cookies;
-    for (int i = 0; i < count; ++i)
-        cookies << xcb_get_window_attributes(c, children[i]);
-    for (int i = 0; i < count; ++i) {
+    for (xcb_window_t child : children)
+        cookies << xcb_get_window_attributes(c, child);
+    for (qsizetype i = 0; i < children.size(); ++i) {
         const auto r = reply(xcb_get_window_attributes_reply(c, cookies[i], nullptr));
         if (r && r->map_state == XCB_MAP_STATE_VIEWABLE && !r->override_redirect)
             stacking << children[i];
@@ -398,7 +410,7 @@ void WatchRootWindow()
     const xcb_window_t root = rootWindow(c);
     const auto r = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
     const quint32 mask = (r ? r->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE |
-                         (WindowManagerRuns() ? 0 : XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+                         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 }
@@ -489,7 +501,8 @@ bool IsStackingChange(const void* xcbEvent)
 {
     if (IsRootPropertyChange(xcbEvent, "_NET_CLIENT_LIST_STACKING"))
         return true;
-    // Heard only with no window manager (WatchRootWindow).
+    // A frame restacked, shown or hidden: some window managers raise a window clicked without a word in their own
+    // list (fluxbox).
     xcb_connection_t* c = connection();
     return c && structureEventWindow(static_cast<const xcb_generic_event_t*>(xcbEvent)) == rootWindow(c);
 }

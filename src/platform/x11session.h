@@ -86,12 +86,13 @@ void RequestActive(Window window);
 void Focus(Window window);
 // The window the window manager has focused; 0 when none or unknown.
 Window ActiveWindow();
-// The windows the window manager manages, bottom first; with no window manager, the shown windows of every program.
+// The windows the window manager manages, bottom first as the X server draws them; with no window manager, the
+// shown windows of every program.
 QList<Window> Stacking();
 // The window's WM_CLASS: its instance and class names, each ended by a zero byte.
 QByteArray WindowClass(Window window);
-// The program also hears of the root window's property changes (the active window) and, with no window manager,
-// of every window shown or restacked.
+// The program also hears of the root window's property changes (the active window) and of every window or frame
+// on it shown, hidden, moved or restacked.
 void WatchRootWindow();
 // A list of windows on the root window that every program on the display can see and hear change; none once
 // removed.
@@ -113,8 +114,8 @@ bool IsOwnGrabEndEvent(const void* xcbEvent);
 bool IsRootPropertyChange(const void* xcbEvent, const char* property);
 // True when the event tells that the window manager's active window changed.
 bool IsActiveWindowChange(const void* xcbEvent);
-// True when the event tells that the window manager restacked its windows, or with no window manager that a
-// window was shown, hidden or restacked.
+// True when the event tells that the window manager restacked its windows, or that a window or frame on the root
+// window was shown, hidden, moved or restacked.
 bool IsStackingChange(const void* xcbEvent);
 // True when the event tells that the window manager changed a window's state, layer or minimised state, or that
 // a window of the program's was unmapped.

@@ -1,15 +1,14 @@
 #include "admin/desktopcover.h"
 #include "admin/optionsform.h"
 #include "deskfixture.h"
+#include "deskprocess.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
-#include <QTcpSocket>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <csignal>
 
@@ -226,31 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Locks, TheProgramEndsItsWayOnSigterm)
 {
     lockOptions("1", "1");
-    setOpt32Line(13, QStringLiteral("1"));
-    const quint16 port = opt32()[11].toUShort();
-    QProcess desk;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    desk.setProcessEnvironment(environment);
-    desk.start(binDir() + QStringLiteral("/KestrumDesk"), {});
-    ASSERT_TRUE(desk.waitForStarted(30000));
+    // Up once this very process listens on its port: another program may answer on a port it was given to try.
+    DeskProcess desk(install);
+    desk.channels = QProcess::SeparateChannels;
+    ASSERT_TRUE(desk.listen()) << desk.process.readAllStandardError().toStdString();
 
-    // Up once its clock server answers.
-    bool up = false;
-    for (int attempt = 0; attempt < 600 && !up; ++attempt) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        up = probe.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(up) << desk.readAllStandardError().toStdString();
-    ASSERT_EQ(desk.state(), QProcess::Running);
-
-    desk.terminate();
-    ASSERT_TRUE(desk.waitForFinished(30000));
-    EXPECT_EQ(desk.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(desk.exitCode(), 0);
+    desk.process.terminate();
+    ASSERT_TRUE(desk.process.waitForFinished(DeskProcess::WaitMs));
+    EXPECT_EQ(desk.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(desk.process.exitCode(), 0);
     EXPECT_TRUE(lastLine(log()).startsWith("Kestrum closed at: ")) << log().toStdString();
 }
 

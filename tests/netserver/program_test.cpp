@@ -1,4 +1,5 @@
 #include "deskprocess.h"
+#include "testclient.h"
 #include "netserver/clockserver.h"
 #include "platform/table.h"
 #include "timecard/punchline.h"

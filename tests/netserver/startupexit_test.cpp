@@ -1,4 +1,5 @@
 #include "deskprocess.h"
+#include "testclient.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "../deskfixture.h"
 #include "admin/desktopcover.h"
+#include "admin/passwordgate.h"
 #include "platform/textfile.h"
 #include "xsession.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace kestrum;
 using namespace kestrum::testing;
@@ -342,6 +344,77 @@ TEST_P(DesktopLockUnderEachWindowManager, AMessageBoxAnsweredLeavesTheCoverAbove
         ASSERT_TRUE(waitUntil([&] { return !box.isVisible(); }))
             << "clicked at " << ok.x() << "," << ok.y() << ", where window " << x.TopLevelAt(ok) << " is on top; "
             << Describe();
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+    }
+}
+
+// While a dialog of Kestrum's waits for an answer, nothing done to the cover puts it above Kestrum's windows: a
+// click of any button on it, a double click, the window manager's mouse and key bindings. The dialog stays on top,
+// where the user sees that a question waits, and the clock stays above the cover after it is answered.
+TEST_P(DesktopLockUnderEachWindowManager, ADialogThatWaitsStaysAboveTheCoverWhateverIsDoneToTheCover)
+{
+    constexpr int SettleMs = 700;
+    startLocked();
+    struct Dialog {
+        const char* name;
+        std::function<void()> open; // returns once the dialog is closed
+    };
+    const Dialog dialogs[] = {
+        {"a message box",
+         [] {
+             QtPrompter().Show(Prompter::Icon::Warning, QStringLiteral("Kestrum"), QStringLiteral("Invalid passcode"),
+                               Prompter::Buttons::Ok);
+         }},
+        {"the password prompt", [this] { AskAdminPassword(form); }},
+        {"the full-screen keypad", [this] { form.ShowFullScreenKeypad(); }},
+    };
+    const QStringList clicks[] = {
+        {QStringLiteral("click"), QStringLiteral("1")},
+        {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")},
+        {QStringLiteral("click"), QStringLiteral("3")},
+        {QStringLiteral("click"), QStringLiteral("2")},
+        {QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("click"), QStringLiteral("2"),
+         QStringLiteral("keyup"), QStringLiteral("alt")},
+        {QStringLiteral("key"), QStringLiteral("alt+Tab")},
+        {QStringLiteral("key"), QStringLiteral("ctrl+alt+Right")},
+    };
+    for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        bool acted = false;
+        modal.then([&](QWidget* window) {
+            const auto id = [window] { return static_cast<XSession::Window>(window->internalWinId()); };
+            // Seen on top, where the user sees it, and above the clock, which stays above the cover.
+            const auto onTop = [&] {
+                const QPoint centre = x.Geometry(id()).center();
+                return window->isVisible() && x.Viewable(id()) && x.TopmostAt(id(), centre) &&
+                       x.IsAbove(id(), cover()) && x.IsAbove(clock(), cover()) &&
+                       KestrumActive();
+            };
+            EXPECT_TRUE(waitUntil(onTop)) << Describe();
+            for (const QStringList& actions : clicks) {
+                SCOPED_TRACE(actions.join(u' ').toStdString());
+                // What the last action set going has run its course: each is answered on its own.
+                QTest::qWait(SettleMs);
+                const QPoint bare = BareCoverPoint();
+                ASSERT_TRUE(x.Xdotool(QStringList{QStringLiteral("mousemove"), QString::number(bare.x()),
+                                                  QString::number(bare.y())} +
+                                      actions));
+                ASSERT_TRUE(x.SyncWithWindowManager());
+                EXPECT_TRUE(waitUntil(onTop)) << Describe() << "; dialog " << id();
+            }
+            // The window manager's menu on the dialog itself: rolled up to its title bar, then put on every desktop.
+            QTest::qWait(SettleMs);
+            x.RequestState(id(), true, "SHADED");
+            x.RequestState(id(), true, "STICKY");
+            ASSERT_TRUE(x.SyncWithWindowManager());
+            EXPECT_TRUE(waitUntil([&] { return onTop() && !x.States(id()).contains(QStringLiteral("SHADED")); }))
+                << Describe() << "; dialog states " << x.States(id()).join(u',').toStdString();
+            acted = true;
+            window->close();
+        });
+        dialog.open();
+        EXPECT_TRUE(acted);
         ASSERT_TRUE(x.SyncWithWindowManager());
         EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
     }

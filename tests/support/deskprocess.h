@@ -3,7 +3,6 @@
 #include "listenport.h"
 #include "platform/textfile.h"
 #include "tempinstallation.h"
-#include "testclient.h"
 
 #include <QProcess>
 #include <QTcpSocket>
@@ -17,6 +16,8 @@ namespace kestrum::testing {
 // the program is started again on another.
 class DeskProcess {
 public:
+    static constexpr int WaitMs = 30'000; // the machine may be loaded: generous
+
     explicit DeskProcess(const TempInstallation& install) : opt32_(install.path(QStringLiteral("opt32.dll"))) {}
     ~DeskProcess() { stop(); }
 
@@ -63,7 +64,7 @@ public:
     {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(TestClient::WaitMs) && probe.waitForReadyRead(TestClient::WaitMs);
+        return probe.waitForConnected(WaitMs) && probe.waitForReadyRead(WaitMs);
     }
 
     void stop()
