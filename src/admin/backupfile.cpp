@@ -46,8 +46,26 @@ bool holdsControl(QStringView line)
     });
 }
 
-[[noreturn]] void cannotHold(const QString& what, const QString& why)
+// What a line of the file holds, as the refusals name it ("the Name of Ann  Lee", "line 3 of dept.dll").
+QString optionLinePlace(qsizetype i, const QString& fileName)
 {
+    return QStringLiteral("line %1 of %2").arg(i + 1).arg(fileName);
+}
+QString recordPlace(const QString& name) { return QStringLiteral("the record of %1").arg(name); }
+QString fieldPlace(qsizetype i, const QString& name)
+{
+    return QStringLiteral("the %1 of %2").arg(employeefile::FieldNames()[i], name);
+}
+const char* const CardList = "time card";
+const char* const VacSicList = "vacation/sick list";
+QString listLinePlace(qsizetype i, const char* list, const QString& name)
+{
+    return QStringLiteral("line %1 of the %2 of %3").arg(i + 1).arg(QLatin1String(list), name);
+}
+
+[[noreturn]] void cannotHold(const QString& place, const QString& why)
+{
+    const QString what = place.left(1).toUpper() + place.mid(1);
     throw FileError(QStringLiteral("%1 cannot go into a backup: %2").arg(what, why));
 }
 
@@ -71,13 +89,13 @@ public:
         skipEmpty();
         for (int s = 0; s < SectionCount; ++s) {
             if (!section(Sections()[s], contents.optionFiles[s]))
-                return {std::nullopt, error_};
+                return failed();
             skipEmpty();
         }
         while (at_ < lines_.size()) {
             Employee employee;
             if (!block(employee))
-                return {std::nullopt, error_};
+                return failed();
             contents.employees.push_back(std::move(employee));
             skipEmpty();
         }
@@ -85,17 +103,24 @@ public:
     }
 
 private:
-    bool fail(const QString& error)
+    ParseResult failed() const { return {std::nullopt, error_, line_}; }
+    bool fail(qsizetype line, const QString& error)
     {
+        line_ = line;
         error_ = error;
         return false;
     }
     bool expect(const QString& marker)
     {
-        if (at_ >= lines_.size())
-            return fail(QStringLiteral("the file ends where \"%1\" should follow").arg(marker));
+        if (at_ >= lines_.size() && lines_.isEmpty())
+            return fail(0, QStringLiteral("the file ends where \"%1\" should follow").arg(marker));
+        if (at_ >= lines_.size()) {
+            return fail(lines_.size(), QStringLiteral("the file ends after line %1, where \"%2\" should follow")
+                                           .arg(lines_.size())
+                                           .arg(marker));
+        }
         if (!sameText(lines_[at_], marker))
-            return fail(QStringLiteral("line %1 should be \"%2\"").arg(at_ + 1).arg(marker));
+            return fail(at_ + 1, QStringLiteral("line %1 should be \"%2\"").arg(at_ + 1).arg(marker));
         ++at_;
         return true;
     }
@@ -107,15 +132,19 @@ private:
 
     bool section(const Section& section, QStringList& fileLines)
     {
+        const qsizetype first = at_ + 1;
         if (!expect(section.start))
             return false;
         for (; at_ < lines_.size() && !sameText(lines_[at_], section.end); ++at_) {
             if (isSectionMarker(lines_[at_]))
-                return fail(QStringLiteral("\"%1\" is missing before line %2").arg(section.end).arg(at_ + 1));
+                return fail(at_ + 1, QStringLiteral("\"%1\" is missing before line %2").arg(section.end).arg(at_ + 1));
             fileLines.append(lines_[at_]);
         }
-        if (at_ >= lines_.size())
-            return fail(QStringLiteral("\"%1\" is missing").arg(section.end));
+        if (at_ >= lines_.size()) {
+            return fail(
+                first,
+                QStringLiteral("the section that begins at line %1 has no \"%2\" line").arg(first).arg(section.end));
+        }
         ++at_;
         if (!fileLines.isEmpty() && fileLines.last().isEmpty())
             fileLines.removeLast();
@@ -128,16 +157,16 @@ private:
         if (!expect(OpenBrace))
             return false;
         if (lines_.size() - at_ < FieldCount)
-            return fail(QStringLiteral("the employee block of line %1 is cut short").arg(first));
+            return fail(first, QStringLiteral("the employee block of line %1 is cut short").arg(first));
         for (int i = 0; i < FieldCount; ++i) {
             const QString& field = lines_[at_ + i];
             const QString& name = employeefile::FieldNames()[i];
             const int size = fieldSize(fields_, name);
             if (size > 0 && field.size() > size) {
-                return fail(QStringLiteral("line %1 is too long for the %2 field (%3 characters)")
-                                .arg(at_ + i + 1)
-                                .arg(name)
-                                .arg(size));
+                return fail(at_ + i + 1, QStringLiteral("line %1 is too long for the %2 field (%3 characters)")
+                                             .arg(at_ + i + 1)
+                                             .arg(name)
+                                             .arg(size));
             }
             employee.fields.append(field);
         }
@@ -153,7 +182,8 @@ private:
             out.append(lines_[at_]);
         }
         if (at_ >= lines_.size() || lines_[at_] != end)
-            return fail(QStringLiteral("the employee block of line %1 has no \"%2\" line").arg(blockLine).arg(end));
+            return fail(blockLine,
+                        QStringLiteral("the employee block of line %1 has no \"%2\" line").arg(blockLine).arg(end));
         ++at_;
         return true;
     }
@@ -161,8 +191,51 @@ private:
     QStringList lines_;
     const QList<FieldDef>& fields_;
     qsizetype at_ = 0;
+    qsizetype line_ = 0;
     QString error_;
 };
+
+// The file's lines as Bytes writes them, each with what it holds.
+struct Layout {
+    QStringList lines;
+    QStringList places;
+};
+
+Layout layout(const Contents& contents)
+{
+    Layout out;
+    const auto add = [&](const QString& line, const QString& place) {
+        out.lines.append(line);
+        out.places.append(place);
+    };
+    add(QString(), QStringLiteral("the start of the file"));
+    for (int s = 0; s < SectionCount; ++s) {
+        const Section& section = Sections()[s];
+        const QStringList& fileLines = contents.optionFiles[s];
+        add(section.start, QStringLiteral("the start of %1").arg(section.fileName));
+        for (qsizetype i = 0; i < fileLines.size(); ++i)
+            add(fileLines[i], optionLinePlace(i, section.fileName));
+        const QString end = QStringLiteral("the end of %1").arg(section.fileName);
+        add(QString(), end);
+        add(section.end, end);
+        add(QString(), end);
+    }
+    for (const Employee& employee : contents.employees) {
+        const QString name = employee.fields.value(0);
+        add(QString(), recordPlace(name));
+        add(OpenBrace, recordPlace(name));
+        for (qsizetype i = 0; i < employee.fields.size(); ++i)
+            add(employee.fields[i], i < FieldCount ? fieldPlace(i, name) : recordPlace(name));
+        for (qsizetype i = 0; i < employee.card.size(); ++i)
+            add(employee.card[i], listLinePlace(i, CardList, name));
+        add(DoneData, QStringLiteral("the end of the %1 of %2").arg(QLatin1String(CardList), name));
+        for (qsizetype i = 0; i < employee.vacSic.size(); ++i)
+            add(employee.vacSic[i], listLinePlace(i, VacSicList, name));
+        add(DoneVacSic, QStringLiteral("the end of the %1 of %2").arg(QLatin1String(VacSicList), name));
+        add(CloseBrace, recordPlace(name));
+    }
+    return out;
+}
 
 } // namespace
 
@@ -186,58 +259,52 @@ QString LineNotHeld(const QString& line)
     return {};
 }
 
-QByteArray Bytes(const Contents& contents)
+QByteArray Bytes(const Contents& contents, const QList<FieldDef>& fields)
 {
-    QStringList lines{QString()};
     for (int s = 0; s < SectionCount; ++s) {
-        const Section& section = Sections()[s];
-        lines.append(section.start);
         const QStringList& fileLines = contents.optionFiles[s];
         for (qsizetype i = 0; i < fileLines.size(); ++i) {
             if (const QString why = LineNotHeld(fileLines[i]); !why.isEmpty())
-                cannotHold(QStringLiteral("Line %1 of %2").arg(i + 1).arg(section.fileName), why);
-            lines.append(fileLines[i]);
+                cannotHold(optionLinePlace(i, Sections()[s].fileName), why);
         }
-        lines << QString() << section.end << QString();
     }
     for (const Employee& employee : contents.employees) {
         const QString name = employee.fields.value(0);
         if (employee.fields.size() != FieldCount)
-            cannotHold(QStringLiteral("The record of %1").arg(name), QStringLiteral("it does not have sixteen fields"));
-        lines << QString() << OpenBrace;
+            cannotHold(recordPlace(name), QStringLiteral("it does not have sixteen fields"));
         for (qsizetype i = 0; i < FieldCount; ++i) {
             const QString& field = employee.fields[i];
-            const QString what = QStringLiteral("The %1 of %2").arg(employeefile::FieldNames()[i], name);
             if (field.contains(QLatin1Char('\n')))
-                cannotHold(what, QStringLiteral("it holds a line break"));
+                cannotHold(fieldPlace(i, name), QStringLiteral("it holds a line break"));
             if (holdsControl(field))
-                cannotHold(what, QStringLiteral("it holds a control character"));
-            lines.append(field);
+                cannotHold(fieldPlace(i, name), QStringLiteral("it holds a control character"));
+            // The restore refuses a field its column cannot hold.
+            const QString& fieldName = employeefile::FieldNames()[i];
+            if (const int size = fieldSize(fields, fieldName); size > 0 && field.size() > size) {
+                cannotHold(fieldPlace(i, name), QStringLiteral("it is %1 characters long; the %2 field holds %3")
+                                                    .arg(field.size())
+                                                    .arg(fieldName)
+                                                    .arg(size));
+            }
         }
-        const std::pair<const QStringList*, const char*> lists[] = {{&employee.card, "time card"},
-                                                                    {&employee.vacSic, "vacation/sick list"}};
+        const std::pair<const QStringList*, const char*> lists[] = {{&employee.card, CardList},
+                                                                    {&employee.vacSic, VacSicList}};
         for (const auto& [list, listName] : lists) {
             for (qsizetype i = 0; i < list->size(); ++i) {
                 const QString& line = list->at(i);
-                const QString what =
-                    QStringLiteral("Line %1 of the %2 of %3").arg(i + 1).arg(QLatin1String(listName), name);
                 if (framesBlock(line))
-                    cannotHold(what, QStringLiteral("it reads as \"%1\"").arg(line));
+                    cannotHold(listLinePlace(i, listName, name), QStringLiteral("it reads as \"%1\"").arg(line));
                 if (holdsControl(line))
-                    cannotHold(what, QStringLiteral("it holds a control character"));
+                    cannotHold(listLinePlace(i, listName, name), QStringLiteral("it holds a control character"));
             }
         }
-        lines += employee.card;
-        lines.append(DoneData);
-        lines += employee.vacSic;
-        lines << DoneVacSic << CloseBrace;
     }
-    return textfile::joinLines(lines);
+    return textfile::joinLines(layout(contents).lines);
 }
 
-void Write(QIODevice& device, const Contents& contents)
+void Write(QIODevice& device, const Contents& contents, const QList<FieldDef>& fields)
 {
-    const QByteArray bytes = Bytes(contents);
+    const QByteArray bytes = Bytes(contents, fields);
     if (device.write(bytes) != bytes.size())
         throw FileError(QStringLiteral("Cannot write the backup file: %1").arg(device.errorString()));
 }
@@ -249,38 +316,44 @@ textfile::StagedFile Stage(const QString& path, const QByteArray& bytes)
 
 ParseResult Parse(const QByteArray& bytes, const QList<FieldDef>& fields)
 {
-    if (!textfile::holdsOnlyText(bytes))
-        return {std::nullopt, QStringLiteral("it holds binary data, not text")};
+    if (!textfile::holdsOnlyText(bytes)) {
+        const auto text = [](char c) { return textfile::holdsOnlyText(QByteArrayView(&c, 1)); };
+        const auto binary = std::find_if_not(bytes.begin(), bytes.end(), text);
+        const qsizetype line = std::count(bytes.begin(), binary, '\n') + 1;
+        return {std::nullopt, QStringLiteral("line %1 holds binary data, not text").arg(line), line};
+    }
     if (bytes.isEmpty())
         return {std::nullopt, QStringLiteral("the file is empty")};
     // A last line without its line end is whole when the file is complete after it: only "}" or the last end
     // marker can stand there. Anything else was cut.
     const bool lineEnded = bytes.endsWith('\n');
-    ParseResult parsed = Reader(textfile::decodeLines(bytes.endsWith('\r') ? bytes.chopped(1) : bytes), fields).read();
-    if (!parsed.contents && !lineEnded)
-        parsed.error = QStringLiteral("its last line stops in the middle: the file is cut short");
+    const QStringList lines = textfile::decodeLines(bytes.endsWith('\r') ? bytes.chopped(1) : bytes);
+    ParseResult parsed = Reader(lines, fields).read();
+    if (!parsed.contents && !lineEnded) {
+        parsed.line = lines.size();
+        parsed.error =
+            QStringLiteral("its last line, line %1, stops in the middle: the file is cut short").arg(lines.size());
+    }
     return parsed;
 }
 
 QString ReadBackMismatch(const QByteArray& bytes, const Contents& meant, const QList<FieldDef>& fields)
 {
+    const Layout written = layout(meant);
+    const auto placeOf = [&](qsizetype line) {
+        return line >= 1 && line <= written.places.size() ? written.places[line - 1]
+                                                          : QStringLiteral("the end of the file");
+    };
     const ParseResult parsed = Parse(bytes, fields);
     if (!parsed.contents)
-        return QStringLiteral("the restore refuses it because %1").arg(parsed.error);
-    const Contents& read = *parsed.contents;
-    for (int s = 0; s < SectionCount; ++s) {
-        if (read.optionFiles[s] != meant.optionFiles[s])
-            return QStringLiteral("its %1 differs from the installation's").arg(Sections()[s].fileName);
-    }
-    if (read.employees.size() != meant.employees.size())
-        return QStringLiteral("it holds %1 employees instead of %2")
-            .arg(read.employees.size())
-            .arg(meant.employees.size());
-    for (std::size_t i = 0; i < read.employees.size(); ++i) {
-        if (read.employees[i] != meant.employees[i])
-            return QStringLiteral("its record of %1 differs from the table's").arg(meant.employees[i].fields.value(0));
-    }
-    return {};
+        return QStringLiteral("the restore refuses %1: %2").arg(placeOf(parsed.line), parsed.error);
+    if (*parsed.contents == meant)
+        return {};
+    const QStringList read = layout(*parsed.contents).lines;
+    qsizetype line = 1;
+    while (line <= read.size() && line <= written.lines.size() && read[line - 1] == written.lines[line - 1])
+        ++line;
+    return QStringLiteral("%1 reads back otherwise").arg(placeOf(line));
 }
 
 } // namespace kestrum::backupfile

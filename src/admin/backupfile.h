@@ -52,28 +52,32 @@ struct Contents {
 // binary data.
 QString LineNotHeld(const QString& line);
 
-// The file's bytes. Throws FileError, naming the file or employee and the line, for what the file could not give
-// back: an option-file line that LineNotHeld refuses, a field holding a line break or a control character, a list
-// line that reads as a line of the block's frame or holds a control character.
-QByteArray Bytes(const Contents& contents);
+// The file's bytes. Throws FileError, naming the option file and line, or the employee and the field or list
+// line, for what the file could not give back: an option-file line that LineNotHeld refuses, a field holding a
+// line break or a control character or longer than the employee table's `fields` hold, a list line that reads as
+// a line of the block's frame or holds a control character.
+QByteArray Bytes(const Contents& contents, const QList<FieldDef>& fields);
 // Throws FileError.
-void Write(QIODevice& device, const Contents& contents);
+void Write(QIODevice& device, const Contents& contents, const QList<FieldDef>& fields);
 // The file's bytes staged beside the path, readable by their owner only; nothing is at the path until the
 // caller commits. Throws FileError.
 textfile::StagedFile Stage(const QString& path, const QByteArray& bytes);
 
-// The contents, or what is wrong with the file. The file must be as Write writes it (its last line end may be
-// missing): text, the four sections in order each closed by its end marker, then only complete blocks (sixteen field
-// lines, "DONEDATA", "DONEVACSIC", "}") with nothing but empty lines around them, and no field longer than the
-// employee table's `fields` hold. A section's lines come back as written, less the empty line put before its
-// end marker.
+// The contents, or what is wrong with the file, naming the line. The file must be as Write writes it (its last
+// line end may be missing): text, the four sections in order each closed by its end marker, then only complete
+// blocks (sixteen field lines, "DONEDATA", "DONEVACSIC", "}") with nothing but empty lines around them, and no
+// field longer than the employee table's `fields` hold. A section's lines come back as written, less the empty
+// line put before its end marker.
 struct ParseResult {
     std::optional<Contents> contents;
     QString error;
+    // The line the error is at, counted from 1; 0 for the file as a whole.
+    qsizetype line = 0;
 };
 ParseResult Parse(const QByteArray& bytes, const QList<FieldDef>& fields);
 
-// Why the bytes, read as the restore reads them, do not give back `meant`; empty when they do.
+// Why the bytes, read as the restore reads them, do not give back `meant`, naming the option file and line or the
+// employee and the field or list line where they part; empty when they do.
 QString ReadBackMismatch(const QByteArray& bytes, const Contents& meant, const QList<FieldDef>& fields);
 
 } // namespace kestrum::backupfile

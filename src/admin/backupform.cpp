@@ -212,6 +212,10 @@ void BackupForm::runRestore()
     }
     try {
         backup::Restore(main_, *parsed.contents, [this](int done, int total) { showProgress(done, total); });
+    } catch (const backup::Unrestorable& error) {
+        progressBar->setValue(0);
+        prompter.ShowMessage(backupmessages::RestoreRefused(*path, error.message()));
+        return;
     } catch (const backup::RestoreIncomplete& error) {
         progressBar->setValue(0);
         prompter.ShowMessage(error.message());

@@ -4,6 +4,9 @@
 #include "clock/archivecountdown.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
+#include "platform/installcheck.h"
+#include "platform/keyvalue.h"
+#include "platform/systemclock.h"
 #include "platform/table.h"
 #include "platform/textfile.h"
 #include "records/employeefile.h"
@@ -24,6 +27,10 @@
 namespace kestrum::backup {
 
 namespace {
+
+// The sections of opt32.dll and opt64.dll in backupfile::Sections().
+constexpr int Opt32Section = 0;
+constexpr int Opt64Section = 1;
 
 const QString DataField = QStringLiteral("Data");
 const QString VacSicField = QStringLiteral("VacSic");
@@ -78,13 +85,19 @@ Snapshot readInstallation(MainFormState& main)
     return snapshot;
 }
 
+enum class List { Card, VacSic };
+
 // A line's date from its fixed places: month, day and year at characters 6-7, 8-9 and 10-13.
-QDate lineDate(const QString& line, const QString& name)
+QDate lineDate(const QStringList& lines, int index, List list, const QString& name)
 {
+    const QString& line = lines[index];
     const QDate date = timecard::CivilDate(QStringView(line).mid(5, 8));
     if (!date.isValid()) {
-        throw ConvertError(QStringLiteral("'%1/%2/%3' is not a valid date (a line of %4)")
-                               .arg(line.mid(5, 2), line.mid(7, 2), line.mid(9, 4), name));
+        throw ConvertError(
+            QStringLiteral("'%1/%2/%3' is not a valid date (line %4 of the %5 of %6)")
+                .arg(line.mid(5, 2), line.mid(7, 2), line.mid(9, 4))
+                .arg(index + 1)
+                .arg(list == List::Card ? QStringLiteral("time card") : QStringLiteral("vacation/sick list"), name));
     }
     return date;
 }
@@ -95,8 +108,6 @@ void checkMonth(const QString& line, const char* code, const QString& name)
         throw InvalidEntry(QLatin1String(code) + QStringLiteral(" Invalid Time Entry for ") + name);
 }
 
-enum class List { Card, VacSic };
-
 // How many lines from the top of the list are dated on or before the cut-off: the walk stops at the first
 // line dated after it, at an empty line or at the end. The line after the last one taken is checked too.
 int linesUpTo(const QStringList& lines, const QDate& cutOff, List list, const QString& name)
@@ -105,13 +116,13 @@ int linesUpTo(const QStringList& lines, const QDate& cutOff, List list, const QS
         return 0;
     if (list == List::VacSic)
         checkMonth(lines[0], "002", name);
-    QDate date = lineDate(lines[0], name);
+    QDate date = lineDate(lines, 0, list, name);
     int taken = 0;
     while (date <= cutOff && taken < lines.size() && !lines[taken].isEmpty()) {
         ++taken;
         if (taken < lines.size() && !lines[taken].isEmpty()) {
             checkMonth(lines[taken], list == List::Card ? "001" : "004", name);
-            date = lineDate(lines[taken], name);
+            date = lineDate(lines, taken, list, name);
         }
     }
     return taken;
@@ -148,6 +159,90 @@ void checkReadsBack(const QString& written, const backupfile::Contents& meant, c
     const QString why = backupfile::ReadBackMismatch(bytes, meant, fields);
     if (!why.isEmpty())
         throw FileError(QStringLiteral("The backup file did not read back as written: %1").arg(why));
+}
+
+// An option file as the restore writes it: opt32.dll, read by line number, keeps its empty lines; the others
+// lose theirs. `sectionLine` tells each written line's line in the section, counted from 1.
+struct WrittenOptionFile {
+    QByteArray bytes;
+    std::vector<int> sectionLine;
+};
+
+WrittenOptionFile writtenOptionFile(const QStringList& sectionLines, int section)
+{
+    WrittenOptionFile written;
+    QStringList kept;
+    for (int i = 0; i < sectionLines.size(); ++i) {
+        if (section == Opt32Section || !sectionLines[i].isEmpty()) {
+            kept.append(sectionLines[i]);
+            written.sectionLine.push_back(i + 1);
+        }
+    }
+    written.bytes = textfile::joinLines(kept);
+    return written;
+}
+
+// The section's marker name: "OPT32" of "<*OPT32*".
+QString sectionName(int section) { return backupfile::Sections()[section].start.mid(2).chopped(1); }
+
+// The start-up's readings of opt64.dll: hrrnd and dysleft as whole numbers, trkday as a date.
+std::optional<QString> opt64Fault(const WrittenOptionFile& opt64)
+{
+    const QStringList lines = textfile::decodeLines(opt64.bytes);
+    const auto isDate = [](const QString& value) {
+        try {
+            DateFromMmddyyyy(value);
+            return true;
+        } catch (const ConvertError&) {
+            return false;
+        }
+    };
+    const struct {
+        const char* key;
+        std::function<bool(const QString&)> reads;
+        const char* what;
+    } readings[] = {
+        {"hrrnd", [](const QString& v) { return v == QLatin1String("0") || TryWholeNumber(v); }, "a whole number"},
+        {"dysleft", [](const QString& v) { return TryWholeNumber(v).has_value(); }, "a whole number"},
+        {"trkday", isDate, "a date of the form MMDDYYYY"},
+    };
+    for (const auto& reading : readings) {
+        const QString key = QLatin1String(reading.key);
+        // A missing key gets its default at the start.
+        const int at = keyvalue::IndexOfName(lines, key);
+        if (at < 0)
+            continue;
+        const QString value = keyvalue::Value(lines, key);
+        if (!reading.reads(value)) {
+            const int line = at < int(opt64.sectionLine.size()) ? opt64.sectionLine[at] : at + 1;
+            return QStringLiteral("line %1, %2, is \"%3\", not %4")
+                .arg(line)
+                .arg(key, value, QLatin1String(reading.what));
+        }
+    }
+    // Then the file as the start-up completes and reads it, whatever else it may come to read.
+    QStringList completed = lines;
+    for (const Opt64File::Key& key : Opt64File::Keys(timecard::PunchDate(SystemClock::Now().date()))) {
+        if (keyvalue::IndexOfName(completed, key.name) < 0)
+            completed.append(key.name + QLatin1Char('=') + key.defaultValue);
+    }
+    try {
+        MainFormState scratch;
+        Opt64File::Read(completed, scratch);
+        DateFromMmddyyyy(keyvalue::Value(completed, QStringLiteral("trkday")));
+    } catch (const ConvertError& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+// A backup the restore would refuse is not written.
+void checkRestorable(const backupfile::Contents& contents)
+{
+    if (const auto fault = FindStartFault(contents)) {
+        throw FileError(QStringLiteral("%1 cannot go into a backup: restored, it %2")
+                            .arg(backupfile::Sections()[fault->section].fileName, fault->why));
+    }
 }
 
 QString archiveDirOf(const MainFormState& main) { return main.AppDir + QStringLiteral("/Archive"); }
@@ -226,6 +321,26 @@ void removeStaged(const QString& dir, const QString& targetPattern)
 
 } // namespace
 
+std::optional<StartFault> FindStartFault(const backupfile::Contents& contents)
+{
+    const QString wouldNotStart = QStringLiteral("would keep Kestrum from starting: ");
+    // The check the start-up makes of opt32.dll, on the bytes the restore would write.
+    const WrittenOptionFile opt32 = writtenOptionFile(contents.optionFiles[Opt32Section], Opt32Section);
+    if (const QString why = installcheck::Opt32ValuesFault(opt32.bytes); !why.isEmpty())
+        return StartFault{Opt32Section, wouldNotStart + why};
+    // Without it the start asks for a new password: whatever was stored is lost.
+    const QStringList opt32Lines = textfile::decodeLines(opt32.bytes);
+    if (Opt32File::FirstRunDue(opt32Lines)) {
+        const int line = Opt32File::PasswordLine + 1;
+        return StartFault{Opt32Section, QStringLiteral("holds no administrator password: ") +
+                                            (opt32Lines.size() < line ? QStringLiteral("it has no line %1").arg(line)
+                                                                      : QStringLiteral("line %1 is empty").arg(line))};
+    }
+    if (const auto why = opt64Fault(writtenOptionFile(contents.optionFiles[Opt64Section], Opt64Section)))
+        return StartFault{Opt64Section, wouldNotStart + *why};
+    return std::nullopt;
+}
+
 backupfile::Contents Collect(MainFormState& main, const Progress& progress)
 {
     Snapshot snapshot = readInstallation(main);
@@ -243,7 +358,9 @@ backupfile::Contents Collect(MainFormState& main, const Progress& progress)
 void WriteBackup(MainFormState& main, const QString& path, const Progress& progress)
 {
     const backupfile::Contents contents = Collect(main, progress);
-    textfile::StagedFile staged = backupfile::Stage(path, backupfile::Bytes(contents));
+    const QByteArray bytes = backupfile::Bytes(contents, main.employees.Fields());
+    checkRestorable(contents);
+    textfile::StagedFile staged = backupfile::Stage(path, bytes);
     checkReadsBack(staged.StagedPath(), contents, main.employees.Fields());
     staged.Commit();
 }
@@ -288,7 +405,8 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
     // Then: the file staged, the file in place, each record, the commit.
     total = done + 2 + static_cast<int>(cuts.size()) + 1;
 
-    const QByteArray bytes = backupfile::Bytes(contents);
+    const QByteArray bytes = backupfile::Bytes(contents, main.employees.Fields());
+    checkRestorable(contents);
     if (!QDir().mkpath(dir))
         throw FileError(QStringLiteral("Cannot make the directory %1").arg(dir));
     // A run stopped after its commit (while its completion box was open) left nothing in the records to take
@@ -342,17 +460,15 @@ void Restore(MainFormState& main, const backupfile::Contents& contents, const Pr
     // Each option file staged, each record, the journal, the commit, each option file in place.
     const int total = backupfile::SectionCount + employees + 2 + backupfile::SectionCount;
     int done = 0;
+    if (const auto fault = FindStartFault(contents))
+        throw Unrestorable(QStringLiteral("its %1 section %2").arg(sectionName(fault->section), fault->why));
     const auto paths = optionPaths(main);
     std::vector<textfile::StagedFile> staged;
     restorejournal::Journal journal;
     for (int s = 0; s < backupfile::SectionCount; ++s) {
-        QStringList lines = contents.optionFiles[s];
-        // opt32.dll is read by line number and holds the administrator password.
-        const bool numbered = s == 0;
-        if (!numbered)
-            lines.removeAll(QString());
-        staged.emplace_back(paths[s], textfile::joinLines(lines),
-                            numbered ? textfile::Access::OwnerOnly : textfile::Access::Normal);
+        // opt32.dll holds the administrator password.
+        staged.emplace_back(paths[s], writtenOptionFile(contents.optionFiles[s], s).bytes,
+                            s == Opt32Section ? textfile::Access::OwnerOnly : textfile::Access::Normal);
         journal.files.emplace_back(QFileInfo(staged.back().StagedPath()).fileName(), QFileInfo(paths[s]).fileName());
         report(progress, ++done, total);
     }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kestrum {
 
@@ -24,8 +25,8 @@ backupfile::Contents Collect(MainFormState& main, const Progress& progress = {})
 
 // The manual backup: Collect's contents written to the path, replacing a file there. The file is staged beside
 // the path and read back as the restore reads it; only when it gives back exactly what was collected is it
-// renamed into place; otherwise the path keeps what it held. Throws FileError (naming the option file and line
-// the format cannot hold, or what the read-back found), TableError.
+// renamed into place; otherwise the path keeps what it held. Throws FileError (naming the option file and line,
+// or the employee and field, that the format or a restore cannot hold, or what the read-back found), TableError.
 void WriteBackup(MainFormState& main, const QString& path, const Progress& progress = {});
 
 // An archived line whose month is "00": "001 Invalid Time Entry for " + name (a time-card line after the
@@ -46,17 +47,34 @@ public:
 // Throws InvalidEntry, ConvertError (a date that is not one, fromDate too), FileError, TableError.
 QString Archive(MainFormState& main, const QString& fromDate, const Progress& progress = {});
 
+// Why the option files a restore would write from the contents keep the clock from starting: what its start-up
+// refuses in opt32.dll and opt64.dll as the restore writes them, or no administrator password in line 3 of
+// opt32.dll. `why` names the line and its value, counted in the section's lines ("line 12, the clock server's
+// port, is ..."); nothing when the clock can start with them.
+struct StartFault {
+    int section = 0; // in backupfile::Sections()
+    QString why;     // "would keep Kestrum from starting: ..." or "holds no administrator password: ..."
+};
+std::optional<StartFault> FindStartFault(const backupfile::Contents& contents);
+
+// A backup whose option files the clock could not start with: "its OPT32 section would keep ...".
+class Unrestorable : public KestrumError {
+public:
+    using KestrumError::KestrumError;
+};
+
 // The records were restored, but an option file could not be put in place after them.
 class RestoreIncomplete : public FileError {
 public:
     using FileError::FileError;
 };
 
-// Replaces the four option files and every employee record with a parsed backup. The option files are staged
-// first and renamed into place after the records are committed in one transaction, so a failure before that
-// commit changes nothing. A journal written before the commit lets FinishInterrupted complete or undo a run
-// that stopped in between. Empty lines are dropped from every option file except opt32.dll, whose lines are
-// addressed by number. Throws FileError, TableError, and RestoreIncomplete after the commit.
+// Replaces the four option files and every employee record with a parsed backup. Contents with a StartFault are
+// refused first, with Unrestorable, and nothing changes. The option files are staged first and renamed into
+// place after the records are committed in one transaction, so a failure before that commit changes nothing. A journal
+// written before the commit lets FinishInterrupted complete or undo a run that stopped in between. Empty lines are
+// dropped from every option file except opt32.dll, whose lines are addressed by number. Throws Unrestorable, FileError,
+// TableError, and RestoreIncomplete after the commit.
 void Restore(MainFormState& main, const backupfile::Contents& contents, const Progress& progress = {});
 
 // For the start-up, before anything reads the option files or opens the employee table: a restore that stopped

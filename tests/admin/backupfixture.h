@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <vector>
 
 namespace kestrum::testing {
@@ -82,6 +83,25 @@ public:
         add(QStringLiteral("Bo  Chan"), QStringLiteral("5678"),
             QStringLiteral("i080004052004\r\no170004052004\r\ni080003012004\r\no170003012004\r\n"));
         add(QStringLiteral("Cy  Diaz"), QStringLiteral("9012"), QString());
+    }
+
+    // Writes the value straight into the table's file, past what Table allows, as another program may.
+    void putRaw(const QString& passcode, const char* column, const QString& value)
+    {
+        main.employees.Close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(main.employees.FileName()).constData(), &db), SQLITE_OK);
+        const QByteArray update = QByteArray("UPDATE data SET ") + column + " = ?1 WHERE Passcode = ?2";
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, update.constData(), -1, &statement, nullptr), SQLITE_OK);
+        const QByteArray text = value.toUtf8();
+        const QByteArray code = passcode.toUtf8();
+        sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        main.employees.Open(Table::OpenMode::Exclusive);
     }
 
     Rows rows() const

@@ -100,13 +100,15 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
 }
 
 // A name longer than its field, as another program may leave in the table: the restore would refuse the file.
+// The message names the employee and the field.
 TEST_F(BackupWindow, ABackupThatWouldNotRestoreIsNotCalledCompleted)
 {
     addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
+    const QString longName(61, QLatin1Char('N'));
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(tablePath()).constData(), &db), SQLITE_OK);
-        const QByteArray update = "UPDATE data SET Name = '" + QByteArray(70, 'N') + "'";
+        const QByteArray update = "UPDATE data SET Name = '" + longName.toLatin1() + "'";
         EXPECT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
@@ -123,9 +125,70 @@ TEST_F(BackupWindow, ABackupThatWouldNotRestoreIsNotCalledCompleted)
     EXPECT_EQ(modal.pending(), 0);
     EXPECT_EQ(prompter.messages(),
               QStringList{backupmessages::BackupFailed(
-                  QStringLiteral("The backup file did not read back as written: the restore refuses it because line "
-                                 "46 is too long for the Name field (60 characters)"))});
+                  QStringLiteral("The Name of %1 cannot go into a backup: it is 61 characters long; the Name field "
+                                 "holds 60")
+                      .arg(longName))});
     EXPECT_EQ(QDir(install.root()).entryList({QStringLiteral("*monday*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Backups the file's format allows but the clock could not start with, or that would lose the administrator
+// password: the restore names the section, the line and the value, and every file and record stays as it was.
+TEST_F(BackupWindow, ARestoreTheClockCouldNotStartWithChangesNothing)
+{
+    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
+    start();
+    const QString good = install.root() + QStringLiteral("/good.bck");
+    answerPrompt(password);
+    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](BackupForm& window) {
+        prompter.textNext(good);
+        window.startButton->click();
+    });
+    trigger("backupAction");
+    ASSERT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
+
+    const auto parsed = backupfile::Parse(fileBytes(good), form.employees.Fields());
+    ASSERT_TRUE(parsed.contents) << parsed.error;
+    backupfile::Contents badPort = *parsed.contents;
+    badPort.optionFiles[0][11] = QStringLiteral("abc");
+    backupfile::Contents noOpt32 = *parsed.contents;
+    noOpt32.optionFiles[0].clear();
+    const QString badPortFile = install.root() + QStringLiteral("/port.bck");
+    const QString noOpt32File = install.root() + QStringLiteral("/empty.bck");
+    putBytes(badPortFile, backupfile::Bytes(badPort, {}));
+    putBytes(noOpt32File, backupfile::Bytes(noOpt32, {}));
+    // The card grows after the backup: a restore that went through would take the new line away.
+    form.employees.First();
+    form.employees.Edit();
+    form.employees.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
+    form.employees.Post();
+    const auto installationFiles = [this] {
+        return snapshot(install.dir()).filter(QRegularExpression(QStringLiteral("^/(?!Employees/)")));
+    };
+    const QStringList files = installationFiles();
+
+    prompter.clear();
+    answerPrompt(password);
+    onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](BackupForm& window) {
+        for (const QString& file : {badPortFile, noOpt32File}) {
+            prompter.textNext(file);
+            window.startButton->click();
+            EXPECT_TRUE(window.isVisible()) << "a refused file leaves the window open";
+            EXPECT_EQ(window.progressBar->value(), 0);
+        }
+    });
+    trigger("restoreAction");
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(
+        prompter.messages(),
+        (QStringList{
+            backupmessages::RestoreRefused(
+                badPortFile, QStringLiteral("its OPT32 section would keep Kestrum from starting: line 12, "
+                                            "the clock server's port, is \"abc\", not a port number "
+                                            "from 0 to 65535")),
+            backupmessages::RestoreRefused(
+                noOpt32File, QStringLiteral("its OPT32 section holds no administrator password: it has no line 3"))}));
+    EXPECT_EQ(installationFiles(), files);
+    EXPECT_EQ(card(), QStringLiteral("i080003072005\r\no170003072005\r\n"));
 }
 
 // A restore killed between its commit and its option files is finished before the start-up reads them.
@@ -139,7 +202,7 @@ TEST_F(BackupWindow, TheStartUpFinishesARestoreStoppedAfterItsCommit)
     fields[1] = QStringLiteral("5678");
     contents.employees.push_back({fields, {QStringLiteral("i080003012005")}, {}});
     const QString file = install.root() + QStringLiteral("/old.bck");
-    putBytes(file, backupfile::Bytes(contents));
+    putBytes(file, backupfile::Bytes(contents, {}));
     {
         // Four option files staged, one record, the journal, the commit.
         HelperProcess restore(QStringLiteral(KESTRUM_ADMIN_HELPER),
@@ -165,7 +228,7 @@ TEST_F(BackupWindow, AnArchiveDoneBeforeACrashFinishesAtTheNextStart)
 {
     addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("o060004012004\r\n"));
     putBytes(install.path(QStringLiteral("opt64.dll")), "fdte=01012004\r\ntrkday=03012005\r\ndysleft=-2\r\n");
-    const QByteArray archive = backupfile::Bytes({});
+    const QByteArray archive = backupfile::Bytes({}, {});
     putBytes(archivePath(), archive);
     onWindow(backupmessages::ArchiveCaption, backupmessages::ArchiveText,
              [](BackupForm& window) { window.startButton->click(); });

@@ -1,4 +1,6 @@
+#include "../clock/recordinghost.h"
 #include "backupfixture.h"
+#include "clock/startupsequence.h"
 #include "deskfixture.h"
 #include "faultvfs.h"
 
@@ -53,7 +55,7 @@ TEST_F(BackupJobs, RestoringABackupGivesBackTheFilesAndRecords)
     addStaff();
     const Rows backedUp = rows();
     const auto files = optionBytes();
-    const QByteArray bytes = backupfile::Bytes(backup::Collect(main));
+    const QByteArray bytes = backupfile::Bytes(backup::Collect(main), main.employees.Fields());
 
     // Everything changes after the backup.
     writeOptionFiles({"0\r\n0\r\nnew\r\n", "alcked=1\r\n", "name=Other\r\n", "Sales\r\n"});
@@ -129,37 +131,149 @@ TEST_F(BackupJobs, AnOptionLineReadingAsAMarkerIsRefusedByFileAndLine)
     }
 }
 
-// A record that the table's file holds but the restore refuses (a name longer than its field, written by another
-// program): the file is not kept.
-TEST_F(BackupJobs, ABackupThatDoesNotReadBackIsNotKept)
+// What the table's file may hold but the backup file could not give back (a name longer than its field, written
+// by another program): the backup and the archive name the employee and the field, and keep nothing.
+TEST_F(BackupJobs, ARecordTheFileCannotHoldIsRefusedByEmployeeAndField)
 {
     addStaff();
-    const QString longName = QString(70, QLatin1Char('N'));
-    main.employees.Close();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(main.employees.FileName()).constData(), &db), SQLITE_OK);
-    const QByteArray update = "UPDATE data SET Name = '" + longName.toLatin1() + "' WHERE Passcode = '5678'";
-    EXPECT_EQ(sqlite3_exec(db, update.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    main.employees.Open(Table::OpenMode::Exclusive);
     putBytes(backupPath(), "an older backup\r\n");
-
-    try {
-        backup::WriteBackup(main, backupPath());
-        ADD_FAILURE() << "backed up";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("The backup file did not read back as written: the restore refuses "
-                                                  "it because line 79 is too long for the Name field (60 characters)"));
+    const QString longName(61, QLatin1Char('N'));
+    const struct {
+        const char* name;
+        const char* column;
+        QString value;
+        QString message;
+        bool archived; // the archive takes the record too
+    } cases[] = {
+        {"a name longer than its field", "Name", longName,
+         QStringLiteral("The Name of %1 cannot go into a backup: it is 61 characters long; the Name field holds 60")
+             .arg(longName),
+         true},
+        {"a line break in the address", "Address", QStringLiteral("1 Elm St\nApt 2"),
+         QStringLiteral("The Address of Bo  Chan cannot go into a backup: it holds a line break"), true},
+        {"a card line that reads as the card's end", "Data", QStringLiteral("i080004052004\r\nDONEDATA\r\n"),
+         QStringLiteral("Line 2 of the time card of Bo  Chan cannot go into a backup: it reads as \"DONEDATA\""),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rows before = rows();
+        putRaw(QStringLiteral("5678"), c.column, c.value);
+        try {
+            backup::WriteBackup(main, backupPath());
+            ADD_FAILURE() << "backed up";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_EQ(fileBytes(backupPath()), QByteArray("an older backup\r\n"));
+        EXPECT_EQ(backupsLeft(), QStringList{"Kestrum_03072005.bck"});
+        if (c.archived) {
+            const Rows spoilt = rows();
+            try {
+                backup::Archive(main, QStringLiteral("01012004"));
+                ADD_FAILURE() << "archived";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.message(), c.message);
+            }
+            EXPECT_EQ(rows(), spoilt);
+            EXPECT_EQ(archiveFiles(), QStringList());
+        }
+        putRaw(QStringLiteral("5678"), c.column,
+               before.at(1).at(static_cast<std::size_t>(main.employees.FieldIndex(QLatin1String(c.column)))));
     }
-    EXPECT_EQ(fileBytes(backupPath()), QByteArray("an older backup\r\n"));
-    EXPECT_EQ(backupsLeft(), QStringList{"Kestrum_03072005.bck"});
+}
+
+// The clock's start-up refuses opt32.dll and opt64.dll with such values, and asks for a new password without one:
+// the restore refuses them first, naming the section, the line and the value, and changes nothing.
+TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
+{
+    addStaff();
+    const backupfile::Contents good = backup::Collect(main);
+    // Since the backup, one employee has gone: a restore that went through would bring him back.
+    main.employees.First();
+    main.employees.Delete();
+
+    const auto startsCleanly = [this] {
+        main.employees.Close();
+        {
+            ManualClock clock{QDateTime(QDate(2005, 3, 7), QTime(17, 4, 9))};
+            ScriptedPrompter prompter;
+            MainFormState state;
+            RecordingHost host{state};
+            EXPECT_EQ(StartupSequence(state, host).Run(), StartupSequence::Result::Running);
+            EXPECT_EQ(prompter.messages(), QStringList());
+            EXPECT_FALSE(host.calls.contains(QStringLiteral("first run"))) << "the password is kept";
+        }
+        main.employees.Open(Table::OpenMode::Exclusive);
+    };
+
+    const auto line = [](int index, const char* text) {
+        return [index, text](QStringList& lines) { lines[index] = QLatin1String(text); };
+    };
+    const struct {
+        const char* name;
+        int section;
+        std::function<void(QStringList&)> spoil;
+        const char* message;
+    } cases[] = {
+        {"a port that is no number", 0, line(11, "abc"),
+         "its OPT32 section would keep Kestrum from starting: line 12, the clock server's port, is \"abc\", not a port "
+         "number from 0 to 65535"},
+        {"a port out of range", 0, line(11, "70000"),
+         "its OPT32 section would keep Kestrum from starting: line 12, the clock server's port, is \"70000\", not a "
+         "port number from 0 to 65535"},
+        {"a getting-started line that is no number", 0, line(13, "yes"),
+         "its OPT32 section would keep Kestrum from starting: line 14, the getting-started setting, is \"yes\", not a "
+         "whole number"},
+        {"an empty section", 0, [](QStringList& lines) { lines.clear(); },
+         "its OPT32 section holds no administrator password: it has no line 3"},
+        {"an empty password line", 0, line(2, ""),
+         "its OPT32 section holds no administrator password: line 3 is empty"},
+        {"an empty port line, which the restore keeps", 0, line(11, ""),
+         "its OPT32 section would keep Kestrum from starting: line 12, the clock server's port, is \"\", not a port "
+         "number from 0 to 65535"},
+        {"a countdown that is no number", 1, line(10, "dysleft=soon"),
+         "its OPT64 section would keep Kestrum from starting: line 11, dysleft, is \"soon\", not a whole number"},
+        {"a last start that is no date", 1, line(9, "TrkDay=02302004"),
+         "its OPT64 section would keep Kestrum from starting: line 10, trkday, is \"02302004\", not a date of the "
+         "form MMDDYYYY"},
+        // The restore drops the empty line; the message counts the section's lines.
+        {"a rounding step that is no number", 1,
+         [](QStringList& lines) {
+             lines.insert(1, QString());
+             lines[5] = QStringLiteral("hrrnd=quarter");
+         },
+         "its OPT64 section would keep Kestrum from starting: line 6, hrrnd, is \"quarter\", not a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backupfile::Contents spoilt = good;
+        c.spoil(spoilt.optionFiles[static_cast<std::size_t>(c.section)]);
+        const Rows before = rows();
+        const QStringList files = filesBesideTheTables();
+        const QByteArray table = fileBytes(main.employees.FileName());
+        try {
+            backup::Restore(main, spoilt);
+            ADD_FAILURE() << "restored";
+        } catch (const backup::Unrestorable& error) {
+            EXPECT_EQ(error.message(), QLatin1String(c.message));
+        }
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(filesBesideTheTables(), files);
+        EXPECT_EQ(fileBytes(main.employees.FileName()), table);
+    }
+    startsCleanly();
+
+    backup::Restore(main, good);
+    EXPECT_EQ(rows().size(), 3u);
+    startsCleanly();
 }
 
 TEST_F(BackupJobs, RestoreDropsEmptyLinesExceptInTheNumberedOptionFile)
 {
     writeOptionFiles(
         {"0\r\n\r\n$h/+=\r\n\r\n", "alcked=0\r\n\r\nhdpscd=0\r\n", "\r\nname=Acme\r\n", "Kitchen\r\n\r\nFront\r\n"});
-    const QByteArray bytes = backupfile::Bytes(backup::Collect(main));
+    const QByteArray bytes = backupfile::Bytes(backup::Collect(main), main.employees.Fields());
     backup::Restore(main, parse(bytes));
     EXPECT_EQ(optionBytes(), (std::array<QByteArray, 4>{"0\r\n\r\n$h/+=\r\n\r\n", "alcked=0\r\nhdpscd=0\r\n",
                                                         "name=Acme\r\n", "Kitchen\r\nFront\r\n"}));
@@ -287,7 +401,10 @@ TEST(ArchiveFaults, EachFailureLeavesEveryRecordAsItWas)
          "004 Invalid Time Entry for Ed  Fox"},
         {"a day that does not exist", QStringLiteral("01012004"),
          [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "i080002302004\r\n"); },
-         "'02/30/2004' is not a valid date (a line of Ed  Fox)"},
+         "'02/30/2004' is not a valid date (line 1 of the time card of Ed  Fox)"},
+        {"a vacation/sick day that does not exist", QStringLiteral("01012004"),
+         [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "", "v080001052004\r\ns080013012004\r\n"); },
+         "'13/01/2004' is not a valid date (line 2 of the vacation/sick list of Ed  Fox)"},
         {"another archive of the same name",
          QStringLiteral("01012004"),
          [archiveName](BackupInstallation& in) { putBytes(in.archiveDir() + u'/' + archiveName, "older\r\n"); },

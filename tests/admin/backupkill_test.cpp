@@ -59,7 +59,7 @@ TEST_F(KilledJobs, ARestoreKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart)
     const Rows after = rows();
     const auto afterFiles = optionBytes();
     const QString file = install.root() + QStringLiteral("/staff.bck");
-    putBytes(file, backupfile::Bytes(backup::Collect(main)));
+    putBytes(file, backupfile::Bytes(backup::Collect(main), main.employees.Fields()));
     add(QStringLiteral("Di  Ross"), QStringLiteral("3456"), QStringLiteral("i090003072005\r\n"));
     writeOptionFiles({"0\r\n0\r\nnew\r\n", "alcked=1\r\n", "name=Other\r\n", "Sales\r\n"});
     const Rows before = rows();
