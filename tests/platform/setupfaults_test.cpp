@@ -405,7 +405,8 @@ TEST(KestrumSetup, RefusesADirectoryNameHoldingAControlCharacter)
 }
 
 // The registry is read line by line and never re-encoded: a line the run does not change keeps its bytes, and a
-// byte that is not UTF-8 on one line does not change how another reads. A file that is not text is not read.
+// byte that is not UTF-8 on one line does not change how another reads. Lines end in CR LF, LF or a CR alone. A
+// file that is not text is not read.
 TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
 {
     TempEnvironment env;
@@ -416,6 +417,8 @@ TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
     // %1 is the registered installation's path, %2 DIR.
     const QByteArray foreign = "; caf\xE9, written elsewhere\n[software\\KestrumDesk\\Ports]\r\nCOM1=/dev/caf\xE9\r\n";
     const QByteArray withOther = foreign + "[Software\\KestrumDesk]\r\nInstallPath=%1\r\nAutoPath=x\xE9";
+    const QByteArray crOnly = "; written elsewhere\r[software\\KestrumDesk\\Ports]\rCOM1=/dev/ttyACM0\r"
+                              "[Software\\KestrumDesk]\rInstallPath=%1\r";
     struct Case {
         const char* name;
         QByteArray before;
@@ -428,6 +431,10 @@ TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
          QStringLiteral("Kestrum is already installed in %1,"), withOther},
         {"replaced", withOther, true, 0, {},
          foreign + "[Software\\KestrumDesk]\r\nInstallPath=%2\r\nAutoPath=x\xE9"},
+        {"lines ending in a CR alone, another installation registered", crOnly + "AutoPath=x\r", false, 1,
+         QStringLiteral("Kestrum is already installed in %1,"), crOnly + "AutoPath=x\r"},
+        {"lines ending in a CR alone, replaced", crOnly + "AutoPath=x", true, 0, {},
+         QByteArray(crOnly).replace("InstallPath=%1\r", "InstallPath=%2\r\n") + "AutoPath=x"},
         {"not text", QByteArray("[software\\KestrumDesk]\r\nInstallPath=\0\r\n", 38), true, 1,
          QStringLiteral("Cannot read the registry %3: it is not a text file; nothing was changed."),
          QByteArray("[software\\KestrumDesk]\r\nInstallPath=\0\r\n", 38)},
