@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char** argv)
@@ -83,7 +84,14 @@ int main(int argc, char** argv)
             kestrum::installer::LinkPrograms(QCoreApplication::applicationDirPath());
             return 0;
         }
-        const QString dir = directories.first();
+        // The arguments come decoded as text; the directory is checked as the bytes it was given as.
+        QString dir = directories.first();
+        for (int i = argc - 1; i > 0; --i) {
+            if (QFile::decodeName(argv[i]) == dir) {
+                dir = kestrum::installer::DirectoryArgument(argv[i]);
+                break;
+            }
+        }
         const kestrum::installer::Result result = kestrum::installer::Install(
             {dir, QCoreApplication::applicationDirPath(), parser.isSet(replace)});
         const QString launcher = kestrum::installer::LauncherPath();

@@ -18,8 +18,8 @@ public:
     // A missing file reads as one without sections. One that is there but cannot be read throws
     // textfile::ReadError: no object of it exists, so nothing can write over it.
     explicit IniFile(const QString& fileName);
-    // The file's bytes as read: each line is decoded on its own, and a line no change touches is written back
-    // with the very bytes and line end it had.
+    // The file's bytes as read: a line ends at CR LF, LF or a CR alone, each line is decoded on its own, and a
+    // line no change touches is written back with the very bytes and line end it had.
     static IniFile fromBytes(const QString& fileName, const QByteArray& bytes);
 
     static IniFile fromText(const QString& text);

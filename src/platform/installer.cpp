@@ -94,11 +94,6 @@ QString registeredPath()
     return Registry().ReadString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"));
 }
 
-void registerPath(const QString& dir)
-{
-    Registry().WriteString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"), dir);
-}
-
 // The same directory, however it is written (a trailing "/", "..", a symbolic link on the way).
 bool samePath(const QString& a, const QString& b)
 {
@@ -121,28 +116,90 @@ bool entryExists(const QString& path)
     throw KestrumError(QStringLiteral("Cannot install Kestrum in %1: %2; nothing was changed.").arg(dir, why));
 }
 
-// A name as a message can show it: a control character as its escape, so a line break cannot fake a line.
+constexpr const char* kNotUtf8 = "its name is not valid UTF-8, the encoding of file names";
+
+bool isControl(QChar ch) { return ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() <= 0x9F); }
+
+// A name as a message can show it: a control character or half a surrogate pair as its escape, so a line break
+// cannot fake a line and the message stays text.
 QString shown(const QString& name)
 {
     QString text;
-    for (const QChar ch : name) {
-        if (ch == QLatin1Char('\n'))
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = name.at(i);
+        if (ch == QLatin1Char('\n')) {
             text += QStringLiteral("\\n");
-        else if (ch == QLatin1Char('\t'))
+        } else if (ch == QLatin1Char('\t')) {
             text += QStringLiteral("\\t");
-        else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+        } else if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
             text += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
-        else
+        } else if (isControl(ch) || (ch.isSurrogate() && !(ch.isHighSurrogate() && i + 1 < name.size() &&
+                                                           name.at(i + 1).isLowSurrogate()))) {
+            text += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
             text += ch;
+            if (ch.isHighSurrogate())
+                text += name.at(++i);
+        }
     }
     return text;
 }
 
-// The registry holds the path on one line; the launcher and every message too.
-void refuseControlCharacters(const QString& dir)
+// The length of the UTF-8 sequence at the start of the bytes; 0 when they do not start with a valid one.
+qsizetype utf8SequenceLength(QByteArrayView bytes)
 {
-    if (shown(dir) != dir)
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    if (lead < 0x80)
+        return 1;
+    const qsizetype length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    char32_t code = lead & (0x7F >> length);
+    for (qsizetype i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    return code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? 0 : length;
+}
+
+// Bytes as a message can show them: a byte that is not part of valid UTF-8 as its escape.
+QString shownBytes(QByteArrayView bytes)
+{
+    QString text;
+    while (!bytes.isEmpty()) {
+        const qsizetype length = utf8SequenceLength(bytes);
+        if (length == 0) {
+            text += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes.front()), 2, 16, QLatin1Char('0'));
+            bytes = bytes.sliced(1);
+        } else {
+            text += shown(QString::fromUtf8(bytes.first(length)));
+            bytes = bytes.sliced(length);
+        }
+    }
+    return text;
+}
+
+// The registry holds the path on one line, as it is, and reads it back trimmed; the launcher and every message
+// show it too. A name it would read back as another is refused before anything is written.
+void refuseNamesNotHeld(const QString& dir)
+{
+    if (std::any_of(dir.begin(), dir.end(), isControl))
         refuseDir(shown(dir), QStringLiteral("its name holds a control character"));
+    if (QFile::decodeName(encoded(dir)) != dir)
+        refuseDir(shown(dir), QLatin1String(kNotUtf8));
+    if (Registry::Holds(dir))
+        return;
+    if (dir.back().isSpace())
+        refuseDir(dir,
+                  QStringLiteral("its name ends in white space (U+%1), which the registry would not keep")
+                      .arg(QString::number(dir.back().unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    refuseDir(dir, QStringLiteral("the registry would not keep its name as it is"));
 }
 
 // Refuses a DIR the installation cannot live in, naming the cause. False when there is nothing at DIR yet.
@@ -400,10 +457,57 @@ QString layOut(const QString& dir, const QString& programDir, StagedFolder& lock
     }
 }
 
-// Makes the folders above DIR that are missing; taken away again when the run cannot finish.
-class MadeParents {
+// Runs for the same DIR take turns, whatever registry each writes: each holds a lock on the folder DIR is in from
+// its first look at DIR to its end. The folders above DIR that are missing are made first, and taken away again
+// when the run does not finish; a run that waited on a folder that the run before it took away makes it anew.
+class DirTurn {
 public:
-    explicit MadeParents(const QString& dir)
+    explicit DirTurn(const QString& dir)
+    {
+        const QString parent = QFileInfo(dir).absolutePath();
+        const QByteArray path = encoded(parent);
+        try {
+            for (;;) {
+                makeParents(dir);
+                fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (fd_ < 0)
+                    refuseDir(dir, errnoText());
+                while (::flock(fd_, LOCK_EX) != 0) {
+                    if (errno != EINTR)
+                        refuseDir(dir, QStringLiteral("the folder %1 cannot be locked (%2)").arg(parent, errnoText()));
+                }
+                struct stat held {};
+                struct stat now {};
+                if (::fstat(fd_, &held) == 0 && ::stat(path.constData(), &now) == 0 && held.st_dev == now.st_dev &&
+                    held.st_ino == now.st_ino)
+                    return;
+                ::close(fd_);
+                fd_ = -1;
+            }
+        } catch (...) {
+            release();
+            throw;
+        }
+    }
+    ~DirTurn() { release(); }
+    DirTurn(const DirTurn&) = delete;
+    DirTurn& operator=(const DirTurn&) = delete;
+    // The run finished: the folders it made stay.
+    void keep() { made_.clear(); }
+
+private:
+    void release()
+    {
+        // Before the lock goes: the next run must not find a folder that is about to go.
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            ::rmdir(encoded(*it).constData());
+        made_.clear();
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    void makeParents(const QString& dir)
     {
         QString path = QFileInfo(dir).absolutePath();
         std::vector<QString> missing;
@@ -412,22 +516,53 @@ public:
             path = QFileInfo(path).absolutePath();
         }
         for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-            if (::mkdir(encoded(*it).constData(), 0777) != 0)
+            if (::mkdir(encoded(*it).constData(), 0777) != 0) {
+                if (errno == EEXIST)
+                    continue; // made by another run just now
                 throw KestrumError(
                     QStringLiteral("Cannot create the folder %1: %2; nothing was changed.").arg(*it, errnoText()));
+            }
             made_.push_back(*it);
             faultpoint::Step();
         }
     }
-    ~MadeParents()
+
+    int fd_ = -1;
+    std::vector<QString> made_;
+};
+
+// The registry as the run found it. A run that fails after writing it puts those bytes back, unless another
+// program has written it since: a run that fails leaves the registry as it was.
+class RegistryWrite {
+public:
+    RegistryWrite() : path_(Registry::writtenFilePath()), before_(textfile::readBytes(path_)) {}
+    void registerPath(const QString& dir)
     {
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-            ::rmdir(encoded(*it).constData());
+        Registry().WriteString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath"), dir);
+        written_ = textfile::readBytes(path_);
+        wrote_ = true;
     }
-    void keep() { made_.clear(); }
+    void undo() const
+    {
+        if (!wrote_)
+            return;
+        try {
+            if (textfile::readBytes(path_) != written_)
+                return;
+            if (before_)
+                textfile::writeBytes(path_, *before_);
+            else
+                QFile::remove(path_);
+        } catch (const KestrumError&) {
+            // What failed first is what the run says.
+        }
+    }
 
 private:
-    std::vector<QString> made_;
+    QString path_;
+    std::optional<QByteArray> before_;
+    std::optional<QByteArray> written_;
+    bool wrote_ = false;
 };
 
 // The launcher is written when the run made the registration, or when it is missing. Its failure is told, not
@@ -504,20 +639,33 @@ void LinkPrograms(const QString& programDir)
     writeLauncher(programDir, dir);
 }
 
+QString DirectoryArgument(const QByteArray& argument)
+{
+    const QString name = QFile::decodeName(argument);
+    if (QFile::encodeName(name) != argument)
+        refuseDir(shownBytes(argument.startsWith('/') ? argument : encoded(QDir::currentPath()) + '/' + argument),
+                  QLatin1String(kNotUtf8));
+    return name;
+}
+
 Result Install(const Options& options)
 {
     if (options.installDir.isEmpty())
         throw KestrumError(QStringLiteral("Give the directory to install Kestrum in."));
     const QString dir = QDir(options.installDir).absolutePath();
-    refuseControlCharacters(dir);
+    refuseNamesNotHeld(dir);
 
-    // Held until the run has registered or refused: a second run sees what this one registered.
+    // Taken in this order by every run, each held to its end: a run for the same DIR, or for the same registry,
+    // sees what this one laid out or registered.
+    DirTurn turn(dir);
     const RegistryLock lock;
     textfile::removeStaleStagedFiles(Registry::writtenFilePath());
     textfile::removeStaleStagedFiles(LauncherPath());
     QString registered;
+    std::optional<RegistryWrite> registry;
     try {
         registered = registeredPath();
+        registry.emplace();
     } catch (const textfile::ReadError& error) {
         throw KestrumError(error.message() + QStringLiteral("; nothing was changed."));
     }
@@ -548,27 +696,32 @@ Result Install(const Options& options)
 
     if (existing) {
         const bool hadLauncher = entryExists(LauncherPath());
-        registerPath(dir);
-        confirmRegistered(dir);
+        try {
+            registry->registerPath(dir);
+            confirmRegistered(dir);
+        } catch (...) {
+            registry->undo();
+            throw;
+        }
         return {finished ? Outcome::LaidOut : Outcome::Registered, dir, launcherFault(options.programDir, dir, false),
                 !hadLauncher};
     }
 
-    MadeParents parents(dir);
     StagedFolder layoutLock;
     const QString ready = layOut(dir, options.programDir, layoutLock);
     std::optional<MoveIn> moved;
     try {
         moved.emplace(ready, dir);
-        registerPath(dir);
+        registry->registerPath(dir);
         confirmRegistered(dir);
     } catch (...) {
+        registry->undo();
         if (moved)
             moved->undo();
         QDir(ready).removeRecursively();
         throw;
     }
-    parents.keep();
+    turn.keep();
     return {Outcome::LaidOut, dir, launcherFault(options.programDir, dir, true), true};
 }
 

@@ -47,13 +47,20 @@ struct Result {
 // launcher. What a run for DIR that was cut short left beside it is finished first: a layout not yet whole is
 // taken away, a whole one moved in. A directory that already holds a whole, sound installation
 // (installcheck::Check) is only registered, none of its files touched, and gets the launcher if it has none.
-// Refuses, with a message that names each fault and nothing changed: a name holding a control character, a
-// directory that holds any part of an installation but not a whole, sound one, a directory that is a file,
-// cannot be read or is read-only, a registry that cannot be read or is read-only, and taking the registration
-// from another installation that still exists unless replaceRegistration is set. The whole run holds the
-// RegistryLock, so of two runs the second sees what the first registered. Returns only when dir is the
+// Refuses, with a message that names each fault and nothing changed: a name holding a control character, one
+// that is not valid text or that the registry would not keep as it is (white space at its end), a directory that
+// holds any part of an installation but not a whole, sound one, a directory that is a file, cannot be read or is
+// read-only, a registry that cannot be read or is read-only, and taking the registration from another
+// installation that still exists unless replaceRegistration is set. A run that fails leaves the registry as it
+// was. The whole run holds a lock on the folder DIR is in and the RegistryLock, so of two runs for the same DIR
+// or the same registry the second sees what the first laid out and registered. Returns only when dir is the
 // installation registered; a launcher that cannot be written is told in the result. Throws KestrumError.
 Result Install(const Options& options);
+
+// The directory a command-line argument names. Refuses, naming it with the bad bytes escaped, an argument that
+// is not valid UTF-8, the encoding of file names: read as text it would name another directory. Throws
+// KestrumError.
+QString DirectoryArgument(const QByteArray& argument);
 
 // Points the registered installation's Employees/KestrumExport and the launcher at the programs in programDir
 // (after the programs moved, say from a build tree to an installed prefix). Throws KestrumError.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -55,12 +56,19 @@ IniFile readRegistry(const QString& path)
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // A value is one line of the file: a line break in it would end the line early and make the rest a line of its own.
-void refuseLineBreaks(const QString& name, const QString& value)
+bool holdsAControlCharacter(const QString& value)
 {
-    for (const QChar ch : value)
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
-            throw FileError(QStringLiteral("Cannot write the registry value %1: it holds a control character.")
-                                .arg(name));
+    return std::any_of(value.begin(), value.end(),
+                       [](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; });
+}
+
+void refuseValuesNotHeld(const QString& name, const QString& value)
+{
+    if (holdsAControlCharacter(value))
+        throw FileError(QStringLiteral("Cannot write the registry value %1: it holds a control character.").arg(name));
+    if (!Registry::Holds(value))
+        throw FileError(
+            QStringLiteral("Cannot write the registry value %1: it would not read back as it is written.").arg(name));
 }
 
 } // namespace
@@ -110,6 +118,15 @@ QString Registry::ReadString(const QString& key, const QString& name) const
     return file_.ReadString(normalKey(key), name);
 }
 
+bool Registry::Holds(const QString& value)
+{
+    if (holdsAControlCharacter(value))
+        return false;
+    IniFile probe;
+    probe.WriteString(QStringLiteral("key"), QStringLiteral("value"), value);
+    return IniFile::fromBytes({}, probe.toBytes()).ReadString(QStringLiteral("key"), QStringLiteral("value")) == value;
+}
+
 void Registry::CheckWritable() const
 {
     const QByteArray path = QFile::encodeName(file_.FileName());
@@ -125,7 +142,7 @@ void Registry::CheckWritable() const
 
 void Registry::WriteString(const QString& key, const QString& name, const QString& value)
 {
-    refuseLineBreaks(name, value);
+    refuseValuesNotHeld(name, value);
     CheckWritable();
     file_.WriteString(normalKey(key), name, value);
     QDir().mkpath(QFileInfo(file_.FileName()).absolutePath());

@@ -31,11 +31,15 @@ public:
     bool ValueExists(const QString& key, const QString& name) const;
     QString ReadString(const QString& key, const QString& name) const;
 
+    // True when the value, written, reads back as it is: it holds no control character and does not begin or end
+    // with white space, which reading drops.
+    static bool Holds(const QString& value);
+
     // Throws FileError when the registry file is there but read-only: a write would replace it all the same.
     void CheckWritable() const;
 
-    // A registry that is a symbolic link is written through to its target. A value holding a control character
-    // is refused. Throws FileError.
+    // A registry that is a symbolic link is written through to its target. A value it does not hold as it is
+    // (see Holds) is refused. Throws FileError.
     // Writing the Run value "Kestrum" also writes the XDG autostart entry; deleting it removes the entry.
     void WriteString(const QString& key, const QString& name, const QString& value);
     void DeleteValue(const QString& key, const QString& name);

@@ -323,6 +323,50 @@ QStringList hiddenLeftovers(const QString& dir)
     return left;
 }
 
+// Runs for the same DIR take turns on DIR, whatever registry each writes: while one is at work, another for the
+// same DIR waits, then registers what the first laid out as it is, and nothing is left beside DIR.
+TEST(KestrumSetup, RunsForTheSameDirectoryWithDifferentRegistriesTakeTurns)
+{
+    TempEnvironment env;
+    const QString dir = env.root() + QStringLiteral("/Kestrum");
+    const QString otherRegistry = env.root() + QStringLiteral("/other/registry.ini");
+    const auto waitsOrEnds = [](QProcess& process) {
+        while (process.state() != QProcess::NotRunning && !waitsForALock(process.processId()))
+            process.waitForFinished(10);
+    };
+    QProcess first, second;
+    {
+        // The first run's registry is held, so that the first run waits at its start, DIR already its own.
+        kestrum::testing::HelperProcess holder(kestrum::testing::helperPath(), {QStringLiteral("registrylock")});
+        ASSERT_EQ(holder.firstLine, QStringLiteral("locked"));
+        startSetup(first, {dir}, env.root());
+        ASSERT_TRUE(first.waitForStarted());
+        waitsOrEnds(first);
+        ASSERT_EQ(first.state(), QProcess::Running) << "the first run did not wait for its registry";
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTRUM_REGISTRY"), otherRegistry);
+        second.setProcessEnvironment(environment);
+        startSetup(second, {dir}, env.root());
+        ASSERT_TRUE(second.waitForStarted());
+        waitsOrEnds(second);
+        ASSERT_EQ(second.state(), QProcess::Running)
+            << "the second run did not wait for the first: " << finishSetup(second).out.toStdString();
+    } // the holder's input closes, and it ends
+    const SetupRun firstRun = finishSetup(first);
+    const SetupRun secondRun = finishSetup(second);
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err.toStdString();
+    EXPECT_EQ(firstRun.out, QStringLiteral("Kestrum installed in %1\n").arg(dir));
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.err.toStdString();
+    EXPECT_EQ(
+        secondRun.out,
+        QStringLiteral("The Kestrum installation in %1 is now registered; none of its files was changed.\n").arg(dir));
+    EXPECT_EQ(registeredPath(), dir);
+    EXPECT_EQ(fileBytes(otherRegistry), "[software\\KestrumDesk]\r\nInstallPath=" + dir.toUtf8() + "\r\n");
+    EXPECT_TRUE(kestrum::installcheck::Check(dir).empty());
+    EXPECT_EQ(hiddenLeftovers(env.root()), QStringList{});
+}
+
 // The folder DIR is in, before the run: not there, empty, or holding a file of the user's.
 enum class Before { Absent, Empty, HoldsANote };
 
@@ -379,33 +423,64 @@ INSTANTIATE_TEST_SUITE_P(Before, KilledSetup, ::testing::Values(Before::Absent, 
                                                                               : "HoldsANote");
                          });
 
-// A line break in the name would end the registry's line early and make the rest a line of its own.
-TEST(KestrumSetup, RefusesADirectoryNameHoldingAControlCharacter)
+// The registry holds DIR on one line and reads it back trimmed, and file names are UTF-8: a name that would be
+// read back, or laid out, as another directory is refused, named, before anything is written, whether a working
+// installation is registered or one that is gone. A line break would end the registry's line early.
+TEST(KestrumSetup, RefusesADirectoryNameItCannotKeepAsItIsAndChangesNothing)
 {
+    const QString control = QStringLiteral("its name holds a control character");
+    const QString blank = QStringLiteral("its name ends in white space (U+%1), which the registry would not keep");
+    const QString notUtf8 = QStringLiteral("its name is not valid UTF-8, the encoding of file names");
+    struct Case {
+        QByteArray name;
+        QString shown;
+        QString why;
+    } cases[] = {
+        {"New\nLine", QStringLiteral("New\\nLine"), control},
+        {"Tab\there", QStringLiteral("Tab\\there"), control},
+        {"Bell\x07", QStringLiteral("Bell\\x07"), control},
+        {"Next\xC2\x85Line", QStringLiteral("Next\\u0085Line"), control},
+        {"Csi\xC2\x9B", QStringLiteral("Csi\\u009b"), control},
+        {"Kestrum ", QStringLiteral("Kestrum "), blank.arg(QLatin1String("0020"))},
+        {"Kestrum\xC2\xA0", QStringLiteral("Kestrum\u00A0"), blank.arg(QLatin1String("00A0"))},
+        {"Kestrum\xE3\x80\x80", QStringLiteral("Kestrum\u3000"), blank.arg(QLatin1String("3000"))},
+        {"Kestrum\xC2\x85", QStringLiteral("Kestrum\\u0085"), control},
+        {"caf\xE9", QStringLiteral("caf\\xe9"), notUtf8},
+        {QByteArray("a\xFF") + "b", QStringLiteral("a\\xffb"), notUtf8},
+        {"half\xED\xA0\x80", QStringLiteral("half\\xed\\xa0\\x80"), notUtf8},
+    };
     TempInstallation install;
-    const QByteArray registry = fileBytes(install.registryPath());
-    const TreeCopy home(install.root(), {QStringLiteral("registry.ini.lock")});
-    for (const char* name : {"New\nLine", "Tab\there", "Bell\x07"}) {
-        SCOPED_TRACE(name);
-        const QString dir = install.root() + QLatin1Char('/') + QString::fromUtf8(name);
-        const SetupRun run = runSetup({QStringLiteral("--replace-registration"), dir}, install.root());
-        QString shown = dir;
-        shown.replace(QLatin1Char('\n'), QLatin1String("\\n"))
-            .replace(QLatin1Char('\t'), QLatin1String("\\t"))
-            .replace(QLatin1Char('\x07'), QLatin1String("\\x07"));
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err.toStdString(),
-                  QStringLiteral("Cannot install Kestrum in %1: its name holds a control character; nothing was "
-                                 "changed.\n")
-                      .arg(shown)
-                      .toStdString());
-        EXPECT_EQ(home.changes(), unchanged);
-        EXPECT_EQ(fileBytes(install.registryPath()), registry);
+    // What "a\xFFb" would have been read as: an installation of its own, not registered.
+    const QString readAs = install.root() + QStringLiteral("/a\uFFFDb");
+    const QByteArray working = fileBytes(install.registryPath());
+    kestrum::installer::Install({readAs, kestrum::testing::binDir(), true});
+    const QByteArray gone =
+        "[software\\KestrumDesk]\r\nInstallPath=" + QFile::encodeName(install.root()) + "/Gone\r\nAutoPath=x\r\n";
+    for (const auto& [registry, replace] : {std::pair{working, true}, std::pair{gone, false}}) {
+        SCOPED_TRACE(registry.toStdString());
+        putBytes(install.registryPath(), registry);
+        const TreeCopy home(install.root(), {QStringLiteral("registry.ini.lock")});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.shown.toStdString());
+            QList<QByteArray> arguments{QFile::encodeName(install.root()) + '/' + c.name};
+            if (replace)
+                arguments.prepend("--replace-registration");
+            const SetupRun run = kestrum::testing::runSetupWithBytes(arguments, install.root());
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out.toStdString(), "");
+            EXPECT_EQ(run.err.toStdString(),
+                      QStringLiteral("Cannot install Kestrum in %1/%2: %3; nothing was changed.\n")
+                          .arg(install.root(), c.shown, c.why)
+                          .toStdString());
+            EXPECT_EQ(home.changes(), unchanged);
+            EXPECT_EQ(fileBytes(install.registryPath()), registry);
+        }
     }
 }
 
 // The registry is read line by line and never re-encoded: a line the run does not change keeps its bytes, and a
-// byte that is not UTF-8 on one line does not change how another reads. A file that is not text is not read.
+// byte that is not UTF-8 on one line does not change how another reads. Lines end in CR LF, LF or a CR alone. A
+// file that is not text is not read.
 TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
 {
     TempEnvironment env;
@@ -416,6 +491,8 @@ TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
     // %1 is the registered installation's path, %2 DIR.
     const QByteArray foreign = "; caf\xE9, written elsewhere\n[software\\KestrumDesk\\Ports]\r\nCOM1=/dev/caf\xE9\r\n";
     const QByteArray withOther = foreign + "[Software\\KestrumDesk]\r\nInstallPath=%1\r\nAutoPath=x\xE9";
+    const QByteArray crOnly = "; written elsewhere\r[software\\KestrumDesk\\Ports]\rCOM1=/dev/ttyACM0\r"
+                              "[Software\\KestrumDesk]\rInstallPath=%1\r";
     struct Case {
         const char* name;
         QByteArray before;
@@ -428,6 +505,10 @@ TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
          QStringLiteral("Kestrum is already installed in %1,"), withOther},
         {"replaced", withOther, true, 0, {},
          foreign + "[Software\\KestrumDesk]\r\nInstallPath=%2\r\nAutoPath=x\xE9"},
+        {"lines ending in a CR alone, another installation registered", crOnly + "AutoPath=x\r", false, 1,
+         QStringLiteral("Kestrum is already installed in %1,"), crOnly + "AutoPath=x\r"},
+        {"lines ending in a CR alone, replaced", crOnly + "AutoPath=x", true, 0, {},
+         QByteArray(crOnly).replace("InstallPath=%1\r", "InstallPath=%2\r\n") + "AutoPath=x"},
         {"not text", QByteArray("[software\\KestrumDesk]\r\nInstallPath=\0\r\n", 38), true, 1,
          QStringLiteral("Cannot read the registry %3: it is not a text file; nothing was changed."),
          QByteArray("[software\\KestrumDesk]\r\nInstallPath=\0\r\n", 38)},
