@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace kestrum {
 namespace {
@@ -39,9 +41,9 @@ protected:
     QString out(const QString& name) const { return outDir.filePath(name); }
 
     // The real tool on the report table; the actions play the user in the open dialog, which is then closed.
-    void runTool(const std::function<void(ExportForm&)>& actions)
+    void runTool(const std::function<void(ExportForm&)>& actions, const QString& tablePath = {})
     {
-        ExportWindow window({table()});
+        ExportWindow window({tablePath.isEmpty() ? table() : tablePath});
         window.ExecuteDialog = [&](ExportLauncher& launcher) {
             QTimer::singleShot(0, [&] {
                 ExportForm* form = launcher.Form();
@@ -324,6 +326,143 @@ TEST_F(ExportDestination, TheStyleSheetIsNamedAndCheckedAsTheDestinationIs)
         EXPECT_EQ(said,
                   c.answer ? destinationcheck::ReplaceQuestion(sheet) : DestinationCheck(table()).Refusal(target));
     }
+}
+
+// The table reached through other names: hard links in a folder not named Employees, beside a hard link of opt32.dll,
+// with no installation registered. The installation is known by its files, so its tables and option files are
+// refused under the names they have there and under the names the view gives them, new ones too.
+TEST_F(ExportDestination, KnowsTheInstallationByItsFilesNotByItsFolderNames)
+{
+    ASSERT_TRUE(QFile::remove(installation.registryPath()));
+    const QString view = out(QStringLiteral("view"));
+    ASSERT_TRUE(QDir().mkpath(view + QStringLiteral("/Tables")));
+    const auto hardLink = [](const QString& from, const QString& to) {
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    ASSERT_TRUE(hardLink(installation.path(QStringLiteral("opt32.dll")), view + QStringLiteral("/opt32.dll")));
+    const QString viewedTable = view + QStringLiteral("/Tables/reportData.DB");
+    ASSERT_TRUE(hardLink(table(), viewedTable));
+
+    const QString aTable = QStringLiteral("it is a table of the Kestrum installation in ");
+    const QString anOption = QStringLiteral("it is an option file of the Kestrum installation in ");
+    const struct Case {
+        const char* name;
+        QString file;
+        QString why; // empty: it may be written
+    } cases[] = {
+        {"the employee table by its own name", employeeTable(), aTable},
+        {"a new table beside it", installation.employeesDir() + QStringLiteral("/new.db"), aTable},
+        {"a new table beside the exported one", view + QStringLiteral("/Tables/trkddx.db"), aTable},
+        {"an option file by its own name", installation.path(QStringLiteral("opt64.dll")), anOption},
+        {"a new option file in the view", view + QStringLiteral("/dept.dll"), anOption},
+        {"a report beside the exported table", view + QStringLiteral("/Tables/week.csv"), {}},
+        {"a table elsewhere", out(QStringLiteral("other.db")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = DestinationCheck(viewedTable).Refusal(c.file);
+        EXPECT_EQ(refusal.isEmpty(), c.why.isEmpty()) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
+    }
+
+    // The user's Yes to a question changes nothing: there is no question, only the refusal.
+    const QByteArray employeesBefore = bytesOf(employeeTable());
+    runTool(
+        [&](ExportForm& form) {
+            choose(form, aeCSV);
+            form.cbShowFile->setChecked(false);
+            form.edFileName->setText(employeeTable());
+            prompter.answerNext(Prompter::Answer::Yes);
+            form.btStart->click();
+        },
+        viewedTable);
+    EXPECT_EQ(prompter.messages(), QStringList{DestinationCheck(viewedTable).Refusal(employeeTable())});
+    EXPECT_EQ(bytesOf(employeeTable()), employeesBefore);
+}
+
+// An HTML export in pages writes each page and the index: the pages there are asked about in one question with
+// the index, each page is held to the refusals, and nothing is written before all of them may be.
+TEST_F(ExportDestination, AnExportInPagesAsksAboutEveryPageThereAndRefusesAnyProtectedOne)
+{
+    {
+        Table filling(table());
+        filling.Open(Table::OpenMode::Exclusive);
+        for (int row = 1; row <= 3; ++row) {
+            filling.Append();
+            filling.SetFieldByName(filling.Fields().first().name, QStringLiteral("Row %1").arg(row));
+            filling.Post();
+        }
+    }
+    const QString index = out(QStringLiteral("rep.html"));
+    const QStringList pages{out(QStringLiteral("rep01.html")), out(QStringLiteral("rep02.html")),
+                            out(QStringLiteral("rep03.html"))};
+    const QByteArray employeesBefore = bytesOf(employeeTable());
+    enum class There { TwoPages, IndexOnly, PageLinkedToTheEmployeeTable };
+    const struct Case {
+        const char* name;
+        There there;
+        std::optional<Prompter::Answer> answer; // to the one question
+        bool throughSelect = false;
+        bool written = false;
+    } cases[] = {
+        {"two pages there, No", There::TwoPages, Prompter::Answer::No},
+        {"two pages there, Yes", There::TwoPages, Prompter::Answer::Yes, false, true},
+        {"the index the save dialog gave", There::IndexOnly, std::nullopt, true, true},
+        {"a page that is the employee table", There::PageLinkedToTheEmployeeTable, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : pages + QStringList{index})
+            QFile::remove(file);
+        QStringList old;
+        switch (c.there) {
+        case There::TwoPages: old = pages.mid(0, 2); break;
+        case There::IndexOnly: old = {index}; break;
+        case There::PageLinkedToTheEmployeeTable:
+            old = {pages[0]};
+            ASSERT_TRUE(QFile::link(employeeTable(), pages[1]));
+            break;
+        }
+        for (const QString& file : old)
+            textfile::writeLines(file, {QStringLiteral("keep")});
+        prompter.clear();
+        runTool([&](ExportForm& form) {
+            choose(form, aeHTML);
+            form.cbShowFile->setChecked(false);
+            form.tsHTMLOptions->cbHTMLMaxRecords->setChecked(true);
+            form.tsHTMLOptions->seHTMLMaxRecords->setText(QStringLiteral("1"));
+            if (c.throughSelect) {
+                prompter.textNext(index);
+                form.btSelectFile->click();
+            } else {
+                form.edFileName->setText(index);
+            }
+            if (c.answer)
+                prompter.answerNext(*c.answer);
+            form.btStart->click();
+        });
+        QStringList expected;
+        if (c.answer)
+            expected.append(destinationcheck::ReplaceQuestion(old));
+        if (c.there == There::PageLinkedToTheEmployeeTable)
+            expected.append(DestinationCheck(table()).Refusal(pages[1]));
+        if (c.written)
+            expected.append(QStringLiteral("3 record(s) are exported!"));
+        EXPECT_EQ(prompter.messages(), expected);
+        for (const QString& file : pages + QStringList{index}) {
+            SCOPED_TRACE(file.toStdString());
+            if (c.written) {
+                EXPECT_TRUE(bytesOf(file).startsWith("<HTML>"));
+            } else if (old.contains(file)) {
+                EXPECT_EQ(bytesOf(file), QByteArray("keep\r\n"));
+            } else if (file != pages[1] || c.there != There::PageLinkedToTheEmployeeTable) {
+                EXPECT_FALSE(QFileInfo::exists(file));
+            }
+        }
+        EXPECT_EQ(bytesOf(employeeTable()), employeesBefore);
+    }
+    EXPECT_EQ(destinationcheck::ReplaceQuestion(pages.mid(0, 2)),
+              QStringLiteral("2 files already exist:\n%1\n%2\nDo you want to replace them?").arg(pages[0], pages[1]));
 }
 
 } // namespace
