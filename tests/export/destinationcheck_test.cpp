@@ -9,17 +9,22 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace kestrum {
@@ -463,6 +468,68 @@ TEST_F(ExportDestination, AnExportInPagesAsksAboutEveryPageThereAndRefusesAnyPro
     }
     EXPECT_EQ(destinationcheck::ReplaceQuestion(pages.mid(0, 2)),
               QStringLiteral("2 files already exist:\n%1\n%2\nDo you want to replace them?").arg(pages[0], pages[1]));
+}
+
+// The installation seen through a bind mount of its folder, with no installation registered: a file created through
+// the mount is refused as the same name typed directly is, and the other way round. Mounting needs a user and
+// mount namespace of the test's own (no root), so the test runs itself again inside one.
+TEST(ExportDestinationBound, AFileCreatedThroughABindMountIsRefusedAsTheSameNameTypedDirectly)
+{
+    const char* const inside = "KESTRUM_TEST_IN_OWN_MOUNTS";
+    if (qEnvironmentVariableIsEmpty(inside)) {
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "this system lets no user make a mount namespace of their own";
+        QProcess self;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(inside), QStringLiteral("1"));
+        self.setProcessEnvironment(environment);
+        self.start(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QCoreApplication::applicationFilePath(),
+                                               QStringLiteral("--gtest_filter=ExportDestinationBound.*")});
+        ASSERT_TRUE(self.waitForFinished(120000));
+        const QByteArray output = self.readAllStandardOutput() + self.readAllStandardError();
+        EXPECT_EQ(self.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
+        return;
+    }
+
+    testing::TempInstallation installation;
+    ASSERT_TRUE(QFile::remove(installation.registryPath()));
+    QTemporaryDir out;
+    const QString view = out.filePath(QStringLiteral("view"));
+    ASSERT_TRUE(QDir().mkdir(view));
+    ASSERT_EQ(::mount(QFile::encodeName(installation.dir()).constData(), QFile::encodeName(view).constData(), nullptr,
+                      MS_BIND, nullptr),
+              0)
+        << std::strerror(errno);
+    const struct Unmount {
+        QString view;
+        ~Unmount() { ::umount2(QFile::encodeName(view).constData(), MNT_DETACH); }
+    } unmount{view};
+
+    const QString direct = installation.dir();
+    const struct Case {
+        const char* name;
+        QString table; // exported
+        QString file;
+        const char* why;
+    } cases[] = {
+        {"a new table, typed directly", view + QStringLiteral("/Employees/reportData.DB"),
+         direct + QStringLiteral("/Employees/new.db"), "it is a table of the Kestrum installation in "},
+        {"a new table, through the mount", direct + QStringLiteral("/Employees/reportData.DB"),
+         view + QStringLiteral("/Employees/new.db"), "it is a table of the Kestrum installation in "},
+        {"a new option file, typed directly", view + QStringLiteral("/Employees/reportData.DB"),
+         direct + QStringLiteral("/dept2.dll"), "it is an option file of the Kestrum installation in "},
+        {"a new option file, through the mount", direct + QStringLiteral("/Employees/reportData.DB"),
+         view + QStringLiteral("/dept2.dll"), "it is an option file of the Kestrum installation in "},
+        {"a report beside the installation", view + QStringLiteral("/Employees/reportData.DB"),
+         out.filePath(QStringLiteral("week.csv")), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = DestinationCheck(c.table).Refusal(c.file);
+        EXPECT_EQ(refusal.isEmpty(), *c.why == '\0') << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.why))) << refusal.toStdString();
+    }
 }
 
 } // namespace
