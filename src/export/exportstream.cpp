@@ -100,6 +100,11 @@ public:
         temp_ =
             QFile::encodeName(target.left(cut + 1) + QLatin1Char('.') + target.mid(cut + 1) + QLatin1String(".XXXXXX"));
         fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+        // A name near the longest the folder allows leaves no room for the hidden one's additions.
+        if (fd_ < 0 && errno == ENAMETOOLONG) {
+            temp_ = QFile::encodeName(target.left(cut + 1) + QLatin1String(".export.XXXXXX"));
+            fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+        }
         if (fd_ < 0) {
             const int error = errno;
             temp_.clear();
@@ -199,8 +204,13 @@ protected:
     }
 
 private:
+    // Thrown from the constructor, so the destructor does not run: what was made is taken away here.
     [[noreturn]] void createFailed(const QString& fileName, const QString& why)
     {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+        if (!temp_.isEmpty())
+            ::unlink(temp_.constData());
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
     }
 

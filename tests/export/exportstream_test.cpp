@@ -232,6 +232,19 @@ TEST(ExportStream, TheNewFileKeepsThePermissionsFromItsFirstByte)
     }
 }
 
+// A name as long as a folder allows leaves no room for the hidden file's additions; it is written all the same.
+TEST(ExportStream, ANameAsLongAsTheFolderAllowsIsWritten)
+{
+    QTemporaryDir dir;
+    const QString name = QString(250, QLatin1Char('a')) + QStringLiteral(".csv");
+    putFile(dir.filePath(name), "old");
+    ExportStream stream(dir.filePath(name));
+    stream.StrWriteln(QStringLiteral("new"));
+    stream.Close();
+    EXPECT_EQ(contentsOf(dir.filePath(name)), QByteArray("new\r\n"));
+    EXPECT_EQ(entries(dir.path()), QStringList{name});
+}
+
 // Through a symbolic link the file it leads to is replaced and the link stays, as when the file was written in
 // place; a link that leads nowhere yet creates that file.
 TEST(ExportStream, ALinkKeepsLeadingToTheNewFile)
