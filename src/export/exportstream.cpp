@@ -95,6 +95,7 @@ public:
             if (::faccessat(AT_FDCWD, target_.constData(), W_OK, AT_EACCESS) != 0)
                 createFailed(fileName, errnoText(errno));
             mode = existing.st_mode & 0777;
+            durable_ = true;
         }
         const qsizetype cut = target.lastIndexOf(QLatin1Char('/'));
         temp_ =
@@ -141,12 +142,12 @@ public:
 
     bool Failed() const { return failed_; }
 
-    // Everything written and on the disk, the hidden file closed.
+    // Everything written (and on the disk when it replaces a file), the hidden file closed.
     void Complete(const QString& name)
     {
         if (fd_ < 0)
             return;
-        if (!writePending() || ::fsync(fd_) != 0) {
+        if (!writePending() || (durable_ && ::fdatasync(fd_) != 0)) {
             if (!failed_)
                 fail(errno);
             throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errorString()));
@@ -168,6 +169,8 @@ public:
         if (::rename(temp_.constData(), target_.constData()) != 0)
             throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errnoText(errno)));
         temp_.clear();
+        if (!durable_)
+            return;
         // The rename itself must survive a power cut too.
         const QString target = QFile::decodeName(target_);
         textfile::syncDirectory(target.left(std::max<qsizetype>(target.lastIndexOf(QLatin1Char('/')), 1)));
@@ -254,6 +257,10 @@ private:
     QByteArray pending_; // bytes written but not yet sent, which belong at pendingAt_
     qint64 pendingAt_ = 0;
     bool failed_ = false;
+    // A file that replaces another is on the disk before the rename, so that a power cut leaves the old file or the
+    // new one whole. A new file is not waited for, as it never was: it puts nothing the user had at risk, and the
+    // wait would slow every export to a new file.
+    bool durable_ = false;
 };
 
 ExportStream::ExportStream(QIODevice& device) : device_(&device), name_(QStringLiteral("the output"))

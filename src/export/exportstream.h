@@ -15,9 +15,9 @@ QString WrittenFile(const QString& fileName);
 // The output of a writer: text written as bytes, lines ended by CR LF. Writes to any readable, writable,
 // seekable device (a QBuffer in tests), or to a named file. A named file is written whole or not at all: the
 // bytes go to a hidden file beside it (".name.XXXXXX", with the permissions the file will have), which Close
-// renames over the name once everything is written and on disk. A stream dropped before that leaves the old file
-// as it was and nothing beside it. Through a symbolic link the file it leads to is replaced, the link kept.
-// A failed create or write throws FileError with the system's reason.
+// renames over the name once everything is written (and on disk, when it replaces a file). A stream dropped
+// before that leaves the old file as it was and nothing beside it. Through a symbolic link the file it leads to
+// is replaced, the link kept. A failed create or write throws FileError with the system's reason.
 class ExportStream {
 public:
     enum class Encoding { Utf8, Windows1252 };
