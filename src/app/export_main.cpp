@@ -19,6 +19,6 @@ int main(int argc, char** argv)
     }
     kestrum::ExportWindow form(QApplication::arguments().mid(1));
     form.show();
-    app.exec();
-    return 0;
+    const int status = app.exec();
+    return status != 0 ? status : form.ExitStatus();
 }

@@ -1,6 +1,6 @@
 #include "export/destinationcheck.h"
 
-#include "platform/desktoplocksetting.h"
+#include "export/exportstream.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/registry.h"
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <optional>
@@ -49,52 +50,106 @@ QString realPath(const QString& path)
     return QFile::decodeName(buffer);
 }
 
-// Where writing under the name puts the bytes: the links of its last part followed (a link that leads nowhere yet
-// creates its target), its folder made canonical. A name whose folder is not there is only cleaned: it cannot be
-// created.
-QString resolved(const QString& fileName)
-{
-    QString path = QDir::current().absoluteFilePath(fileName);
-    for (int hop = 0; hop < 40; ++hop) {
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
-        if (length <= 0)
-            break;
-        const QString next = QFile::decodeName(QByteArray(target, length));
-        path = QDir::isAbsolutePath(next) ? next : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + next;
-    }
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-    const QString name = path.mid(cut + 1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return realPath(path).isEmpty() ? QDir::cleanPath(path) : realPath(path);
-    const QString folder = realPath(cut == 0 ? QStringLiteral("/") : path.left(cut));
-    if (folder.isEmpty())
-        return QDir::cleanPath(path);
-    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + name;
-}
-
 QString folderOf(const QString& path) { return path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 1)); }
 QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-// The installations whose files an export must leave alone: the table's own, and the registered one.
-QStringList installations(const QString& tablePath)
+const char* const kOptionFiles[] = {"opt32.dll", "opt64.dll"};
+
+// An installation whose files an export must leave alone. It is known by what is in its folder, not by the
+// folder's name or path: a bind mount or hard links show the same folder and option files under other paths.
+struct Installation {
+    QString dir;
+    std::optional<FileId> dirId;
+    std::optional<FileId> optionIds[2]; // of opt32.dll and opt64.dll, a link that leads nowhere counted as itself
+    QStringList tableFolders;           // the folders its tables were found in
+
+    // Whether the folder is this installation's folder, reached by any path.
+    bool Is(const QString& folder) const
+    {
+        if (folder.isEmpty())
+            return false;
+        if (dirId && idOf(folder) == dirId)
+            return true;
+        for (int i = 0; i < 2; ++i) {
+            struct stat st {};
+            const QByteArray option = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kOptionFiles[i]));
+            if (optionIds[i] && (::stat(option.constData(), &st) == 0 || ::lstat(option.constData(), &st) == 0) &&
+                FileId{st.st_dev, st.st_ino} == *optionIds[i])
+                return true;
+        }
+        return false;
+    }
+    bool HoldsTablesIn(const QString& folder) const
+    {
+        if (Is(folder) || Is(folderOf(folder)))
+            return true;
+        const std::optional<FileId> id = idOf(folder);
+        return id && std::any_of(tableFolders.begin(), tableFolders.end(),
+                                 [&](const QString& tables) { return idOf(tables) == id; });
+    }
+};
+
+// The folder as an installation: one holding an option file, readable or not. A registered folder counts
+// without one.
+std::optional<Installation> installationIn(const QString& folder, bool registered = false)
 {
-    QStringList dirs;
-    const auto add = [&](const QString& dir) {
-        const QString real = realPath(dir);
-        if (!real.isEmpty() && !dirs.contains(real))
-            dirs.append(real);
+    if (folder.isEmpty())
+        return std::nullopt;
+    Installation found;
+    bool options = false;
+    for (int i = 0; i < 2; ++i) {
+        struct stat st {};
+        const QByteArray option = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kOptionFiles[i]));
+        if (::stat(option.constData(), &st) == 0 || ::lstat(option.constData(), &st) == 0) {
+            found.optionIds[i] = FileId{st.st_dev, st.st_ino};
+            options = true;
+        }
+    }
+    found.dirId = idOf(folder);
+    if ((!options && !registered) || !found.dirId)
+        return std::nullopt;
+    found.dir = realPath(folder);
+    const QString employees = realPath(folder + QStringLiteral("/Employees"));
+    if (!employees.isEmpty())
+        found.tableFolders.append(employees);
+    return found;
+}
+
+// The installations whose files an export must leave alone: the one the table belongs to (an option file beside
+// the table or in the folder above it) and the registered one.
+QList<Installation> installations(const QString& tablePath)
+{
+    QList<Installation> found;
+    const auto add = [&](std::optional<Installation> installation, const QString& tableFolder) {
+        if (!installation)
+            return;
+        Installation* known = nullptr;
+        for (Installation& other : found)
+            if (other.Is(installation->dir))
+                known = &other;
+        if (!known) {
+            found.append(*installation);
+            known = &found.last();
+        }
+        const QString tables = realPath(tableFolder);
+        if (!tables.isEmpty() && !known->tableFolders.contains(tables))
+            known->tableFolders.append(tables);
     };
     if (!tablePath.isEmpty()) {
-        add(DesktopLockSetting::ForFileIn(tablePath).installationDir);
-        add(DesktopLockSetting::ForFileIn(resolved(tablePath)).installationDir);
+        for (const QString& table : {QDir::current().absoluteFilePath(tablePath), WrittenFile(tablePath)}) {
+            const QString folder = folderOf(table);
+            add(installationIn(folder), folder);
+            add(installationIn(folderOf(folder)), folder);
+        }
     }
     try {
-        add(Registry().ReadString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath")));
+        add(installationIn(Registry().ReadString(QLatin1String(Registry::KestrumKey), QStringLiteral("InstallPath")),
+                           true),
+            {});
     } catch (const KestrumError&) {
         // A registry that cannot be read names no installation; its own file is still kept.
     }
-    return dirs;
+    return found;
 }
 
 } // namespace
@@ -104,17 +159,35 @@ QString destinationcheck::ReplaceQuestion(const QString& fileName)
     return fileName + QStringLiteral(" already exists.\nDo you want to replace it?");
 }
 
+QString destinationcheck::ReplaceQuestion(const QStringList& fileNames)
+{
+    if (fileNames.size() == 1)
+        return ReplaceQuestion(fileNames.first());
+    // A long set of pages is named in part; the count says how many there are.
+    constexpr qsizetype named = 10;
+    QString list = fileNames.mid(0, named).join(QLatin1Char('\n'));
+    if (fileNames.size() > named)
+        list += QStringLiteral("\nand %1 more").arg(fileNames.size() - named);
+    return QStringLiteral("%1 files already exist:\n%2\nDo you want to replace them?").arg(fileNames.size()).arg(list);
+}
+
+bool destinationcheck::Replaces(const QString& fileName)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(fileName).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 DestinationCheck::DestinationCheck(const QString& tablePath) : tablePath_(tablePath) {}
 
 QString DestinationCheck::Refusal(const QString& fileName) const
 {
     if (fileName.isEmpty())
         return {};
-    const QString target = resolved(fileName);
+    const QString target = WrittenFile(fileName);
     const std::optional<FileId> targetId = idOf(fileName);
     QString found; // the protected file the name leads to
     const auto same = [&](const QString& path) {
-        const QString real = resolved(path);
+        const QString real = WrittenFile(path);
         const std::optional<FileId> id = idOf(path);
         if (real != target && !(targetId && id && *id == *targetId))
             return false;
@@ -131,40 +204,41 @@ QString DestinationCheck::Refusal(const QString& fileName) const
         if (same(tablePath_))
             return refuse(QStringLiteral("the table being exported"));
         for (const char* journal : kJournals)
-            if (same(tablePath_ + QLatin1String(journal)) || same(resolved(tablePath_) + QLatin1String(journal)))
+            if (same(tablePath_ + QLatin1String(journal)) || same(WrittenFile(tablePath_) + QLatin1String(journal)))
                 return refuse(QStringLiteral("a journal of the table being exported"));
     }
     if (same(Registry::filePath()))
         return refuse(QStringLiteral("Kestrum's registry"));
 
-    for (const QString& dir : installations(tablePath_)) {
-        const QString employees = realPath(dir + QStringLiteral("/Employees"));
+    const auto isTable = [](const QString& name) {
+        return kTableName.match(name).hasMatch() || kJournalName.match(name).hasMatch();
+    };
+    const QString folder = folderOf(target);
+    for (const Installation& installation : installations(tablePath_)) {
         const auto tableWhat = [&](const QString& name) {
             return (kJournalName.match(name).hasMatch() ? QStringLiteral("a journal of a table of the Kestrum "
                                                                          "installation in %1")
                                                         : QStringLiteral("a table of the Kestrum installation in %1"))
-                .arg(dir);
+                .arg(installation.dir);
         };
-        const QString optionWhat = QStringLiteral("an option file of the Kestrum installation in %1").arg(dir);
-        const auto isTable = [](const QString& name) {
-            return kTableName.match(name).hasMatch() || kJournalName.match(name).hasMatch();
-        };
-        // A file not there yet, named where the installation keeps its own.
+        const QString optionWhat =
+            QStringLiteral("an option file of the Kestrum installation in %1").arg(installation.dir);
+        // A file not there yet, named where the installation keeps its own, by whatever path its folder is reached.
         found = target;
-        if (!employees.isEmpty() && folderOf(target) == employees && isTable(nameOf(target)))
+        if (isTable(nameOf(target)) && installation.HoldsTablesIn(folder))
             return refuse(tableWhat(nameOf(target)));
-        if (folderOf(target) == dir && kOptionFileName.match(nameOf(target)).hasMatch())
+        if (kOptionFileName.match(nameOf(target)).hasMatch() && installation.Is(folder))
             return refuse(optionWhat);
         // The same file under another name: a hard link, or a link the folder rules above do not see.
         if (!targetId)
             continue;
         const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
-        if (!employees.isEmpty())
-            for (const QString& name : QDir(employees).entryList(files))
-                if (isTable(name) && same(employees + QLatin1Char('/') + name))
+        for (const QString& tables : installation.tableFolders)
+            for (const QString& name : QDir(tables).entryList(files))
+                if (isTable(name) && same(tables + QLatin1Char('/') + name))
                     return refuse(tableWhat(name));
-        for (const QString& name : QDir(dir).entryList(files))
-            if (kOptionFileName.match(name).hasMatch() && same(dir + QLatin1Char('/') + name))
+        for (const QString& name : QDir(installation.dir).entryList(files))
+            if (kOptionFileName.match(name).hasMatch() && same(installation.dir + QLatin1Char('/') + name))
                 return refuse(optionWhat);
     }
     return {};
@@ -172,16 +246,24 @@ QString DestinationCheck::Refusal(const QString& fileName) const
 
 bool DestinationCheck::Approve(const QString& fileName, bool askToReplace) const
 {
-    if (const QString why = Refusal(fileName); !why.isEmpty()) {
-        Prompter::instance().ShowError(why);
-        return false;
+    return Approve(QStringList{fileName}, askToReplace ? QString() : fileName);
+}
+
+bool DestinationCheck::Approve(const QStringList& fileNames, const QString& askedAlready) const
+{
+    QStringList replaced;
+    for (const QString& fileName : fileNames) {
+        if (const QString why = Refusal(fileName); !why.isEmpty()) {
+            Prompter::instance().ShowError(why);
+            return false;
+        }
+        if (fileName != askedAlready && destinationcheck::Replaces(fileName) && !replaced.contains(fileName))
+            replaced.append(fileName);
     }
-    struct stat st {};
-    // A folder is not replaced: the writer says it cannot create the file.
-    if (!askToReplace || ::lstat(QFile::encodeName(fileName).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (replaced.isEmpty())
         return true;
     return Prompter::instance().Show(Prompter::Icon::Warning, destinationcheck::ReplaceCaption,
-                                     destinationcheck::ReplaceQuestion(fileName), Prompter::Buttons::YesNo,
+                                     destinationcheck::ReplaceQuestion(replaced), Prompter::Buttons::YesNo,
                                      Prompter::Answer::No) == Prompter::Answer::Yes;
 }
 

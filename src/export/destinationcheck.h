@@ -18,6 +18,9 @@ public:
     // Whether to go on and write the file: a refusal is shown and answers false; with askToReplace, a file that
     // is there is replaced only on Yes. The save dialog asked already for a name it gave as it is.
     bool Approve(const QString& fileName, bool askToReplace) const;
+    // The same for all the files one export writes: the first refusal is shown, and the files that are there
+    // are replaced only on Yes to one question, the one the save dialog asked about (askedAlready) left out.
+    bool Approve(const QStringList& fileNames, const QString& askedAlready) const;
 
 private:
     QString tablePath_;
@@ -27,6 +30,11 @@ namespace destinationcheck {
 inline const QString ReplaceCaption = QStringLiteral("Save As");
 // The save dialog's own question before it replaces a file.
 QString ReplaceQuestion(const QString& fileName);
+// The same question for several files at once; for one file the question above.
+QString ReplaceQuestion(const QStringList& fileNames);
+// Whether writing under the name replaces something: a file, or a link, is there. A folder is not replaced: the
+// writer says it cannot create the file.
+bool Replaces(const QString& fileName);
 } // namespace destinationcheck
 
 } // namespace kestrum

@@ -429,24 +429,38 @@ void ExportForm::btStartExportClick()
         };
     writer.SetDataset(dataset_);
     writer.SetFileName(edFileName->text());
-    if (&writer != &ClipboardExp) {
+    // The files the export writes: an HTML export split into pages writes each page and its index.
+    QStringList files;
+    if (&writer == &HTMLExp)
+        files = HTMLExp.PageFileNames(dataset_ && dataset_->Active() ? dataset_->RecordCount() : 0);
+    else if (&writer != &ClipboardExp)
+        files = {writer.FileName()};
+    if (!files.isEmpty()) {
         // A name typed, loaded or changed since the save dialog gave it is asked about here.
         const bool asked = edFileName->text() == chosenDestination_;
         chosenDestination_.clear();
-        if (!ApproveWrite(writer.FileName(), !asked))
+        if (!DestinationCheck(dataset_ ? dataset_->FileName() : QString())
+                 .Approve(files, asked ? writer.FileName() : QString()))
             return;
-        if (&writer == &HTMLExp && HTMLExp.UsingCSS == CssPlacement::usExternal &&
-            !ApproveWrite(HTMLExp.StyleSheetFileName(), true))
-            return;
+        if (&writer == &HTMLExp && HTMLExp.UsingCSS == CssPlacement::usExternal) {
+            if (!ApproveWrite(HTMLExp.StyleSheetFileName(), true))
+                return;
+            files.append(HTMLExp.StyleSheetFileName());
+        }
     }
-    // Every file the writer creates, its further pages too, is held to the same check.
+    // Every file the writer creates is held to the same check, and replaces nothing the user was not asked about
+    // (a table that grew since it was counted makes more pages).
     const DestinationCheck check(dataset_ ? dataset_->FileName() : QString());
     struct RestoreGuard {
         ExportStream::FileGuard previous;
         ~RestoreGuard() { ExportStream::SetFileGuard(std::move(previous)); }
-    } restoreGuard{ExportStream::SetFileGuard([&check](const QString& fileName) {
+    } restoreGuard{ExportStream::SetFileGuard([&check, &files](const QString& fileName) {
         if (const QString why = check.Refusal(fileName); !why.isEmpty())
             throw FileError(why);
+        if (!files.contains(fileName) && destinationcheck::Replaces(fileName))
+            throw FileError(QStringLiteral("Kestrum Export does not write to \"%1\": the file is there and "
+                                           "replacing it was not asked. Export again to be asked.")
+                                .arg(fileName));
     })};
     writer.Execute();
     // Said whenever the user would otherwise not know what the file holds: no file opened, a stop, or

@@ -76,7 +76,14 @@ void ExportWindow::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    Guarded([this] { onShow(); });
+    try {
+        onShow();
+    } catch (const std::exception& error) {
+        // Said first; a tool that cannot do its work does not wait for anyone, and says so in its status.
+        ReportException(error);
+        exitStatus_ = 1;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void ExportWindow::onShow()

@@ -25,14 +25,17 @@ protected:
 };
 
 // The small borderless main form of the export tool. Shown, it opens the table named by its first argument
-// (shared, read-only), runs the export dialog and closes, which ends the program. A failure is shown as an error
-// and leaves the form open until the user closes it.
+// (shared, read-only), runs the export dialog and closes, which ends the program. A table that cannot be opened,
+// or any other failure before the dialog closes, is shown as an error and then closes the form too, with a
+// failure for the program's exit status.
 class ExportWindow : public QWidget {
 public:
     // The program's arguments after its name; only the first is used.
     explicit ExportWindow(const QStringList& arguments, QWidget* parent = nullptr);
 
     void onShow();
+    // What the program ends with: 0 once the dialog ran and closed, 1 after a failure was shown.
+    int ExitStatus() const { return exitStatus_; }
 
     QLabel* titleLabel;
     CircleShape* leftLargeCircle;
@@ -52,6 +55,7 @@ protected:
 private:
     QStringList arguments_;
     bool shown_ = false;
+    int exitStatus_ = 0;
     std::unique_ptr<ExportLock> lock_;
 };
 

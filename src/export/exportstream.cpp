@@ -1,15 +1,267 @@
 #include "export/exportstream.h"
 
 #include "platform/error.h"
+#include "platform/filekind.h"
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace kestrum {
+
+namespace {
+
+ExportStream::FileGuard& fileGuard()
+{
+    static ExportStream::FileGuard guard;
+    return guard;
+}
+
+ExportStream::WriteFault& writeFault()
+{
+    static ExportStream::WriteFault fault;
+    return fault;
+}
+
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString realPath(const QString& path)
+{
+    char buffer[PATH_MAX];
+    if (path.isEmpty() || !::realpath(QFile::encodeName(path).constData(), buffer))
+        return {};
+    return QFile::decodeName(buffer);
+}
+
+// Full pieces of a large export go to the disk at once.
+constexpr qsizetype kPendingLimit = 64 * 1024;
+
+} // namespace
+
+QString WrittenFile(const QString& fileName)
+{
+    QString path = QDir::current().absoluteFilePath(fileName);
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
+        if (length <= 0)
+            break;
+        const QString next = QFile::decodeName(QByteArray(target, length));
+        path = QDir::isAbsolutePath(next) ? next : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + next;
+    }
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(cut + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return realPath(path).isEmpty() ? QDir::cleanPath(path) : realPath(path);
+    const QString folder = realPath(cut == 0 ? QStringLiteral("/") : path.left(cut));
+    if (folder.isEmpty())
+        return QDir::cleanPath(path);
+    return (folder == QLatin1String("/") ? QString() : folder) + QLatin1Char('/') + name;
+}
+
+// The hidden file a named output is written to, renamed over the name when it is whole. Writes are gathered and
+// go out with pwrite, so a short write on a full disk is retried and its real reason kept; after a failed write
+// the file can no longer be completed.
+class ExportStream::StagedOutput : public QIODevice {
+public:
+    explicit StagedOutput(const QString& fileName)
+    {
+        const QString target = WrittenFile(fileName);
+        target_ = QFile::encodeName(target);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode_t mode = 0666 & ~mask;
+        struct stat existing {};
+        const bool replaces = ::lstat(target_.constData(), &existing) == 0;
+        if (replaces) {
+            // Only an ordinary file is replaced: a rename over a device or a folder would take its place.
+            if (!S_ISREG(existing.st_mode)) {
+                QString why = S_ISDIR(existing.st_mode) ? errnoText(EISDIR) : NotAFileReason(existing.st_mode);
+                why[0] = why[0].toUpper();
+                createFailed(fileName, why);
+            }
+            // A file the user may not write stays, as it did when it was written in place.
+            if (::faccessat(AT_FDCWD, target_.constData(), W_OK, AT_EACCESS) != 0)
+                createFailed(fileName, errnoText(errno));
+            mode = existing.st_mode & 0777;
+            durable_ = true;
+        }
+        const qsizetype cut = target.lastIndexOf(QLatin1Char('/'));
+        temp_ =
+            QFile::encodeName(target.left(cut + 1) + QLatin1Char('.') + target.mid(cut + 1) + QLatin1String(".XXXXXX"));
+        fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+        // A name near the longest the folder allows leaves no room for the hidden one's additions.
+        if (fd_ < 0 && errno == ENAMETOOLONG) {
+            temp_ = QFile::encodeName(target.left(cut + 1) + QLatin1String(".export.XXXXXX"));
+            fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+        }
+        if (fd_ < 0) {
+            const int error = errno;
+            temp_.clear();
+            createFailed(fileName, errnoText(error));
+        }
+        // The bytes are never readable by more people than the finished file will be.
+        if (::fchmod(fd_, mode) != 0)
+            createFailed(fileName, errnoText(errno));
+        // The replaced file's owner and group stay where the system lets them.
+        if (replaces && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+            ::fchown(fd_, existing.st_uid, existing.st_gid) != 0)
+            (void)::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+        QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+
+    ~StagedOutput() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!temp_.isEmpty())
+            ::unlink(temp_.constData());
+    }
+
+    bool isSequential() const override { return false; }
+
+    qint64 size() const override
+    {
+        struct stat st {};
+        const qint64 onDisk = fd_ >= 0 && ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+        return std::max(onDisk, pendingAt_ + pending_.size());
+    }
+
+    bool seek(qint64 position) override { return writePending() && QIODevice::seek(position); }
+
+    bool Failed() const { return failed_; }
+
+    // Everything written (and on the disk when it replaces a file), the hidden file closed.
+    void Complete(const QString& name)
+    {
+        if (fd_ < 0)
+            return;
+        if (!writePending() || (durable_ && ::fdatasync(fd_) != 0)) {
+            if (!failed_)
+                fail(errno);
+            throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errorString()));
+        }
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) {
+            fail(errno);
+            throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errorString()));
+        }
+        QIODevice::close();
+    }
+
+    void Commit(const QString& name)
+    {
+        if (fd_ >= 0)
+            Complete(name);
+        if (temp_.isEmpty())
+            return;
+        if (::rename(temp_.constData(), target_.constData()) != 0)
+            throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errnoText(errno)));
+        temp_.clear();
+        if (!durable_)
+            return;
+        // The rename itself must survive a power cut too.
+        const QString target = QFile::decodeName(target_);
+        textfile::syncDirectory(target.left(std::max<qsizetype>(target.lastIndexOf(QLatin1Char('/')), 1)));
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!writePending())
+            return -1;
+        for (;;) {
+            const ssize_t n = ::pread(fd_, data, static_cast<size_t>(maxSize), pos());
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                setErrorString(errnoText(errno));
+                return -1;
+            }
+        }
+    }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (failed_ || fd_ < 0)
+            return -1;
+        if (!pending_.isEmpty() && pos() != pendingAt_ + pending_.size() && !writePending())
+            return -1;
+        if (pending_.isEmpty())
+            pendingAt_ = pos();
+        pending_.append(data, size);
+        if (pending_.size() >= kPendingLimit && !writePending())
+            return -1;
+        return size;
+    }
+
+private:
+    // Thrown from the constructor, so the destructor does not run: what was made is taken away here.
+    [[noreturn]] void createFailed(const QString& fileName, const QString& why)
+    {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+        if (!temp_.isEmpty())
+            ::unlink(temp_.constData());
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+    }
+
+    void fail(int error)
+    {
+        failed_ = true;
+        pending_.clear();
+        setErrorString(errnoText(error));
+    }
+
+    bool writePending()
+    {
+        if (failed_)
+            return false;
+        qsizetype done = 0;
+        while (done < pending_.size()) {
+            const qsizetype rest = pending_.size() - done;
+            if (writeFault()) {
+                if (const int error = writeFault()(pendingAt_ + pending_.size()); error != 0) {
+                    fail(error);
+                    return false;
+                }
+            }
+            const ssize_t n = ::pwrite(fd_, pending_.constData() + done, static_cast<size_t>(rest), pendingAt_ + done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail(errno);
+                return false;
+            }
+            done += n;
+        }
+        pendingAt_ += pending_.size();
+        pending_.resize(0);
+        return true;
+    }
+
+    QByteArray target_; // where the rename puts the file
+    QByteArray temp_;   // the hidden file, until it is renamed
+    int fd_ = -1;
+    QByteArray pending_; // bytes written but not yet sent, which belong at pendingAt_
+    qint64 pendingAt_ = 0;
+    bool failed_ = false;
+    // A file that replaces another is on the disk before the rename, so that a power cut leaves the old file or the
+    // new one whole. A new file is not waited for, as it never was: it puts nothing the user had at risk, and the
+    // wait would slow every export to a new file.
+    bool durable_ = false;
+};
 
 ExportStream::ExportStream(QIODevice& device) : device_(&device), name_(QStringLiteral("the output"))
 {
@@ -17,27 +269,21 @@ ExportStream::ExportStream(QIODevice& device) : device_(&device), name_(QStringL
         throw FileError(QStringLiteral("Cannot open the output: %1").arg(device.errorString()));
 }
 
-namespace {
-ExportStream::FileGuard& fileGuard()
-{
-    static ExportStream::FileGuard guard;
-    return guard;
-}
-} // namespace
-
 ExportStream::FileGuard ExportStream::SetFileGuard(FileGuard guard)
 {
     return std::exchange(fileGuard(), std::move(guard));
+}
+
+ExportStream::WriteFault ExportStream::SetWriteFault(WriteFault fault)
+{
+    return std::exchange(writeFault(), std::move(fault));
 }
 
 ExportStream::ExportStream(const QString& fileName) : name_(fileName)
 {
     if (fileGuard())
         fileGuard()(fileName);
-    auto file = std::make_unique<QFile>(fileName);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file->errorString()));
-    owned_ = std::move(file);
+    owned_ = std::make_unique<StagedOutput>(fileName);
     device_ = owned_.get();
 }
 
@@ -98,8 +344,11 @@ void ExportStream::Insert(qint64 position, const char* buffer, qint64 count)
     } catch (const std::bad_alloc&) {
         throw KestrumError(QStringLiteral("VirtualAlloc failed! :-("));
     }
-    if (!device_->seek(position) || device_->read(tail.data(), tail.size()) != tail.size())
+    if (!device_->seek(position) || device_->read(tail.data(), tail.size()) != tail.size()) {
+        if (owned_ && owned_->Failed())
+            writeFailed();
         throw FileError(QStringLiteral("Cannot read %1: %2").arg(name_, device_->errorString()));
+    }
     if (!device_->seek(position))
         writeFailed();
     if (device_->write(buffer, count) != count)
@@ -113,18 +362,23 @@ qint64 ExportStream::Size() const { return device_->size(); }
 
 void ExportStream::Seek(qint64 position)
 {
-    if (!device_->seek(position))
+    if (!device_->seek(position)) {
+        if (owned_ && owned_->Failed())
+            writeFailed();
         throw FileError(QStringLiteral("Cannot seek in %1").arg(name_));
+    }
 }
 
-void ExportStream::Close()
+void ExportStream::Complete()
 {
-    if (!owned_)
-        return;
-    auto* file = static_cast<QFile*>(owned_.get());
-    if (file->isOpen() && !file->flush())
-        writeFailed();
-    file->close();
+    if (owned_)
+        owned_->Complete(name_);
+}
+
+void ExportStream::Commit()
+{
+    if (owned_)
+        owned_->Commit(name_);
 }
 
 } // namespace kestrum

@@ -8,9 +8,16 @@
 
 namespace kestrum {
 
+// Where writing to the name puts the bytes: the symbolic links of its last part followed (a link that leads nowhere
+// yet gives the file it would create), its folder made canonical. A name whose folder is not there is only cleaned.
+QString WrittenFile(const QString& fileName);
+
 // The output of a writer: text written as bytes, lines ended by CR LF. Writes to any readable, writable,
-// seekable device (a QBuffer in tests), or creates the named file, replacing an existing one.
-// A failed create or write throws FileError.
+// seekable device (a QBuffer in tests), or to a named file. A named file is written whole or not at all: the
+// bytes go to a hidden file beside it (".name.XXXXXX", with the permissions the file will have), which Close
+// renames over the name once everything is written (and on disk, when it replaces a file). A stream dropped
+// before that leaves the old file as it was and nothing beside it. Through a symbolic link the file it leads to
+// is replaced, the link kept. A failed create or write throws FileError with the system's reason.
 class ExportStream {
 public:
     enum class Encoding { Utf8, Windows1252 };
@@ -38,8 +45,16 @@ public:
     qint64 Position() const;
     qint64 Size() const;
     void Seek(qint64 position);
-    // Flushes a file the stream created and closes it; a device handed in is left open.
-    void Close();
+    // Completes a named file and puts it in place; a device handed in is left open.
+    void Close()
+    {
+        Complete();
+        Commit();
+    }
+    // The two halves of Close, for a writer whose files go in place together: Complete writes out and closes
+    // the hidden file, Commit renames it over the name. Each does nothing on a device, or a second time.
+    void Complete();
+    void Commit();
 
     QIODevice& Device() { return *device_; }
 
@@ -48,11 +63,17 @@ public:
     using FileGuard = std::function<void(const QString& fileName)>;
     static FileGuard SetFileGuard(FileGuard guard);
 
+    // For tests of a full disk: asked before each write to a named file with the size the file would reach; an
+    // errno value it returns fails that write as the system would (0 lets it through).
+    using WriteFault = std::function<int(qint64 sizeAfter)>;
+    static WriteFault SetWriteFault(WriteFault fault);
+
 private:
     [[noreturn]] void writeFailed() const;
     void writeEncoded(const QString& text, bool lineEnd);
 
-    std::unique_ptr<QIODevice> owned_;
+    class StagedOutput;
+    std::unique_ptr<StagedOutput> owned_;
     QIODevice* device_;
     QString name_;
     Encoding encoding_ = Encoding::Utf8;

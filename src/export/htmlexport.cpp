@@ -81,6 +81,18 @@ QString HtmlWriter::StyleSheetFileName() const
     return FileName().left(extensionStart(FileName())) + QStringLiteral(".css");
 }
 
+QStringList HtmlWriter::PageFileNames(int records) const
+{
+    if (maxRecords_ <= 0 || records <= 0)
+        return {FileName()};
+    QStringList names;
+    for (int page = 1; page <= (records + maxRecords_ - 1) / maxRecords_; ++page)
+        names.append(numberedPageName(FileName(), page));
+    if (GenerateIndex)
+        names.append(FileName());
+    return names;
+}
+
 void HtmlWriter::SetHTMLTemplate(HtmlTemplate htmlTemplate)
 {
     if (htmlTemplate == htmlTemplate_)
@@ -224,10 +236,11 @@ void HtmlWriter::startPage(const QString& pageName, const QStringList& styleShee
     if (UsingCSS == CssPlacement::usExternal) {
         CSSFileName = StyleSheetFileName();
         if (!styleFileWritten) {
-            ExportStream styleFile(CSSFileName);
+            auto styleFile = std::make_unique<ExportStream>(CSSFileName);
             for (const QString& line : styleSheet)
-                styleFile.StrWriteln(line);
-            styleFile.Close();
+                styleFile->StrWriteln(line);
+            styleFile->Complete();
+            written_.push_back(std::move(styleFile));
             styleFileWritten = true;
         }
     }
@@ -330,13 +343,20 @@ void HtmlWriter::closePage()
 {
     if (!page_)
         return;
-    page_->Close();
-    page_.reset();
+    page_->Complete();
+    written_.push_back(std::move(page_));
+}
+
+void HtmlWriter::commitWritten()
+{
+    for (const std::unique_ptr<ExportStream>& file : written_)
+        file->Commit();
+    written_.clear();
 }
 
 void HtmlWriter::writeIndex(const QStringList& styleSheet)
 {
-    const std::unique_ptr<ExportStream> index = openPage(FileName());
+    std::unique_ptr<ExportStream> index = openPage(FileName());
     index->StrWriteln(QStringLiteral("<HTML>"));
     index->StrWriteln(QStringLiteral("<HEAD>"));
     index->StrWriteln(kCharset);
@@ -352,7 +372,8 @@ void HtmlWriter::writeIndex(const QStringList& styleSheet)
     index->StrWriteln(QStringLiteral("</UL>"));
     index->StrWriteln(QStringLiteral("</BODY>"));
     index->StrWriteln(QStringLiteral("</HTML>"));
-    index->Close();
+    index->Complete();
+    written_.push_back(std::move(index));
 }
 
 bool HtmlWriter::Execute()
@@ -363,6 +384,7 @@ bool HtmlWriter::Execute()
     fillAlignments();
     const QStringList styleSheet = styleSheetLines();
     pageFileNames_.clear();
+    written_.clear();
     bool styleFileWritten = false;
     bool oddRow = true;
     int count = 0;
@@ -389,6 +411,7 @@ bool HtmlWriter::Execute()
                 ++recNo;
             if (TakeStop()) {
                 Abort();
+                commitWritten();
                 return true;
             }
             if (maxRecords_ > 0 && count % maxRecords_ == 0) {
@@ -405,8 +428,10 @@ bool HtmlWriter::Execute()
         closePage();
         if (maxRecords_ > 0 && GenerateIndex)
             writeIndex(styleSheet);
+        commitWritten();
     } catch (...) {
         page_.reset();
+        written_.clear();
         throw;
     }
     EndExport();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kestrum {
 
@@ -14,7 +15,9 @@ enum class HtmlAlign { halNone, halLeft, halRight, halCenter };
 
 // The table as an HTML page with its style sheet, or as numbered pages of MaxRecords rows each with an
 // index page linking them. Pages are UTF-8 and say so; cell values are escaped, while the title, the
-// captions and the header and footer lines go in as they are, so HTML in them takes effect.
+// captions and the header and footer lines go in as they are, so HTML in them takes effect. The files of one
+// export go in place together once the last is written (or the export is stopped): a failed export leaves
+// every file it would have replaced as it was.
 class HtmlWriter : public ExportWriter {
 public:
     using HtmlCellParamsEvent = std::function<void(ExportWriter& sender, const FieldDef& field, HtmlAlign& align,
@@ -46,6 +49,8 @@ public:
     QString CSSFileName;
     // The file an external-style export writes the style sheet to.
     QString StyleSheetFileName() const;
+    // The pages, and the index page after them, that an export of so many records writes; the style sheet aside.
+    QStringList PageFileNames(int records) const;
     // NAME=alignment lines (L, LEFT, ALLEFT, R..., C...); the last line naming a column wins.
     QStringList ColumnsAllign;
     bool GenerateIndex = false;
@@ -67,6 +72,8 @@ private:
     void appendNormal(QString& out, const QString& text) const;
     void writeTrailer();
     void closePage();
+    // Puts the files written so far in place, in the order they were written.
+    void commitWritten();
     void writeIndex(const QStringList& styleSheet);
     std::unique_ptr<ExportStream> openPage(const QString& pageName) const;
     bool borderWrapper() const { return TableOptions.BorderColor != 0xFFFFFF; }
@@ -75,6 +82,8 @@ private:
     int maxRecords_ = 0;
     IntegerList alignments_;
     std::unique_ptr<ExportStream> page_;
+    // Files complete and waiting to go in place.
+    std::vector<std::unique_ptr<ExportStream>> written_;
     QString row_; // the row being written, kept for the next one
     QStringList pageFileNames_; // the numbered pages of the running export
 };

@@ -157,7 +157,7 @@ public:
     {
         WriteLn(QStringLiteral("<%1 %2/>").arg(name, attributes));
     }
-    // Every file the writer closes ends with the two closing lines; a second call does nothing.
+    // A file the writer completes ends with the two closing lines; a second call does nothing.
     void Finish()
     {
         if (finished_)
@@ -233,70 +233,62 @@ bool XmlWriter::Execute()
     const QList<int> exported = ExportedFieldIndexes();
     const QStringList names = xmlNames(fields, exported, charset);
 
+    // A failure leaves the file unfinished, and so not in place.
     XmlFile file(CreateStream(), charset);
-    try {
-        const QString encoding =
-            XMLOptions.Encoding.isEmpty() ? QString() : QStringLiteral("encoding=\"%1\" ").arg(XMLOptions.Encoding);
-        file.WriteLn(QStringLiteral("<?xml version=\"%1\" %2standalone=\"%3\"?>")
-                         .arg(XMLOptions.Version, encoding, XMLOptions.StandAlone ? "yes" : "no"));
-        file.WriteLn(QStringLiteral("<DATAPACKET Version=\"2.0\">"));
-        if (ColHeaders()) {
-            file.StartTagLn(QStringLiteral("METADATA"));
-            file.StartTagLn(QStringLiteral("FIELDS"));
-            for (int n = 0; n < exported.size(); ++n) {
-                const FieldDef& field = fields[exported[n]];
-                const QStringList attributes{
-                    attribute(QStringLiteral("FieldName"), names[n]),
-                    attribute(QStringLiteral("DisplayLabel"), NormalString(ColumnCaptions()[exported[n]])),
-                    attribute(QStringLiteral("FieldType"), FieldTypeToStr(field.type)),
-                    attribute(QStringLiteral("FieldClass"), fieldClassName(field.type))};
-                file.StartEndTagLn(QStringLiteral("FIELD"), attributes.join(QLatin1Char(' ')));
-            }
-            file.EndTagLn(QStringLiteral("FIELDS"));
-            file.EndTagLn(QStringLiteral("METADATA"));
+    const QString encoding =
+        XMLOptions.Encoding.isEmpty() ? QString() : QStringLiteral("encoding=\"%1\" ").arg(XMLOptions.Encoding);
+    file.WriteLn(QStringLiteral("<?xml version=\"%1\" %2standalone=\"%3\"?>")
+                     .arg(XMLOptions.Version, encoding, XMLOptions.StandAlone ? "yes" : "no"));
+    file.WriteLn(QStringLiteral("<DATAPACKET Version=\"2.0\">"));
+    if (ColHeaders()) {
+        file.StartTagLn(QStringLiteral("METADATA"));
+        file.StartTagLn(QStringLiteral("FIELDS"));
+        for (int n = 0; n < exported.size(); ++n) {
+            const FieldDef& field = fields[exported[n]];
+            const QStringList attributes{
+                attribute(QStringLiteral("FieldName"), names[n]),
+                attribute(QStringLiteral("DisplayLabel"), NormalString(ColumnCaptions()[exported[n]])),
+                attribute(QStringLiteral("FieldType"), FieldTypeToStr(field.type)),
+                attribute(QStringLiteral("FieldClass"), fieldClassName(field.type))};
+            file.StartEndTagLn(QStringLiteral("FIELD"), attributes.join(QLatin1Char(' ')));
         }
-        file.StartTagLn(QStringLiteral("ROWDATA"));
-        int recNo = data.RecNo();
-        // Each row is built in one string kept from row to row.
-        QString row;
-        while (!data.Eof()) {
-            row.resize(0);
-            row += QLatin1String("<ROW ");
-            for (int n = 0; n < exported.size(); ++n) {
-                const FieldDef& field = fields[exported[n]];
-                QString text = GetDataStr(field);
-                GetExportText(field, text);
-                if (n > 0)
-                    row += QLatin1Char(' ');
-                row += names[n];
-                row += QLatin1String("=\"");
-                bool replaced = false;
-                appendAttributeText(row, text, &replaced);
-                row += QLatin1Char('"');
-                if (replaced)
-                    CountReplacedValue();
-            }
-            row += QLatin1String("/>");
-            file.WriteLn(row);
-            data.Next();
-            if (!data.Eof())
-                ++recNo;
-            RecordExported(recNo); // the number of the record after the one written
-            if (TakeStop()) {
-                Abort();
-                file.Finish();
-                return true;
-            }
-        }
-        file.Finish();
-    } catch (...) {
-        try {
-            file.Finish();
-        } catch (const KestrumError&) {
-            // The first failure is the one reported.
-        }
-        throw;
+        file.EndTagLn(QStringLiteral("FIELDS"));
+        file.EndTagLn(QStringLiteral("METADATA"));
     }
+    file.StartTagLn(QStringLiteral("ROWDATA"));
+    int recNo = data.RecNo();
+    // Each row is built in one string kept from row to row.
+    QString row;
+    while (!data.Eof()) {
+        row.resize(0);
+        row += QLatin1String("<ROW ");
+        for (int n = 0; n < exported.size(); ++n) {
+            const FieldDef& field = fields[exported[n]];
+            QString text = GetDataStr(field);
+            GetExportText(field, text);
+            if (n > 0)
+                row += QLatin1Char(' ');
+            row += names[n];
+            row += QLatin1String("=\"");
+            bool replaced = false;
+            appendAttributeText(row, text, &replaced);
+            row += QLatin1Char('"');
+            if (replaced)
+                CountReplacedValue();
+        }
+        row += QLatin1String("/>");
+        file.WriteLn(row);
+        data.Next();
+        if (!data.Eof())
+            ++recNo;
+        RecordExported(recNo); // the number of the record after the one written
+        if (TakeStop()) {
+            Abort();
+            file.Finish();
+            return true;
+        }
+    }
+    file.Finish();
     EndExport();
     TryShowFile();
     return true;

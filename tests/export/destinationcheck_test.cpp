@@ -9,16 +9,23 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace kestrum {
 namespace {
@@ -39,9 +46,9 @@ protected:
     QString out(const QString& name) const { return outDir.filePath(name); }
 
     // The real tool on the report table; the actions play the user in the open dialog, which is then closed.
-    void runTool(const std::function<void(ExportForm&)>& actions)
+    void runTool(const std::function<void(ExportForm&)>& actions, const QString& tablePath = {})
     {
-        ExportWindow window({table()});
+        ExportWindow window({tablePath.isEmpty() ? table() : tablePath});
         window.ExecuteDialog = [&](ExportLauncher& launcher) {
             QTimer::singleShot(0, [&] {
                 ExportForm* form = launcher.Form();
@@ -323,6 +330,205 @@ TEST_F(ExportDestination, TheStyleSheetIsNamedAndCheckedAsTheDestinationIs)
         const QString said = prompter.messages().value(0);
         EXPECT_EQ(said,
                   c.answer ? destinationcheck::ReplaceQuestion(sheet) : DestinationCheck(table()).Refusal(target));
+    }
+}
+
+// The table reached through other names: hard links in a folder not named Employees, beside a hard link of opt32.dll,
+// with no installation registered. The installation is known by its files, so its tables and option files are
+// refused under the names they have there and under the names the view gives them, new ones too.
+TEST_F(ExportDestination, KnowsTheInstallationByItsFilesNotByItsFolderNames)
+{
+    ASSERT_TRUE(QFile::remove(installation.registryPath()));
+    const QString view = out(QStringLiteral("view"));
+    ASSERT_TRUE(QDir().mkpath(view + QStringLiteral("/Tables")));
+    const auto hardLink = [](const QString& from, const QString& to) {
+        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    ASSERT_TRUE(hardLink(installation.path(QStringLiteral("opt32.dll")), view + QStringLiteral("/opt32.dll")));
+    const QString viewedTable = view + QStringLiteral("/Tables/reportData.DB");
+    ASSERT_TRUE(hardLink(table(), viewedTable));
+
+    const QString aTable = QStringLiteral("it is a table of the Kestrum installation in ");
+    const QString anOption = QStringLiteral("it is an option file of the Kestrum installation in ");
+    const struct Case {
+        const char* name;
+        QString file;
+        QString why; // empty: it may be written
+    } cases[] = {
+        {"the employee table by its own name", employeeTable(), aTable},
+        {"a new table beside it", installation.employeesDir() + QStringLiteral("/new.db"), aTable},
+        {"a new table beside the exported one", view + QStringLiteral("/Tables/trkddx.db"), aTable},
+        {"an option file by its own name", installation.path(QStringLiteral("opt64.dll")), anOption},
+        {"a new option file in the view", view + QStringLiteral("/dept.dll"), anOption},
+        {"a report beside the exported table", view + QStringLiteral("/Tables/week.csv"), {}},
+        {"a table elsewhere", out(QStringLiteral("other.db")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = DestinationCheck(viewedTable).Refusal(c.file);
+        EXPECT_EQ(refusal.isEmpty(), c.why.isEmpty()) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
+    }
+
+    // The user's Yes to a question changes nothing: there is no question, only the refusal.
+    const QByteArray employeesBefore = bytesOf(employeeTable());
+    runTool(
+        [&](ExportForm& form) {
+            choose(form, aeCSV);
+            form.cbShowFile->setChecked(false);
+            form.edFileName->setText(employeeTable());
+            prompter.answerNext(Prompter::Answer::Yes);
+            form.btStart->click();
+        },
+        viewedTable);
+    EXPECT_EQ(prompter.messages(), QStringList{DestinationCheck(viewedTable).Refusal(employeeTable())});
+    EXPECT_EQ(bytesOf(employeeTable()), employeesBefore);
+}
+
+// An HTML export in pages writes each page and the index: the pages there are asked about in one question with
+// the index, each page is held to the refusals, and nothing is written before all of them may be.
+TEST_F(ExportDestination, AnExportInPagesAsksAboutEveryPageThereAndRefusesAnyProtectedOne)
+{
+    {
+        Table filling(table());
+        filling.Open(Table::OpenMode::Exclusive);
+        for (int row = 1; row <= 3; ++row) {
+            filling.Append();
+            filling.SetFieldByName(filling.Fields().first().name, QStringLiteral("Row %1").arg(row));
+            filling.Post();
+        }
+    }
+    const QString index = out(QStringLiteral("rep.html"));
+    const QStringList pages{out(QStringLiteral("rep01.html")), out(QStringLiteral("rep02.html")),
+                            out(QStringLiteral("rep03.html"))};
+    const QByteArray employeesBefore = bytesOf(employeeTable());
+    enum class There { TwoPages, IndexOnly, PageLinkedToTheEmployeeTable };
+    const struct Case {
+        const char* name;
+        There there;
+        std::optional<Prompter::Answer> answer; // to the one question
+        bool throughSelect = false;
+        bool written = false;
+    } cases[] = {
+        {"two pages there, No", There::TwoPages, Prompter::Answer::No},
+        {"two pages there, Yes", There::TwoPages, Prompter::Answer::Yes, false, true},
+        {"the index the save dialog gave", There::IndexOnly, std::nullopt, true, true},
+        {"a page that is the employee table", There::PageLinkedToTheEmployeeTable, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : pages + QStringList{index})
+            QFile::remove(file);
+        QStringList old;
+        switch (c.there) {
+        case There::TwoPages: old = pages.mid(0, 2); break;
+        case There::IndexOnly: old = {index}; break;
+        case There::PageLinkedToTheEmployeeTable:
+            old = {pages[0]};
+            ASSERT_TRUE(QFile::link(employeeTable(), pages[1]));
+            break;
+        }
+        for (const QString& file : old)
+            textfile::writeLines(file, {QStringLiteral("keep")});
+        prompter.clear();
+        runTool([&](ExportForm& form) {
+            choose(form, aeHTML);
+            form.cbShowFile->setChecked(false);
+            form.tsHTMLOptions->cbHTMLMaxRecords->setChecked(true);
+            form.tsHTMLOptions->seHTMLMaxRecords->setText(QStringLiteral("1"));
+            if (c.throughSelect) {
+                prompter.textNext(index);
+                form.btSelectFile->click();
+            } else {
+                form.edFileName->setText(index);
+            }
+            if (c.answer)
+                prompter.answerNext(*c.answer);
+            form.btStart->click();
+        });
+        QStringList expected;
+        if (c.answer)
+            expected.append(destinationcheck::ReplaceQuestion(old));
+        if (c.there == There::PageLinkedToTheEmployeeTable)
+            expected.append(DestinationCheck(table()).Refusal(pages[1]));
+        if (c.written)
+            expected.append(QStringLiteral("3 record(s) are exported!"));
+        EXPECT_EQ(prompter.messages(), expected);
+        for (const QString& file : pages + QStringList{index}) {
+            SCOPED_TRACE(file.toStdString());
+            if (c.written) {
+                EXPECT_TRUE(bytesOf(file).startsWith("<HTML>"));
+            } else if (old.contains(file)) {
+                EXPECT_EQ(bytesOf(file), QByteArray("keep\r\n"));
+            } else if (file != pages[1] || c.there != There::PageLinkedToTheEmployeeTable) {
+                EXPECT_FALSE(QFileInfo::exists(file));
+            }
+        }
+        EXPECT_EQ(bytesOf(employeeTable()), employeesBefore);
+    }
+    EXPECT_EQ(destinationcheck::ReplaceQuestion(pages.mid(0, 2)),
+              QStringLiteral("2 files already exist:\n%1\n%2\nDo you want to replace them?").arg(pages[0], pages[1]));
+}
+
+// The installation seen through a bind mount of its folder, with no installation registered: a file created through
+// the mount is refused as the same name typed directly is, and the other way round. Mounting needs a user and
+// mount namespace of the test's own (no root), so the test runs itself again inside one.
+TEST(ExportDestinationBound, AFileCreatedThroughABindMountIsRefusedAsTheSameNameTypedDirectly)
+{
+    const char* const inside = "KESTRUM_TEST_IN_OWN_MOUNTS";
+    if (qEnvironmentVariableIsEmpty(inside)) {
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "this system lets no user make a mount namespace of their own";
+        QProcess self;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(inside), QStringLiteral("1"));
+        self.setProcessEnvironment(environment);
+        self.start(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QCoreApplication::applicationFilePath(),
+                                               QStringLiteral("--gtest_filter=ExportDestinationBound.*")});
+        ASSERT_TRUE(self.waitForFinished(120000));
+        const QByteArray output = self.readAllStandardOutput() + self.readAllStandardError();
+        EXPECT_EQ(self.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
+        return;
+    }
+
+    testing::TempInstallation installation;
+    ASSERT_TRUE(QFile::remove(installation.registryPath()));
+    QTemporaryDir out;
+    const QString view = out.filePath(QStringLiteral("view"));
+    ASSERT_TRUE(QDir().mkdir(view));
+    ASSERT_EQ(::mount(QFile::encodeName(installation.dir()).constData(), QFile::encodeName(view).constData(), nullptr,
+                      MS_BIND, nullptr),
+              0)
+        << std::strerror(errno);
+    const struct Unmount {
+        QString view;
+        ~Unmount() { ::umount2(QFile::encodeName(view).constData(), MNT_DETACH); }
+    } unmount{view};
+
+    const QString direct = installation.dir();
+    const struct Case {
+        const char* name;
+        QString table; // exported
+        QString file;
+        const char* why;
+    } cases[] = {
+        {"a new table, typed directly", view + QStringLiteral("/Employees/reportData.DB"),
+         direct + QStringLiteral("/Employees/new.db"), "it is a table of the Kestrum installation in "},
+        {"a new table, through the mount", direct + QStringLiteral("/Employees/reportData.DB"),
+         view + QStringLiteral("/Employees/new.db"), "it is a table of the Kestrum installation in "},
+        {"a new option file, typed directly", view + QStringLiteral("/Employees/reportData.DB"),
+         direct + QStringLiteral("/dept2.dll"), "it is an option file of the Kestrum installation in "},
+        {"a new option file, through the mount", direct + QStringLiteral("/Employees/reportData.DB"),
+         view + QStringLiteral("/dept2.dll"), "it is an option file of the Kestrum installation in "},
+        {"a report beside the installation", view + QStringLiteral("/Employees/reportData.DB"),
+         out.filePath(QStringLiteral("week.csv")), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = DestinationCheck(c.table).Refusal(c.file);
+        EXPECT_EQ(refusal.isEmpty(), *c.why == '\0') << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.why))) << refusal.toStdString();
     }
 }
 

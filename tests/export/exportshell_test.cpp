@@ -1,6 +1,7 @@
 #include "export/dialogscript.h"
 #include "export/exportshell.h"
 #include "export/tablepath.h"
+#include "helperprocess.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/table.h"
@@ -118,9 +119,11 @@ TEST_F(Shell, OpensTheNamedTableRunsTheDialogAndCloses)
     EXPECT_EQ(dialogTitle, QStringLiteral("Export data"));
     EXPECT_EQ(dialogCurrency, QStringLiteral("00.00$"));
     EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.ExitStatus(), 0);
 }
 
-TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
+// Said first, then the program ends with a failure: nobody is left waiting on the small window.
+TEST_F(Shell, AFailedOpenIsShownAndEndsTheProgramWithAFailure)
 {
     Table locked(tablePath);
     const QString folder = reportDir + QStringLiteral("/folder.DB");
@@ -159,19 +162,21 @@ TEST_F(Shell, AFailedOpenIsShownAndTheFormStays)
         EXPECT_EQ(shown.caption, QStringLiteral("Kestrum Export"));
         EXPECT_EQ(shown.text, c.message);
         EXPECT_EQ(dialogRuns, 0);
-        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.ExitStatus(), 1);
         EXPECT_FALSE(form.table.Active());
     }
 }
 
-TEST_F(Shell, AnErrorInTheDialogIsShownAndTheFormStays)
+TEST_F(Shell, AnErrorInTheDialogIsShownAndEndsTheProgramWithAFailure)
 {
     ExportWindow form({tablePath});
     form.ExecuteDialog = [](ExportLauncher&) { throw KestrumError(QStringLiteral("Broken")); };
     form.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("Broken.")});
-    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.ExitStatus(), 1);
 }
 
 TEST_F(Shell, TheFormIsTheSmallBorderlessWindow)
@@ -181,7 +186,8 @@ TEST_F(Shell, TheFormIsTheSmallBorderlessWindow)
     EXPECT_EQ(form.size(), QSize(298, 45));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(form.titleLabel->text(), QStringLiteral("Exporting Kestrum Data"));
-    const CircleShape* shapes[] = {form.leftLargeCircle, form.leftMediumCircle, form.leftSmallCircle, form.rightLargeCircle, form.rightMediumCircle, form.rightSmallCircle};
+    const CircleShape* shapes[] = {form.leftLargeCircle,  form.leftMediumCircle,  form.leftSmallCircle,
+                                   form.rightLargeCircle, form.rightMediumCircle, form.rightSmallCircle};
     const int diameters[] = {10, 7, 4, 10, 7, 4};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(shapes[i]->width(), diameters[i]) << i;
@@ -255,6 +261,50 @@ TEST(ExportTool, ExportsAReportTableToEveryKindAndEnds)
     Table table(path);
     table.Open(Table::OpenMode::Exclusive);
     EXPECT_EQ(table.RecordCount(), 2);
+}
+
+// The real program on a table another program holds, and with no table named: it says why, and ends by itself
+// with a failure status.
+TEST(ExportTool, ATableItCannotOpenIsSaidAndTheProgramEndsWithAFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("reportData.DB"));
+    Table::Create(path, {{QStringLiteral("Name"), FieldType::ftString, 100, {}, true}});
+    const QString scriptFile = dir.filePath(QStringLiteral("script.txt"));
+    textfile::writeLines(scriptFile, {QStringLiteral("click btCancel")});
+    const testing::HelperProcess holder(testing::helperPath(),
+                                        {QStringLiteral("open"), path, QStringLiteral("exclusive")});
+    ASSERT_EQ(holder.firstLine, QStringLiteral("opened"));
+    const struct Case {
+        const char* name;
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {"a table in use",
+         {path},
+         QStringLiteral("Cannot open the table %1: it is in use by another program.").arg(path)},
+        {"no table named", {}, QStringLiteral("No table name was given.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.insert(QLatin1String(DialogScript::EnvironmentVariable), scriptFile);
+        tool.setProcessEnvironment(environment);
+        tool.start(testing::binDir() + QStringLiteral("/KestrumExport"), c.arguments);
+        const bool finished = tool.waitForFinished(60000);
+        if (!finished) {
+            tool.kill();
+            tool.waitForFinished();
+        }
+        ASSERT_TRUE(finished) << "KestrumExport did not end";
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tool.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()),
+                  QStringLiteral("message\tKestrum Export\t%1\n").arg(c.message));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "writersample.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace kestrum {
@@ -119,7 +120,7 @@ TEST_F(XMLExport, AnEncodingItCannotWriteIsRefusedBeforeTheFileIsCreated)
     EXPECT_FALSE(QFile::exists(writer.FileName()));
 }
 
-TEST_F(XMLExport, AStopOrAnErrorStillEndsTheFileWithItsClosingLines)
+TEST_F(XMLExport, AStopEndsTheFileWithItsClosingLinesAndAnErrorLeavesTheOldFile)
 {
     QStringList events;
     writer.SetColHeaders(false);
@@ -131,15 +132,18 @@ TEST_F(XMLExport, AStopOrAnErrorStillEndsTheFileWithItsClosingLines)
                                      "<ROWDATA>\r\n<ROW Weekday=\"Monday\"/>\r\n</ROWDATA>\r\n</DATAPACKET>\r\n"));
     EXPECT_EQ(events, QStringList{QStringLiteral("stop")});
 
+    // A failure half-way puts no unfinished file in the old one's place.
+    QFile old(writer.FileName());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.write("old");
+    old.close();
     writer.OnRecordExported = nullptr;
     writer.OnGetExportText = [](ExportWriter&, const FieldDef&, QString& text) {
         if (text.startsWith(QLatin1Char('a')))
             throw KestrumError(QStringLiteral("bad value"));
     };
     EXPECT_THROW(writer.Execute(), KestrumError);
-    EXPECT_EQ(ReadFile(writer.FileName()),
-              QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">\r\n"
-                         "<ROWDATA>\r\n<ROW Weekday=\"Monday\"/>\r\n</ROWDATA>\r\n</DATAPACKET>\r\n"));
+    EXPECT_EQ(ReadFile(writer.FileName()), QByteArray("old"));
 }
 
 } // namespace
