@@ -128,14 +128,11 @@ int DesktopCover::tierOf(const QWidget* window, const QWidget* newest) const
     return justShown;
 }
 
-// The window manager restacks on its own too: a click on the cover raises it, a window menu puts a window at the
-// bottom. Whatever it did, the program's windows go back above the covers and every other program's below them.
-void DesktopCover::onStackingChanged()
+// Bottom to top: every other program's window under the covers but those let in, the export tool's and the
+// program's own above them, a stay-on-top window or a modal form above the ordinary ones. Unknown when the
+// covers are not in the stacking (not on an X11 desktop).
+DesktopCover::Order DesktopCover::orderOf(const QList<x11::Window>& stacking, const QWidget* newest) const
 {
-    const QList<x11::Window> stacking = x11::Stacking();
-    // An order the last mending left as it was (another program's window in a layer above) is left alone.
-    if (stacking == stackingLeft_)
-        return;
     const QList<QWidget*> coverWindows = Covers();
     QSet<x11::Window> covers;
     QHash<x11::Window, int> ownTiers;
@@ -145,7 +142,7 @@ void DesktopCover::onStackingChanged()
             if (coverWindows.contains(window))
                 covers.insert(id);
             else
-                ownTiers.insert(id, tierOf(window));
+                ownTiers.insert(id, tierOf(window, newest));
         }
     qsizetype lowestCover = -1;
     qsizetype highestCover = -1;
@@ -156,36 +153,47 @@ void DesktopCover::onStackingChanged()
                 lowestCover = i;
         }
     if (lowestCover < 0)
-        return;
-    // Bottom to top: every other program's window under the covers but those let in, the export tool's and the
-    // program's own above them, a stay-on-top window or a modal form above the ordinary ones.
-    bool inOrder = true;
-    bool earlierWindowAbove = false;
+        return Order::Unknown;
     int lastTier = -1;
-    for (qsizetype i = 0; i < stacking.size() && inOrder; ++i) {
+    for (qsizetype i = 0; i < stacking.size(); ++i) {
         if (const auto own = ownTiers.constFind(stacking[i]); own != ownTiers.constEnd()) {
-            inOrder = i > highestCover && *own >= lastTier;
+            if (i < highestCover || *own < lastTier)
+                return Order::Astray;
             lastTier = *own;
         } else if (hold_.IsSiblingWindow(stacking[i])) {
-            inOrder = i > highestCover;
-        } else if (!covers.contains(stacking[i]) && !hold_.IsLetInWindow(stacking[i])) {
-            inOrder = i < lowestCover;
+            if (i < highestCover)
+                return Order::Astray;
+        } else if (!covers.contains(stacking[i]) && !hold_.IsLetInWindow(stacking[i]) && i > lowestCover) {
             // While other programs are let in, the covers are ordinary windows, and a panel or a window kept above
             // is above them by its layer; any other window that was there before was brought forward.
-            if (!inOrder && hold_.OtherProgramsLetIn()) {
-                inOrder = x11::InUpperLayer(stacking[i]);
-                earlierWindowAbove = !inOrder;
-            }
+            if (!hold_.OtherProgramsLetIn())
+                return Order::Astray;
+            if (!x11::InUpperLayer(stacking[i]))
+                return Order::EarlierWindowAbove;
         }
     }
-    if (inOrder) {
+    return Order::Holds;
+}
+
+// The window manager restacks on its own too: a click on the cover raises it, a window menu puts a window at the
+// bottom. Whatever it did, the program's windows go back above the covers and every other program's below them.
+void DesktopCover::onStackingChanged()
+{
+    const QList<x11::Window> stacking = x11::Stacking();
+    // An order the last mending left as it was (another program's window in a layer above) is left alone.
+    if (stacking == stackingLeft_)
+        return;
+    const Order order = orderOf(stacking);
+    if (order == Order::Unknown)
+        return;
+    if (order == Order::Holds) {
         stackingLeft_.clear();
         return;
     }
     stackingLeft_ = stacking;
     // Brought forward, a window that was there before ends the letting in as the focus given to it does, and the
     // windows let in go back under the covers with it.
-    if (earlierWindowAbove)
+    if (order == Order::EarlierWindowAbove)
         hold_.EndLettingIn();
     else
         raiseOwnWindows();
@@ -204,14 +212,18 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
             windows << window;
     std::stable_sort(windows.begin(), windows.end(),
                      [&](const QWidget* a, const QWidget* b) { return tier(a) < tier(b); });
+    // Windows that already stand in order are not raised again: raised one by one from the bottom, a window below
+    // the top one would stand above it for a moment, and a click meant for a dialog could reach the clock.
+    const bool restack = focusTop || orderOf(x11::Stacking(), newest) != Order::Holds;
     // The covers first, above every other program's windows, so that the program's windows land above them.
     for (QWidget* cover : covers) {
         hold_.KeepAbove(cover);
-        if (!hold_.OtherProgramsLetIn())
+        if (restack && !hold_.OtherProgramsLetIn())
             hold_.Raise(cover);
     }
     // The export tool's windows stay above the covers too, under the program's own.
-    hold_.RaiseSiblingWindows();
+    if (restack)
+        hold_.RaiseSiblingWindows();
     for (QWidget* window : windows) {
         if (focusTop && window == windows.last()) {
             hold_.BringBack(window);
@@ -220,7 +232,8 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
         if (window->isMinimized())
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         hold_.KeepAbove(window);
-        hold_.Raise(window);
+        if (restack)
+            hold_.Raise(window);
     }
 }
 

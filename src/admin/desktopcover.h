@@ -43,6 +43,8 @@ protected:
 
 private:
     void update();
+    enum class Order { Holds, Astray, EarlierWindowAbove, Unknown };
+    Order orderOf(const QList<quint32>& stacking, const QWidget* newest = nullptr) const;
     void onStackingChanged();
     void mendWindows();
     void restoreOrderSoon();

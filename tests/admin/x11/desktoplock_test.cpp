@@ -206,8 +206,8 @@ TEST_P(DesktopLockUnderEachWindowManager, NoShortcutReachesTheWindowManagerUntil
         EXPECT_EQ(x.CurrentDesktop(), desktop);
         EXPECT_TRUE(x.WindowManagerChildren().isEmpty()) << Describe();
         EXPECT_TRUE(x.Launched().isEmpty()) << Describe();
-        EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive(); })) << Describe();
-        EXPECT_TRUE(x.KeyboardHeldByAnother());
+        EXPECT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive() && x.KeyboardHeldByAnother(); }))
+            << Describe();
     }
     // The window manager's mouse bindings hold on: Alt+Shift and the wheel over the cover send it to another
     // desktop, Alt and the wheel show another desktop. The cover comes back on every desktop.
