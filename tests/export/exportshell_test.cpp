@@ -1,4 +1,3 @@
-#include "export/dialogscript.h"
 #include "export/exportshell.h"
 #include "export/tablepath.h"
 #include "helperprocess.h"
@@ -7,6 +6,7 @@
 #include "platform/table.h"
 #include "platform/textfile.h"
 #include "tempinstallation.h"
+#include "writersample.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -229,11 +229,7 @@ TEST(ExportTool, ExportsAReportTableToEveryKindAndEnds)
     textfile::writeLines(scriptFile, script);
 
     QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    environment.insert(QLatin1String(DialogScript::EnvironmentVariable), scriptFile);
-    tool.setProcessEnvironment(environment);
+    tool.setProcessEnvironment(writertest::ScriptedToolEnvironment(scriptFile));
     tool.start(testing::binDir() + QStringLiteral("/KestrumExport"), {path});
     ASSERT_TRUE(tool.waitForStarted());
     const bool finished = tool.waitForFinished(90000);
@@ -288,11 +284,7 @@ TEST(ExportTool, ATableItCannotOpenIsSaidAndTheProgramEndsWithAFailure)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        environment.insert(QLatin1String(DialogScript::EnvironmentVariable), scriptFile);
-        tool.setProcessEnvironment(environment);
+        tool.setProcessEnvironment(writertest::ScriptedToolEnvironment(scriptFile));
         tool.start(testing::binDir() + QStringLiteral("/KestrumExport"), c.arguments);
         const bool finished = tool.waitForFinished(60000);
         if (!finished) {

@@ -1,6 +1,7 @@
 #include "asnobody.h"
 #include "export/exportstream.h"
 #include "platform/error.h"
+#include "writersample.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -138,23 +139,6 @@ mode_t modeOf(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// While it lives, writes to named files fail as on a full disk once the decision says so.
-class WriteFault {
-public:
-    explicit WriteFault(ExportStream::WriteFault fault) : previous_(ExportStream::SetWriteFault(std::move(fault))) {}
-    ~WriteFault() { ExportStream::SetWriteFault(std::move(previous_)); }
-    WriteFault(const WriteFault&) = delete;
-    WriteFault& operator=(const WriteFault&) = delete;
-
-private:
-    ExportStream::WriteFault previous_;
-};
-
 // A full disk, a stream dropped half-way and a write that failed once all leave the old file as it was and nothing
 // beside it, and the message gives the system's reason.
 TEST(ExportStream, AFileIsReplacedOnlyWhenTheNewOneIsWhole)
@@ -176,9 +160,9 @@ TEST(ExportStream, AFileIsReplacedOnlyWhenTheNewOneIsWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         putFile(path, old);
-        const QStringList before = entries(dir.path());
+        const QStringList before = writertest::FolderEntries(dir.path());
         {
-            std::optional<WriteFault> fault;
+            std::optional<writertest::WriteFault> fault;
             if (c.fault)
                 fault.emplace(*c.fault);
             ExportStream stream(path);
@@ -195,7 +179,7 @@ TEST(ExportStream, AFileIsReplacedOnlyWhenTheNewOneIsWhole)
             EXPECT_EQ(contentsOf(path), old);
         }
         EXPECT_EQ(contentsOf(path), old);
-        EXPECT_EQ(entries(dir.path()), before);
+        EXPECT_EQ(writertest::FolderEntries(dir.path()), before);
     }
 }
 
@@ -242,7 +226,7 @@ TEST(ExportStream, ANameAsLongAsTheFolderAllowsIsWritten)
     stream.StrWriteln(QStringLiteral("new"));
     stream.Close();
     EXPECT_EQ(contentsOf(dir.filePath(name)), QByteArray("new\r\n"));
-    EXPECT_EQ(entries(dir.path()), QStringList{name});
+    EXPECT_EQ(writertest::FolderEntries(dir.path()), QStringList{name});
 }
 
 // Through a symbolic link the file it leads to is replaced and the link stays, as when the file was written in
@@ -266,8 +250,10 @@ TEST(ExportStream, ALinkKeepsLeadingToTheNewFile)
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(contentsOf(target), QByteArray("new\r\n"));
         EXPECT_EQ(modeOf(target) & 0777, there ? 0600u : modeOf(target) & 0777);
-        EXPECT_EQ(entries(dir.path()), (QStringList{QStringLiteral("reports"), QStringLiteral("week.csv")}));
-        EXPECT_EQ(entries(dir.filePath(QStringLiteral("reports"))), QStringList{QStringLiteral("week.csv")});
+        EXPECT_EQ(writertest::FolderEntries(dir.path()),
+                  (QStringList{QStringLiteral("reports"), QStringLiteral("week.csv")}));
+        EXPECT_EQ(writertest::FolderEntries(dir.filePath(QStringLiteral("reports"))),
+                  QStringList{QStringLiteral("week.csv")});
     }
 }
 
@@ -283,7 +269,7 @@ TEST(ExportStream, OnlyAnOrdinaryFileTheUserMayWriteIsReplaced)
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
     putFile(readOnly, "keep", 0444);
-    const QStringList before = entries(dir.path());
+    const QStringList before = writertest::FolderEntries(dir.path());
     const struct Case {
         QString path;
         const char* why;
@@ -304,7 +290,7 @@ TEST(ExportStream, OnlyAnOrdinaryFileTheUserMayWriteIsReplaced)
                       QStringLiteral("Cannot create file \"%1\". %2").arg(c.path, QLatin1String(c.why)));
         }
     }
-    EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_EQ(writertest::FolderEntries(dir.path()), before);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(contentsOf(readOnly), QByteArray("keep"));
     EXPECT_EQ(modeOf(QStringLiteral("/dev/null")) & S_IFMT, static_cast<mode_t>(S_IFCHR));

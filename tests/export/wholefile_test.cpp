@@ -1,6 +1,5 @@
 // An export replaces its files only when the new ones are whole: a full disk or a failure half-way leaves every
 // file it would have replaced as it was, and nothing beside them; a stopped export puts its file in place whole.
-#include "export/dialogscript.h"
 #include "export/htmlexport.h"
 #include "export/latexexport.h"
 #include "export/sqlexport.h"
@@ -27,23 +26,6 @@ namespace kestrum {
 namespace {
 
 using writertest::ReadFile;
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// While it lives, writes to named files fail as on a full disk when the decision says so.
-class WriteFault {
-public:
-    explicit WriteFault(ExportStream::WriteFault fault) : previous_(ExportStream::SetWriteFault(std::move(fault))) {}
-    ~WriteFault() { ExportStream::SetWriteFault(std::move(previous_)); }
-    WriteFault(const WriteFault&) = delete;
-    WriteFault& operator=(const WriteFault&) = delete;
-
-private:
-    ExportStream::WriteFault previous_;
-};
 
 struct Kind {
     const char* name;
@@ -106,7 +88,7 @@ TEST(WholeFiles, AFailedExportLeavesTheOldFilesAndAStoppedOneWritesWholeFiles)
                 ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 old.write("old " + file.toUtf8());
             }
-            const QStringList before = entries(dir.path());
+            const QStringList before = writertest::FolderEntries(dir.path());
             std::unique_ptr<ExportWriter> writer = kind.make();
             writer->SetDataset(&table);
             writer->SetFileName(dir.filePath(kind.files.last()));
@@ -117,7 +99,7 @@ TEST(WholeFiles, AFailedExportLeavesTheOldFilesAndAStoppedOneWritesWholeFiles)
                     throw KestrumError(QStringLiteral("bad value"));
             };
             {
-                const WriteFault fault(ending == Ending::FullDisk ? kind.full : ExportStream::WriteFault());
+                const writertest::WriteFault fault(ending == Ending::FullDisk ? kind.full : ExportStream::WriteFault());
                 try {
                     writer->Execute();
                     EXPECT_EQ(ending, Ending::Stop) << "no error";
@@ -130,7 +112,7 @@ TEST(WholeFiles, AFailedExportLeavesTheOldFilesAndAStoppedOneWritesWholeFiles)
                     EXPECT_EQ(ending, Ending::FailedRecord) << error.what();
                 }
             }
-            EXPECT_EQ(entries(dir.path()), before);
+            EXPECT_EQ(writertest::FolderEntries(dir.path()), before);
             if (ending != Ending::Stop) {
                 for (const QString& file : kind.files)
                     EXPECT_EQ(ReadFile(dir.filePath(file)), "old " + file.toUtf8()) << file.toStdString();
@@ -168,11 +150,7 @@ TEST(WholeFiles, TheToolOnAFullDiskSaysWhyAndKeepsTheFileItWasToReplace)
                                       QStringLiteral("click btCancel")});
 
     QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    environment.insert(QLatin1String(DialogScript::EnvironmentVariable), scriptFile);
-    run.setProcessEnvironment(environment);
+    run.setProcessEnvironment(writertest::ScriptedToolEnvironment(scriptFile));
     run.start(QStringLiteral("unshare"),
               {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
                QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 90\n"

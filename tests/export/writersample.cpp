@@ -1,8 +1,10 @@
 #include "writersample.h"
 
+#include "export/dialogscript.h"
 #include "platform/installer.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 
 namespace kestrum::writertest {
@@ -98,6 +100,20 @@ QByteArray ReadFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QStringList FolderEntries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QProcessEnvironment ScriptedToolEnvironment(const QString& scriptFile)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.insert(QLatin1String(DialogScript::EnvironmentVariable), scriptFile);
+    return environment;
 }
 
 } // namespace kestrum::writertest

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "export/exportstream.h"
 #include "platform/table.h"
 #include "qtprint.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,6 +41,24 @@ QByteArray ReadFile(const QString& path);
 
 // Creates the file as a table of one integer field N holding 1 to count, and opens it.
 void OpenNumbers(Table& table, const QString& file, int count);
+
+// Every entry of a folder, hidden ones too, by name.
+QStringList FolderEntries(const QString& dir);
+
+// What KestrumExport runs with as a test's program: offscreen, its dialogs answered by the script file.
+QProcessEnvironment ScriptedToolEnvironment(const QString& scriptFile);
+
+// While it lives, writes to named files fail as on a full disk when the decision says so.
+class WriteFault {
+public:
+    explicit WriteFault(ExportStream::WriteFault fault) : previous_(ExportStream::SetWriteFault(std::move(fault))) {}
+    ~WriteFault() { ExportStream::SetWriteFault(std::move(previous_)); }
+    WriteFault(const WriteFault&) = delete;
+    WriteFault& operator=(const WriteFault&) = delete;
+
+private:
+    ExportStream::WriteFault previous_;
+};
 
 // A writer of the given kind on the sample table, writing the file named in the sample's directory.
 template <class Writer> class WriterFixture : public ::testing::Test {

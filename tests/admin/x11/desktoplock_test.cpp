@@ -330,15 +330,18 @@ TEST_P(DesktopLockUnderEachWindowManager, AMessageBoxAnsweredLeavesTheCoverAbove
         const auto boxWindow = [&] { return static_cast<XSession::Window>(box.internalWinId()); };
         QAbstractButton* okButton = box.button(QMessageBox::Ok);
         QPoint ok;
-        // Clicked once nothing is above it there (Kestrum may still be raising its windows in their order) and Qt
-        // has heard where and how large the window manager made it, so that the button is where Qt lays it out.
+        // Clicked once nothing is above it there and Qt has the size the window manager gave it, so that the button
+        // is where Qt lays it out; where it is on the screen is read from the X server, which may be ahead of Qt.
         ASSERT_TRUE(waitUntil([&] {
             if (!boxWindow() || !x.Viewable(boxWindow()))
                 return false;
             ok = x.ScreenOrigin(boxWindow()) + okButton->mapTo(&box, okButton->rect().center());
-            return box.geometry() == QRect(x.ScreenOrigin(boxWindow()), x.Size(boxWindow())) &&
-                   x.IsAbove(boxWindow(), clock()) && x.TopmostAt(boxWindow(), ok);
-        })) << Describe();
+            return box.size() == x.Size(boxWindow()) && x.IsAbove(boxWindow(), clock()) &&
+                   x.TopmostAt(boxWindow(), ok);
+        })) << "the box is " << box.width() << "x" << box.height() << " to Qt, " << x.Size(boxWindow()).width() << "x"
+            << x.Size(boxWindow()).height() << " to the X server; window " << x.TopLevelAt(ok) << " is on top at "
+            << ok.x() << "," << ok.y() << ", the box's is " << x.TopLevelAt(x.Geometry(boxWindow()).center())
+            << "; " << Describe();
         ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
                                QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(waitUntil([&] { return !box.isVisible(); }))
