@@ -17,6 +17,8 @@ case "${1:-}" in
                python3-dbfread)
     # libFuzzer for the clock protocol's fuzz target.
     packages+=(clang libclang-rt-dev)
+    # unshare makes the export tests a small disk and a bind mount of their own, in a namespace needing no root.
+    packages+=(util-linux)
     # The install test checks the launchers and lists the package.
     packages+=(desktop-file-utils dpkg-dev)
     # The desktop lock is tried on a real X server under openbox, icewm, fluxbox and no window manager, keys and

@@ -195,44 +195,49 @@ private:
     QString error_;
 };
 
-// The file's lines as Bytes writes them, each with what it holds.
+// The file's lines as Bytes writes them and, when asked for (a refusal names them), what each holds.
 struct Layout {
     QStringList lines;
     QStringList places;
 };
 
-Layout layout(const Contents& contents)
+Layout layout(const Contents& contents, bool withPlaces = false)
 {
     Layout out;
-    const auto add = [&](const QString& line, const QString& place) {
+    const auto add = [&](const QString& line, const auto& place) {
         out.lines.append(line);
-        out.places.append(place);
+        if (withPlaces)
+            out.places.append(place());
     };
-    add(QString(), QStringLiteral("the start of the file"));
+    add(QString(), [] { return QStringLiteral("the start of the file"); });
     for (int s = 0; s < SectionCount; ++s) {
         const Section& section = Sections()[s];
         const QStringList& fileLines = contents.optionFiles[s];
-        add(section.start, QStringLiteral("the start of %1").arg(section.fileName));
+        add(section.start, [&] { return QStringLiteral("the start of %1").arg(section.fileName); });
         for (qsizetype i = 0; i < fileLines.size(); ++i)
-            add(fileLines[i], optionLinePlace(i, section.fileName));
-        const QString end = QStringLiteral("the end of %1").arg(section.fileName);
+            add(fileLines[i], [&] { return optionLinePlace(i, section.fileName); });
+        const auto end = [&] { return QStringLiteral("the end of %1").arg(section.fileName); };
         add(QString(), end);
         add(section.end, end);
         add(QString(), end);
     }
     for (const Employee& employee : contents.employees) {
         const QString name = employee.fields.value(0);
-        add(QString(), recordPlace(name));
-        add(OpenBrace, recordPlace(name));
+        const auto record = [&] { return recordPlace(name); };
+        const auto listEnd = [&](const char* list) {
+            return [&name, list] { return QStringLiteral("the end of the %1 of %2").arg(QLatin1String(list), name); };
+        };
+        add(QString(), record);
+        add(OpenBrace, record);
         for (qsizetype i = 0; i < employee.fields.size(); ++i)
-            add(employee.fields[i], i < FieldCount ? fieldPlace(i, name) : recordPlace(name));
+            add(employee.fields[i], [&] { return i < FieldCount ? fieldPlace(i, name) : recordPlace(name); });
         for (qsizetype i = 0; i < employee.card.size(); ++i)
-            add(employee.card[i], listLinePlace(i, CardList, name));
-        add(DoneData, QStringLiteral("the end of the %1 of %2").arg(QLatin1String(CardList), name));
+            add(employee.card[i], [&] { return listLinePlace(i, CardList, name); });
+        add(DoneData, listEnd(CardList));
         for (qsizetype i = 0; i < employee.vacSic.size(); ++i)
-            add(employee.vacSic[i], listLinePlace(i, VacSicList, name));
-        add(DoneVacSic, QStringLiteral("the end of the %1 of %2").arg(QLatin1String(VacSicList), name));
-        add(CloseBrace, recordPlace(name));
+            add(employee.vacSic[i], [&] { return listLinePlace(i, VacSicList, name); });
+        add(DoneVacSic, listEnd(VacSicList));
+        add(CloseBrace, record);
     }
     return out;
 }
@@ -339,16 +344,16 @@ ParseResult Parse(const QByteArray& bytes, const QList<FieldDef>& fields)
 
 QString ReadBackMismatch(const QByteArray& bytes, const Contents& meant, const QList<FieldDef>& fields)
 {
-    const Layout written = layout(meant);
+    const ParseResult parsed = Parse(bytes, fields);
+    if (parsed.contents && *parsed.contents == meant)
+        return {};
+    const Layout written = layout(meant, true);
     const auto placeOf = [&](qsizetype line) {
         return line >= 1 && line <= written.places.size() ? written.places[line - 1]
                                                           : QStringLiteral("the end of the file");
     };
-    const ParseResult parsed = Parse(bytes, fields);
     if (!parsed.contents)
         return QStringLiteral("the restore refuses %1: %2").arg(placeOf(parsed.line), parsed.error);
-    if (*parsed.contents == meant)
-        return {};
     const QStringList read = layout(*parsed.contents).lines;
     qsizetype line = 1;
     while (line <= read.size() && line <= written.lines.size() && read[line - 1] == written.lines[line - 1])

@@ -185,55 +185,49 @@ WrittenOptionFile writtenOptionFile(const QStringList& sectionLines, int section
 // The section's marker name: "OPT32" of "<*OPT32*".
 QString sectionName(int section) { return backupfile::Sections()[section].start.mid(2).chopped(1); }
 
-// The start-up's readings of opt64.dll: hrrnd and dysleft as whole numbers, trkday as a date.
+// What the start-up's own readings of opt64.dll (the options into the main form, then the archive countdown's
+// last start) find wrong in the file, completed as the start-up completes it; nothing when they read it.
+std::optional<QString> startupReadingFault(QStringList lines)
+{
+    for (const Opt64File::Key& key : Opt64File::Keys(timecard::PunchDate(SystemClock::Now().date()))) {
+        if (keyvalue::IndexOfName(lines, key.name) < 0)
+            lines.append(key.name + QLatin1Char('=') + key.defaultValue);
+    }
+    try {
+        MainFormState scratch;
+        Opt64File::Read(lines, scratch);
+        DateFromMmddyyyy(keyvalue::Value(lines, QStringLiteral("trkday")));
+    } catch (const ConvertError& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+// The values the start-up converts, each tried on its own so that the refusal names its line; then the file
+// whole.
 std::optional<QString> opt64Fault(const WrittenOptionFile& opt64)
 {
     const QStringList lines = textfile::decodeLines(opt64.bytes);
-    const auto isDate = [](const QString& value) {
-        try {
-            DateFromMmddyyyy(value);
-            return true;
-        } catch (const ConvertError&) {
-            return false;
-        }
-    };
     const struct {
         const char* key;
-        std::function<bool(const QString&)> reads;
         const char* what;
     } readings[] = {
-        {"hrrnd", [](const QString& v) { return v == QLatin1String("0") || TryWholeNumber(v); }, "a whole number"},
-        {"dysleft", [](const QString& v) { return TryWholeNumber(v).has_value(); }, "a whole number"},
-        {"trkday", isDate, "a date of the form MMDDYYYY"},
+        {"hrrnd", "a whole number"},
+        {"dysleft", "a whole number"},
+        {"trkday", "a date of the form MMDDYYYY"},
     };
     for (const auto& reading : readings) {
         const QString key = QLatin1String(reading.key);
         // A missing key gets its default at the start.
         const int at = keyvalue::IndexOfName(lines, key);
-        if (at < 0)
+        if (at < 0 || !startupReadingFault({lines[at]}))
             continue;
-        const QString value = keyvalue::Value(lines, key);
-        if (!reading.reads(value)) {
-            const int line = at < int(opt64.sectionLine.size()) ? opt64.sectionLine[at] : at + 1;
-            return QStringLiteral("line %1, %2, is \"%3\", not %4")
-                .arg(line)
-                .arg(key, value, QLatin1String(reading.what));
-        }
+        const int line = at < int(opt64.sectionLine.size()) ? opt64.sectionLine[at] : at + 1;
+        return QStringLiteral("line %1, %2, is \"%3\", not %4")
+            .arg(line)
+            .arg(key, keyvalue::Value(lines, key), QLatin1String(reading.what));
     }
-    // Then the file as the start-up completes and reads it, whatever else it may come to read.
-    QStringList completed = lines;
-    for (const Opt64File::Key& key : Opt64File::Keys(timecard::PunchDate(SystemClock::Now().date()))) {
-        if (keyvalue::IndexOfName(completed, key.name) < 0)
-            completed.append(key.name + QLatin1Char('=') + key.defaultValue);
-    }
-    try {
-        MainFormState scratch;
-        Opt64File::Read(completed, scratch);
-        DateFromMmddyyyy(keyvalue::Value(completed, QStringLiteral("trkday")));
-    } catch (const ConvertError& error) {
-        return error.message();
-    }
-    return std::nullopt;
+    return startupReadingFault(lines);
 }
 
 // A backup the restore would refuse is not written.

@@ -435,22 +435,21 @@ void ExportForm::btStartExportClick()
         files = HTMLExp.PageFileNames(dataset_ && dataset_->Active() ? dataset_->RecordCount() : 0);
     else if (&writer != &ClipboardExp)
         files = {writer.FileName()};
+    const DestinationCheck check(dataset_ ? dataset_->FileName() : QString());
     if (!files.isEmpty()) {
         // A name typed, loaded or changed since the save dialog gave it is asked about here.
         const bool asked = edFileName->text() == chosenDestination_;
         chosenDestination_.clear();
-        if (!DestinationCheck(dataset_ ? dataset_->FileName() : QString())
-                 .Approve(files, asked ? writer.FileName() : QString()))
+        if (!check.Approve(files, asked ? writer.FileName() : QString()))
             return;
         if (&writer == &HTMLExp && HTMLExp.UsingCSS == CssPlacement::usExternal) {
-            if (!ApproveWrite(HTMLExp.StyleSheetFileName(), true))
+            if (!check.Approve(HTMLExp.StyleSheetFileName(), true))
                 return;
             files.append(HTMLExp.StyleSheetFileName());
         }
     }
     // Every file the writer creates is held to the same check, and replaces nothing the user was not asked about
     // (a table that grew since it was counted makes more pages).
-    const DestinationCheck check(dataset_ ? dataset_->FileName() : QString());
     struct RestoreGuard {
         ExportStream::FileGuard previous;
         ~RestoreGuard() { ExportStream::SetFileGuard(std::move(previous)); }

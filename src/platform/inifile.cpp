@@ -6,44 +6,26 @@ namespace {
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A line ends at CR LF, LF or a CR alone, as files from any system end them; each keeps the end it had.
-std::vector<textfile::ByteLine> fileLines(const QByteArray& bytes)
-{
-    std::vector<textfile::ByteLine> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        qsizetype next = end;
-        if (next < bytes.size())
-            next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-        lines.push_back({bytes.mid(start, end - start), bytes.mid(end, next - end)});
-        start = next;
-    }
-    return lines;
-}
-
 } // namespace
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName)
 {
     if (auto bytes = textfile::readBytes(fileName))
-        parse(fileLines(*bytes));
+        parse(textfile::byteLines(*bytes));
 }
 
 IniFile IniFile::fromBytes(const QString& fileName, const QByteArray& bytes)
 {
     IniFile ini;
     ini.fileName_ = fileName;
-    ini.parse(fileLines(bytes));
+    ini.parse(textfile::byteLines(bytes));
     return ini;
 }
 
 IniFile IniFile::fromText(const QString& text)
 {
     IniFile ini;
-    ini.parse(fileLines(text.toUtf8()));
+    ini.parse(textfile::byteLines(text.toUtf8()));
     return ini;
 }
 

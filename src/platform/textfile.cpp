@@ -236,8 +236,17 @@ std::optional<QByteArray> readBytes(const QString& path) { return readBytes(path
 std::vector<ByteLine> byteLines(const QByteArray& bytes)
 {
     std::vector<ByteLine> lines;
-    for (const RawLine& line : rawLines(bytes))
-        lines.push_back({line.content.toByteArray(), line.end.toByteArray()});
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+        lines.push_back({bytes.mid(start, end - start), bytes.mid(end, next - end)});
+        start = next;
+    }
     return lines;
 }
 

@@ -38,13 +38,13 @@ QStringList splitLines(const QString& text);
 // Every line followed by CR LF; no lines give no bytes.
 QByteArray joinLines(const QStringList& lines);
 
-// A line as it stands in a file: its bytes and its line end (CR LF, LF, or none for a last line without one).
+// A line as it stands in a file: its bytes and its line end (CR LF, LF, CR, or none for a last line without one).
 struct ByteLine {
     QByteArray content;
     QByteArray end;
 };
-// Split as splitLines splits text: at LF, with a CR before it part of the line end. A leading BOM stays in the
-// first line.
+// Split at CR LF, LF or a CR alone, as files from any system end their lines; each keeps the end it had. A leading
+// BOM stays in the first line.
 std::vector<ByteLine> byteLines(const QByteArray& bytes);
 // One line's bytes as decode decodes them.
 QString decodeLine(QByteArrayView bytes);

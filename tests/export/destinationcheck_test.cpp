@@ -478,7 +478,7 @@ TEST(ExportDestinationBound, AFileCreatedThroughABindMountIsRefusedAsTheSameName
     const char* const inside = "KESTRUM_TEST_IN_OWN_MOUNTS";
     if (qEnvironmentVariableIsEmpty(inside)) {
         if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
-            GTEST_SKIP() << "this system lets no user make a mount namespace of their own";
+            FAIL() << "this system lets no user make a mount namespace of their own (unshare -Urm, util-linux)";
         QProcess self;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(inside), QStringLiteral("1"));

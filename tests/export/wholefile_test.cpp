@@ -133,7 +133,7 @@ TEST(WholeFiles, AFailedExportLeavesTheOldFilesAndAStoppedOneWritesWholeFiles)
 TEST(WholeFiles, TheToolOnAFullDiskSaysWhyAndKeepsTheFileItWasToReplace)
 {
     if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
-        GTEST_SKIP() << "this system lets no user make a mount namespace of their own";
+        FAIL() << "this system lets no user make a mount namespace of their own (unshare -Urm, util-linux)";
     const testing::TempEnvironment home;
     QTemporaryDir dir;
     const QString tablePath = dir.filePath(QStringLiteral("reportData.DB"));
