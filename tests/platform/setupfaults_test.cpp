@@ -627,6 +627,44 @@ INSTANTIATE_TEST_SUITE_P(Before, KilledSetup,
                              return std::string();
                          });
 
+// What a run cut short left beside its folder belongs to that folder alone, also where another folder's name reads
+// as a pattern that would match it ("inst[1]" and "inst1"): the run for the other folder lays out its own, and the
+// next run for the first finishes it.
+TEST(KestrumSetup, LeavesWhatARunForAnotherFolderLeftWhereItsNameReadsAsAPattern)
+{
+    TempEnvironment env;
+    const QString cutShort = env.root() + QStringLiteral("/inst1");
+    const QString other = env.root() + QStringLiteral("/inst[1]");
+    const QStringList readyFilter{QStringLiteral(".inst1.kestrum-ready.??????")};
+    const auto readyLeft = [&] { return QDir(env.root()).entryList(readyFilter, QDir::Dirs | QDir::Hidden); };
+    for (int step = 1; readyLeft().isEmpty(); ++step) {
+        ASSERT_LT(step, 100) << "no run was cut short with its layout whole";
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTRUM_KILL_AT_STEP"), QString::number(step));
+        killed.setProcessEnvironment(environment);
+        startSetup(killed, {cutShort}, env.root());
+        finishSetup(killed);
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << "the run was not cut short";
+    }
+    const QStringList left = readyLeft();
+    const TreeCopy leftover(env.root() + QLatin1Char('/') + left.first());
+
+    const SetupRun otherRun = runSetup({other}, env.root());
+    EXPECT_EQ(otherRun.exitCode, 0) << otherRun.err.toStdString();
+    EXPECT_EQ(otherRun.out, QStringLiteral("Kestrum installed in %1\n").arg(other));
+    EXPECT_EQ(readyLeft(), left);
+    EXPECT_EQ(leftover.changes(), unchanged);
+    EXPECT_FALSE(QFileInfo::exists(cutShort));
+
+    const SetupRun next = runSetup({QStringLiteral("--replace-registration"), cutShort}, env.root());
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(next.out, QStringLiteral("Kestrum installed in %1\n").arg(cutShort));
+    EXPECT_TRUE(kestrum::installcheck::Check(cutShort).empty());
+    EXPECT_TRUE(kestrum::installcheck::Check(other).empty());
+    EXPECT_EQ(hiddenEntriesUnder(env.root()), QStringList{});
+}
+
 // The registry holds DIR on one line and reads it back trimmed, and file names are UTF-8: a name that would be
 // read back, or laid out, as another directory is refused, named, before anything is written, whether a working
 // installation is registered or one that is gone. A line break would end the registry's line early.
