@@ -3,17 +3,21 @@
 #include "platform/error.h"
 #include "platform/faultpoint.h"
 #include "platform/installcheck.h"
+#include "platform/physicalpath.h"
 #include "platform/registry.h"
 #include "platform/table.h"
 #include "platform/textfile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -185,6 +189,51 @@ QString shownBytes(QByteArrayView bytes)
     return text;
 }
 
+bool isUtf8(const QByteArray& bytes) { return QFile::encodeName(QFile::decodeName(bytes)) == bytes; }
+
+// The current folder as the file system names it, whatever its bytes; nothing when it cannot be named (it was
+// removed, say).
+std::optional<QByteArray> currentFolder()
+{
+    char* path = ::getcwd(nullptr, 0);
+    if (!path)
+        return std::nullopt;
+    QByteArray bytes(path);
+    std::free(path);
+    return bytes;
+}
+
+// DIR as the registry keeps it: made absolute from the current folder's own bytes, with "." and ".." taken away.
+// Read as text, a current folder whose name is not UTF-8 would name another folder, so such a DIR is refused.
+QString absoluteName(const QString& given)
+{
+    QByteArray path = encoded(given);
+    if (!path.startsWith('/')) {
+        const auto current = currentFolder();
+        if (!current)
+            refuseDir(given, QStringLiteral("the current folder cannot be named (%1)").arg(errnoText()));
+        path = *current + '/' + path;
+    }
+    // Byte for byte: only "/" and "." matter to it.
+    path = QDir::cleanPath(QString::fromLatin1(path)).toLatin1();
+    if (!isUtf8(path))
+        refuseDir(shownBytes(path), QLatin1String(kNotUtf8));
+    return QFile::decodeName(path);
+}
+
+// The folder DIR leads to, through every link in its name: where the run lays out, stages and takes its turn,
+// so that runs for one folder meet however each names it.
+QString physicalName(const QString& dir)
+{
+    const auto path = PhysicalPath(encoded(dir));
+    if (!path)
+        refuseDir(dir, errnoText());
+    if (!isUtf8(*path))
+        refuseDir(dir, QStringLiteral("it leads to %1, whose name is not valid UTF-8, the encoding of file names")
+                           .arg(shownBytes(*path)));
+    return QFile::decodeName(*path);
+}
+
 // The registry holds the path on one line, as it is, and reads it back trimmed; the launcher and every message
 // show it too. A name it would read back as another is refused before anything is written.
 void refuseNamesNotHeld(const QString& dir)
@@ -203,17 +252,17 @@ void refuseNamesNotHeld(const QString& dir)
 }
 
 // Refuses a DIR the installation cannot live in, naming the cause. False when there is nothing at DIR yet.
-bool usableDir(const QString& dir)
+bool usableDir(const QString& folder, const QString& dir)
 {
     struct stat st {};
-    if (::stat(encoded(dir).constData(), &st) != 0) {
+    if (::stat(encoded(folder).constData(), &st) != 0) {
         if (errno == ENOENT)
             return false;
         refuseDir(dir, errnoText());
     }
-    if (const QString why = installcheck::FolderFault(dir); !why.isEmpty())
+    if (const QString why = installcheck::FolderFault(folder); !why.isEmpty())
         refuseDir(dir, why);
-    if (::faccessat(AT_FDCWD, encoded(dir).constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, encoded(folder).constData(), W_OK, AT_EACCESS) != 0)
         refuseDir(dir, QStringLiteral("the folder is read-only (%1)").arg(errnoText()));
     return true;
 }
@@ -236,15 +285,43 @@ bool isEmptyFolder(const QString& dir)
            QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
 }
 
+// The random end mkdtemp gives a staged folder's name.
+constexpr qsizetype kRandomEnd = 6;
+
 // A new installation is laid out beside its place, in a hidden folder of the same parent: ".NAME.kestrum-layout.*"
 // while it is made, renamed ".NAME.kestrum-ready.*" once it is whole and checked. It is then moved into place
 // whole, in one rename where DIR is new or empty. A run cut short leaves one of these, which the next run for DIR
 // takes away (a layout) or moves in (a ready one). The folder is locked while a run works in it, so a run never
-// takes one from under another.
+// takes one from under another. A NAME too long for that is written ".START~HASH.kestrum-long-layout.*": its
+// start, cut where a character begins, and a hash of the whole name, which no other name shares; the other ending
+// keeps it from reading as a short name's.
 QString stagedName(const QString& dir, const char* stage)
 {
-    return QFileInfo(dir).absolutePath() + QStringLiteral("/.") + QFileInfo(dir).fileName() +
-           QStringLiteral(".kestrum-") + QLatin1String(stage) + QLatin1Char('.');
+    const QString parent = QFileInfo(dir).absolutePath();
+    const QByteArray name = encoded(QFileInfo(dir).fileName());
+    const long pathMax = ::pathconf(encoded(parent).constData(), _PC_NAME_MAX);
+    const qsizetype nameMax = pathMax > 0 ? pathMax : NAME_MAX;
+    // The longer stage decides, so that both stages of one DIR take the same form.
+    const QByteArray longest = ".kestrum-layout.";
+    if (1 + name.size() + longest.size() + kRandomEnd <= nameMax)
+        return parent + QStringLiteral("/.") + QFile::decodeName(name) + QStringLiteral(".kestrum-") +
+               QLatin1String(stage) + QLatin1Char('.');
+    const QByteArray hash = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray longestLong = ".kestrum-long-layout.";
+    qsizetype start = std::max<qsizetype>(0, nameMax - 2 - hash.size() - longestLong.size() - kRandomEnd);
+    while (start > 0 && (static_cast<unsigned char>(name.at(start)) & 0xC0) == 0x80)
+        --start;
+    return parent + QStringLiteral("/.") + QFile::decodeName(name.left(start)) + QLatin1Char('~') +
+           QString::fromLatin1(hash) + QStringLiteral(".kestrum-long-") + QLatin1String(stage) + QLatin1Char('.');
+}
+
+// Whether a name in DIR's folder is one of DIR's staged folders: its prefix and mkdtemp's end, nothing else (a
+// wildcard would read "[" or "*" in NAME as a pattern and match another DIR's).
+bool isStagedFolderName(const QString& name, const QString& prefix)
+{
+    return name.size() == prefix.size() + kRandomEnd && name.startsWith(prefix) &&
+           std::all_of(name.end() - kRandomEnd, name.end(),
+                       [](QChar ch) { return ch.unicode() < 0x80 && ch.isLetterOrNumber(); });
 }
 
 class StagedFolder {
@@ -373,8 +450,9 @@ bool finishInterruptedRuns(const QString& dir)
     bool movedIn = false;
     for (const char* stage : {"layout", "ready"}) {
         const QString prefix = QFileInfo(stagedName(dir, stage)).fileName();
-        for (const QString& name : parent.entryList({prefix + QStringLiteral("??????")},
-                                                    QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        for (const QString& name : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+            if (!isStagedFolderName(name, prefix))
+                continue;
             const QString path = parent.absoluteFilePath(name);
             StagedFolder folder;
             if (!folder.lock(path))
@@ -411,13 +489,14 @@ void confirmRegistered(const QString& dir)
                                .arg(dir, Registry::filePath(), now));
 }
 
-// Lays out a new installation in a folder beside DIR, checks it and marks it ready. Returns the ready folder.
-QString layOut(const QString& dir, const QString& programDir, StagedFolder& lock)
+// Lays out a new installation in a folder beside the folder DIR leads to, checks it and marks it ready. Returns
+// the ready folder.
+QString layOut(const QString& folder, const QString& dir, const QString& programDir, StagedFolder& lock)
 {
-    QByteArray name = encoded(stagedName(dir, "layout") + QStringLiteral("XXXXXX"));
+    QByteArray name = encoded(stagedName(folder, "layout") + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(name.data()))
         throw KestrumError(QStringLiteral("Cannot create the folder %1: %2; nothing was changed.")
-                               .arg(QFileInfo(dir).absolutePath(), errnoText()));
+                               .arg(QFileInfo(folder).absolutePath(), errnoText()));
     const QString staged = QFile::decodeName(name);
     lock.lock(staged);
     faultpoint::Step();
@@ -426,10 +505,10 @@ QString layOut(const QString& dir, const QString& programDir, StagedFolder& lock
     ::umask(mask);
     ::chmod(name.constData(), 0777 & ~mask);
     try {
-        for (const char* folder : {"/Employees", "/Archive"}) {
-            if (::mkdir(encoded(staged + QLatin1String(folder)).constData(), 0777) != 0)
+        for (const char* part : {"/Employees", "/Archive"}) {
+            if (::mkdir(encoded(staged + QLatin1String(part)).constData(), 0777) != 0)
                 throw KestrumError(QStringLiteral("Cannot create the folder %1: %2; nothing was changed.")
-                                       .arg(dir + QLatin1String(folder), errnoText()));
+                                       .arg(dir + QLatin1String(part), errnoText()));
             faultpoint::Step();
         }
         for (const TableLayout& table : Tables()) {
@@ -444,11 +523,11 @@ QString layOut(const QString& dir, const QString& programDir, StagedFolder& lock
                     .arg(dir, faultList(faults)));
         textfile::syncDirectory(staged + QStringLiteral("/Employees"));
         textfile::syncDirectory(staged);
-        const QString ready = stagedName(dir, "ready") + staged.right(6);
+        const QString ready = stagedName(folder, "ready") + staged.right(kRandomEnd);
         if (::rename(name.constData(), encoded(ready).constData()) != 0)
             throw KestrumError(QStringLiteral("Cannot rename %1 to %2: %3; nothing was changed.")
                                    .arg(staged, ready, errnoText()));
-        textfile::syncDirectory(QFileInfo(dir).absolutePath());
+        textfile::syncDirectory(QFileInfo(folder).absolutePath());
         faultpoint::Step();
         return ready;
     } catch (...) {
@@ -457,18 +536,20 @@ QString layOut(const QString& dir, const QString& programDir, StagedFolder& lock
     }
 }
 
-// Runs for the same DIR take turns, whatever registry each writes: each holds a lock on the folder DIR is in from
-// its first look at DIR to its end. The folders above DIR that are missing are made first, and taken away again
-// when the run does not finish; a run that waited on a folder that the run before it took away makes it anew.
+// Runs for the same folder take turns, whatever registry each writes and however each names it: each holds a lock
+// on the folder that the folder DIR leads to is in, from its first look at DIR to its end. The folders above it
+// that are missing are made first, and taken away again when the run does not finish; a run that waited on a
+// folder that the run before it took away makes it anew, and one whose DIR leads elsewhere by then follows it.
 class DirTurn {
 public:
     explicit DirTurn(const QString& dir)
     {
-        const QString parent = QFileInfo(dir).absolutePath();
-        const QByteArray path = encoded(parent);
         try {
             for (;;) {
-                makeParents(dir);
+                folder_ = physicalName(dir);
+                const QString parent = QFileInfo(folder_).absolutePath();
+                const QByteArray path = encoded(parent);
+                makeParents(folder_);
                 fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 if (fd_ < 0)
                     refuseDir(dir, errnoText());
@@ -479,7 +560,7 @@ public:
                 struct stat held {};
                 struct stat now {};
                 if (::fstat(fd_, &held) == 0 && ::stat(path.constData(), &now) == 0 && held.st_dev == now.st_dev &&
-                    held.st_ino == now.st_ino)
+                    held.st_ino == now.st_ino && physicalName(dir) == folder_)
                     return;
                 ::close(fd_);
                 fd_ = -1;
@@ -489,6 +570,8 @@ public:
             throw;
         }
     }
+    // The folder DIR leads to, no link in its name.
+    const QString& folder() const { return folder_; }
     ~DirTurn() { release(); }
     DirTurn(const DirTurn&) = delete;
     DirTurn& operator=(const DirTurn&) = delete;
@@ -527,6 +610,7 @@ private:
         }
     }
 
+    QString folder_;
     int fd_ = -1;
     std::vector<QString> made_;
 };
@@ -642,9 +726,11 @@ void LinkPrograms(const QString& programDir)
 QString DirectoryArgument(const QByteArray& argument)
 {
     const QString name = QFile::decodeName(argument);
-    if (QFile::encodeName(name) != argument)
-        refuseDir(shownBytes(argument.startsWith('/') ? argument : encoded(QDir::currentPath()) + '/' + argument),
+    if (QFile::encodeName(name) != argument) {
+        const auto current = currentFolder();
+        refuseDir(shownBytes(argument.startsWith('/') || !current ? argument : *current + '/' + argument),
                   QLatin1String(kNotUtf8));
+    }
     return name;
 }
 
@@ -652,12 +738,15 @@ Result Install(const Options& options)
 {
     if (options.installDir.isEmpty())
         throw KestrumError(QStringLiteral("Give the directory to install Kestrum in."));
-    const QString dir = QDir(options.installDir).absolutePath();
+    // DIR is registered by the name it was given, which the clock follows as the kernel does; the files are laid
+    // out, staged and checked in the folder that name leads to.
+    const QString dir = absoluteName(options.installDir);
     refuseNamesNotHeld(dir);
 
-    // Taken in this order by every run, each held to its end: a run for the same DIR, or for the same registry,
-    // sees what this one laid out or registered.
+    // Taken in this order by every run, each held to its end: a run for the same folder, or for the same
+    // registry, sees what this one laid out or registered.
     DirTurn turn(dir);
+    const QString folder = turn.folder();
     const RegistryLock lock;
     textfile::removeStaleStagedFiles(Registry::writtenFilePath());
     textfile::removeStaleStagedFiles(LauncherPath());
@@ -669,12 +758,12 @@ Result Install(const Options& options)
     } catch (const textfile::ReadError& error) {
         throw KestrumError(error.message() + QStringLiteral("; nothing was changed."));
     }
-    const bool finished = finishInterruptedRuns(dir);
+    const bool finished = finishInterruptedRuns(folder);
 
-    const bool existing = usableDir(dir) && holdsPartOfAnInstallation(dir);
+    const bool existing = usableDir(folder, dir) && holdsPartOfAnInstallation(folder);
     if (existing) {
         // Registering what the clock cannot start from would only move the failure to the next start.
-        if (const auto faults = installcheck::Check(dir); !faults.empty())
+        if (const auto faults = installcheck::Check(folder); !faults.empty())
             throw KestrumError(QStringLiteral("%1 does not hold a whole, sound Kestrum installation; it was neither "
                                               "registered nor changed:%2")
                                    .arg(dir, faultList(faults)));
@@ -708,10 +797,10 @@ Result Install(const Options& options)
     }
 
     StagedFolder layoutLock;
-    const QString ready = layOut(dir, options.programDir, layoutLock);
+    const QString ready = layOut(folder, dir, options.programDir, layoutLock);
     std::optional<MoveIn> moved;
     try {
-        moved.emplace(ready, dir);
+        moved.emplace(ready, folder);
         registry->registerPath(dir);
         confirmRegistered(dir);
     } catch (...) {

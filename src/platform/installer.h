@@ -37,24 +37,27 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome;
-    QString dir; // absolute
+    QString dir; // as registered: the name given, made absolute
     // Why the launcher could not be written, where the run meant to write it; empty when it was or was not due.
     QString launcherFault;
     bool launcherDue = false; // the run wrote, or meant to write, the launcher
 };
 
 // Lays out a new installation beside DIR and moves it in whole, then registers it as InstallPath and writes the
-// launcher. What a run for DIR that was cut short left beside it is finished first: a layout not yet whole is
-// taken away, a whole one moved in. A directory that already holds a whole, sound installation
-// (installcheck::Check) is only registered, none of its files touched, and gets the launcher if it has none.
-// Refuses, with a message that names each fault and nothing changed: a name holding a control character, one
-// that is not valid text or that the registry would not keep as it is (white space at its end), a directory that
-// holds any part of an installation but not a whole, sound one, a directory that is a file, cannot be read or is
-// read-only, a registry that cannot be read or is read-only, and taking the registration from another
-// installation that still exists unless replaceRegistration is set. A run that fails leaves the registry as it
-// was. The whole run holds a lock on the folder DIR is in and the RegistryLock, so of two runs for the same DIR
-// or the same registry the second sees what the first laid out and registered. Returns only when dir is the
-// installation registered; a launcher that cannot be written is told in the result. Throws KestrumError.
+// launcher. DIR is registered by the name it was given, made absolute from the current folder's bytes; the files go to
+// the folder that name leads to, every symbolic link in it followed, as the clock follows it. What a run for DIR that
+// was cut short left beside it is finished first: a layout not yet whole is taken away, a whole one moved in. A
+// directory that already holds a whole, sound installation (installcheck::Check) is only registered, none of its files
+// touched, and gets the launcher if it has none. Refuses, with a message that names each fault and nothing changed: a
+// name holding a control character, one that is not valid text (a relative DIR in a current folder whose name is not)
+// or that the registry would not keep as it is (white space at its end), a name longer than the file system takes, a
+// loop of links, a directory that holds any part of an installation but not a whole, sound one, a directory that is a
+// file, cannot be read or is read-only, a registry that cannot be read or is read-only, and taking the registration
+// from another installation that still exists unless replaceRegistration is set. A run that fails leaves the registry
+// as it was. The whole run holds a lock on the folder that the folder DIR leads to is in, and the RegistryLock, so of
+// two runs for the same folder, however each names it, or for the same registry the second sees what the first laid out
+// and registered. Returns only when dir is the installation registered; a launcher that cannot be written is told in
+// the result. Throws KestrumError.
 Result Install(const Options& options);
 
 // The directory a command-line argument names. Refuses, naming it with the bad bytes escaped, an argument that

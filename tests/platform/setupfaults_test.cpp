@@ -8,11 +8,13 @@
 #include "tempinstallation.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -232,6 +234,13 @@ bool waitsForALock(qint64 pid)
     });
 }
 
+// Until the process waits for a lock or ends.
+void waitsOrEnds(QProcess& process)
+{
+    while (process.state() != QProcess::NotRunning && !waitsForALock(process.processId()))
+        process.waitForFinished(10);
+}
+
 // While another program holds the registry, a run waits, and then finds what that program registered.
 TEST(KestrumSetup, WaitsWhileTheRegistryIsHeldAndThenSeesWhatItsHolderRegistered)
 {
@@ -330,10 +339,6 @@ TEST(KestrumSetup, RunsForTheSameDirectoryWithDifferentRegistriesTakeTurns)
     TempEnvironment env;
     const QString dir = env.root() + QStringLiteral("/Kestrum");
     const QString otherRegistry = env.root() + QStringLiteral("/other/registry.ini");
-    const auto waitsOrEnds = [](QProcess& process) {
-        while (process.state() != QProcess::NotRunning && !waitsForALock(process.processId()))
-            process.waitForFinished(10);
-    };
     QProcess first, second;
     {
         // The first run's registry is held, so that the first run waits at its start, DIR already its own.
@@ -367,8 +372,195 @@ TEST(KestrumSetup, RunsForTheSameDirectoryWithDifferentRegistriesTakeTurns)
     EXPECT_EQ(hiddenLeftovers(env.root()), QStringList{});
 }
 
-// The folder DIR is in, before the run: not there, empty, or holding a file of the user's.
-enum class Before { Absent, Empty, HoldsANote };
+// Every entry under the folder whose name starts with a dot, by its path there; links are not followed.
+QStringList hiddenEntriesUnder(const QString& root)
+{
+    QStringList hidden;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName().startsWith(QLatin1Char('.')))
+            hidden.append(QDir(root).relativeFilePath(path));
+    }
+    return hidden;
+}
+
+// Runs for the same folder take turns however each names it: through a symbolic link to it, to a folder above it,
+// or to a folder not made yet, links of links, and links whose target climbs with "..". The second, with a
+// registry of its own, waits while the first is at work, then registers as it is what the first laid out; each
+// registers the name it was given, which the clock follows as the first run's layout was checked. Nothing is left
+// staged anywhere.
+TEST(KestrumSetup, RunsForTheSameFolderTakeTurnsHoweverItIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links; // name, target; relative to the temporary root
+        std::vector<const char*> folders;                       // made before the runs
+        const char* first;                                      // the names the runs are given
+        const char* second;
+        const char* folder; // where the installation is
+    } cases[] = {
+        {"a link to a folder not there yet, first", {{"L", "p/inst"}}, {"p"}, "L", "p/inst", "p/inst"},
+        {"a link to a folder not there yet, second", {{"L", "p/inst"}}, {"p"}, "p/inst", "L", "p/inst"},
+        {"a link to an empty folder", {{"L", "p/inst"}}, {"p/inst"}, "L", "p/inst", "p/inst"},
+        {"a link to a folder whose parent is not there yet", {{"L", "q/r/inst"}}, {}, "L", "q/r/inst", "q/r/inst"},
+        {"a link above the folder", {{"M", "p"}}, {"p"}, "M/inst", "p/inst", "p/inst"},
+        {"a link above the folder to one not there yet", {{"M", "q"}}, {}, "M/inst", "q/inst", "q/inst"},
+        {"a link of a link, by its full name", {{"L", "p/inst"}, {"L2", "%/L"}}, {"p"}, "L2", "L", "p/inst"},
+        {"two links to the folder", {{"A", "p/inst"}, {"B", "p/inst"}}, {"p/inst"}, "A", "B", "p/inst"},
+        {"a link whose target climbs", {{"p/sub/L", "../inst"}}, {"p/sub"}, "p/sub/L", "p/inst", "p/inst"},
+        {"a climbing link above", {{"p/sub/M", "../../q"}}, {"p/sub", "q"}, "p/sub/M/inst", "q/inst", "q/inst"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempEnvironment env;
+        const QString root = env.root() + QLatin1Char('/');
+        for (const char* folder : c.folders)
+            ASSERT_TRUE(QDir().mkpath(root + QLatin1String(folder)));
+        for (const auto& [name, target] : c.links)
+            ASSERT_EQ(::symlink(QString::fromLatin1(target).replace(QLatin1String("%/"), root).toUtf8().constData(),
+                                QFile::encodeName(root + QLatin1String(name)).constData()),
+                      0);
+        const QString firstDir = root + QLatin1String(c.first);
+        const QString secondDir = root + QLatin1String(c.second);
+        const QString otherRegistry = root + QStringLiteral("other/registry.ini");
+        QProcess first, second;
+        {
+            // The first run's registry is held, so that it waits with the folder its own.
+            kestrum::testing::HelperProcess holder(kestrum::testing::helperPath(), {QStringLiteral("registrylock")});
+            ASSERT_EQ(holder.firstLine, QStringLiteral("locked"));
+            startSetup(first, {QLatin1String(c.first)}, env.root());
+            ASSERT_TRUE(first.waitForStarted());
+            waitsOrEnds(first);
+            ASSERT_EQ(first.state(), QProcess::Running) << "the first run did not wait for its registry";
+
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("KESTRUM_REGISTRY"), otherRegistry);
+            second.setProcessEnvironment(environment);
+            startSetup(second, {QLatin1String(c.second)}, env.root());
+            ASSERT_TRUE(second.waitForStarted());
+            waitsOrEnds(second);
+            ASSERT_EQ(second.state(), QProcess::Running)
+                << "the second run did not wait for the first: " << finishSetup(second).out.toStdString();
+        } // the holder's input closes, and it ends
+        const SetupRun firstRun = finishSetup(first);
+        const SetupRun secondRun = finishSetup(second);
+        EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err.toStdString();
+        EXPECT_EQ(firstRun.out.toStdString(), "Kestrum installed in " + std::string(c.first) + "\n");
+        EXPECT_EQ(secondRun.exitCode, 0) << secondRun.err.toStdString();
+        EXPECT_EQ(secondRun.out.toStdString(),
+                  QStringLiteral("The Kestrum installation in %1 is now registered; none of its files was changed.\n")
+                      .arg(secondDir)
+                      .toStdString());
+        EXPECT_EQ(registeredPath(), firstDir);
+        EXPECT_EQ(fileBytes(otherRegistry), "[software\\KestrumDesk]\r\nInstallPath=" + secondDir.toUtf8() + "\r\n");
+        std::vector<std::string> faults;
+        for (const auto& fault : kestrum::installcheck::Check(root + QLatin1String(c.folder)))
+            faults.push_back((fault.part + QStringLiteral(": ") + fault.why).toStdString());
+        EXPECT_EQ(faults, std::vector<std::string>{});
+        EXPECT_TRUE(QFileInfo(root + QLatin1String(c.folder)).isDir());
+        EXPECT_FALSE(QFileInfo(root + QLatin1String(c.folder)).isSymLink());
+        for (const auto& [name, target] : c.links)
+            EXPECT_TRUE(QFileInfo(root + QLatin1String(name)).isSymLink()) << name;
+        EXPECT_EQ(hiddenEntriesUnder(env.root()), QStringList{});
+    }
+}
+
+// A relative DIR names a folder inside the current folder as its bytes have it, and a link leads where its bytes
+// lead. Where the current folder's name is not valid UTF-8, a DIR inside it is refused naming it with the bad bytes
+// escaped, as any such name is, and nothing is made beside the current folder under another name; a DIR that climbs
+// out of it is laid out. A link to such a folder, or a loop of links, is refused too.
+TEST(KestrumSetup, ReadsDirByTheBytesOfTheCurrentFolderAndOfItsLinks)
+{
+    TempEnvironment env;
+    const QByteArray root = QFile::encodeName(env.root());
+    const QByteArray current = root + "/bad\xff";
+    ASSERT_EQ(::mkdir(current.constData(), 0777), 0);
+    ASSERT_EQ(::symlink("bad\xff", root + "/toBad"), 0);
+    ASSERT_EQ(::symlink("loop", root + "/loop"), 0);
+    const QString notUtf8 = QStringLiteral("its name is not valid UTF-8, the encoding of file names");
+    struct Case {
+        QByteArray argument;
+        QString err; // %1 is the temporary root; empty when DIR is laid out
+    } cases[] = {
+        {"inst", QStringLiteral("%1/bad\\xff/inst: ") + notUtf8},
+        {".", QStringLiteral("%1/bad\\xff: ") + notUtf8},
+        {"./inst", QStringLiteral("%1/bad\\xff/inst: ") + notUtf8},
+        {"sub/../inst", QStringLiteral("%1/bad\\xff/inst: ") + notUtf8},
+        {"caf\xe9", QStringLiteral("%1/bad\\xff/caf\\xe9: ") + notUtf8},
+        {"../toBad", QStringLiteral("%1/toBad: it leads to %1/bad\\xff, whose name is not valid UTF-8, the encoding "
+                                    "of file names")},
+        {"../toBad/inst", QStringLiteral("%1/toBad/inst: it leads to %1/bad\\xff/inst, whose name is not valid "
+                                         "UTF-8, the encoding of file names")},
+        {"../loop", QStringLiteral("%1/loop: Too many levels of symbolic links")},
+        {"../inst", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        const TreeCopy home(env.root(), {QStringLiteral("registry.ini.lock")});
+        const SetupRun run = kestrum::testing::runSetupWithBytes({c.argument}, current);
+        EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/bad\uFFFD")));
+        if (!c.err.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out.toStdString(), "");
+            EXPECT_EQ(run.err.toStdString(), QStringLiteral("Cannot install Kestrum in %1; nothing was changed.\n")
+                                                 .arg(QString(c.err).replace(QLatin1String("%1"), env.root()))
+                                                 .toStdString());
+            EXPECT_EQ(home.changes(), unchanged);
+            EXPECT_FALSE(QFileInfo::exists(env.registryPath()));
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out.toStdString(), "Kestrum installed in " + c.argument.toStdString() + "\n");
+            EXPECT_EQ(registeredPath(), env.root() + QStringLiteral("/inst"));
+            EXPECT_TRUE(kestrum::installcheck::Check(env.root() + QStringLiteral("/inst")).empty());
+        }
+    }
+}
+
+// A name as long as the file system allows is laid out like any other, its staging name shortened, and the next
+// run finds what a run for it left; a name longer than that is refused, naming DIR.
+TEST(KestrumSetup, LaysOutAsLongANameAsTheFileSystemTakesAndRefusesALongerOne)
+{
+    struct Case {
+        const char* name;
+        QString dirName;
+        bool laidOut;
+    } cases[] = {
+        {"232 letters", QString(232, QLatin1Char('a')), true},
+        {"233 letters", QString(233, QLatin1Char('a')), true},
+        {"250 letters", QString(250, QLatin1Char('b')), true},
+        {"255 letters", QString(255, QLatin1Char('c')), true},
+        {"127 two-byte letters", QString(127, QChar(0xE9)), true},
+        {"85 three-byte signs", QString(85, QChar(0x20AC)), true},
+        {"63 four-byte signs and 3 letters", QStringLiteral("\U0001F600").repeated(63) + QStringLiteral("abc"), true},
+        {"256 letters", QString(256, QLatin1Char('d')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempEnvironment env;
+        const QString dir = env.root() + QLatin1Char('/') + c.dirName;
+        const SetupRun run = runSetup({dir}, env.root());
+        if (c.laidOut) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(run.out, QStringLiteral("Kestrum installed in %1\n").arg(dir));
+            EXPECT_EQ(registeredPath(), dir);
+            EXPECT_TRUE(kestrum::installcheck::Check(dir).empty());
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err.toStdString(),
+                      QStringLiteral("Cannot install Kestrum in %1: File name too long; nothing was changed.\n")
+                          .arg(dir)
+                          .toStdString());
+            EXPECT_FALSE(QFileInfo::exists(env.registryPath()));
+        }
+        EXPECT_EQ(hiddenEntriesUnder(env.root()), QStringList{});
+    }
+}
+
+// The folder DIR is in, before the run: not there, empty, or holding a file of the user's; not there, with a name
+// as long as the file system takes, or named through a link.
+enum class Before { Absent, Empty, HoldsANote, LongName, ThroughALink };
 
 class KilledSetup : public ::testing::TestWithParam<Before> {};
 
@@ -381,8 +573,14 @@ TEST_P(KilledSetup, TheNextRunEndsWithAWholeRegisteredInstallation)
         ASSERT_LT(step, 100) << "the run never got to its end";
         SCOPED_TRACE(step);
         TempEnvironment env;
-        const QString dir = env.root() + QStringLiteral("/Kestrum");
-        if (GetParam() != Before::Absent) {
+        QString dir = env.root() + QStringLiteral("/Kestrum");
+        if (GetParam() == Before::LongName)
+            dir = env.root() + QLatin1Char('/') + QString(255, QLatin1Char('k'));
+        if (GetParam() == Before::ThroughALink) {
+            ASSERT_TRUE(QDir().mkdir(env.root() + QStringLiteral("/p")));
+            ASSERT_TRUE(QFile::link(QStringLiteral("p/inst"), dir));
+        }
+        if (GetParam() == Before::Empty || GetParam() == Before::HoldsANote) {
             ASSERT_TRUE(QDir().mkdir(dir));
         }
         if (GetParam() == Before::HoldsANote)
@@ -408,20 +606,64 @@ TEST_P(KilledSetup, TheNextRunEndsWithAWholeRegisteredInstallation)
         for (const auto& fault : kestrum::installcheck::Check(dir))
             faults.push_back((fault.part + QStringLiteral(": ") + fault.why).toStdString());
         EXPECT_EQ(faults, std::vector<std::string>{});
-        EXPECT_EQ(hiddenLeftovers(env.root()), QStringList{});
-        EXPECT_EQ(hiddenLeftovers(QFileInfo(kestrum::installer::LauncherPath()).absolutePath()), QStringList{});
+        EXPECT_EQ(hiddenEntriesUnder(env.root()), QStringList{});
         if (GetParam() == Before::HoldsANote) {
             EXPECT_EQ(fileBytes(dir + QStringLiteral("/note.txt")), QByteArray("mine\n"));
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Before, KilledSetup, ::testing::Values(Before::Absent, Before::Empty, Before::HoldsANote),
+INSTANTIATE_TEST_SUITE_P(Before, KilledSetup,
+                         ::testing::Values(Before::Absent, Before::Empty, Before::HoldsANote, Before::LongName,
+                                           Before::ThroughALink),
                          [](const ::testing::TestParamInfo<Before>& info) {
-                             return std::string(info.param == Before::Absent  ? "Absent"
-                                                : info.param == Before::Empty ? "Empty"
-                                                                              : "HoldsANote");
+                             switch (info.param) {
+                             case Before::Absent: return std::string("Absent");
+                             case Before::Empty: return std::string("Empty");
+                             case Before::HoldsANote: return std::string("HoldsANote");
+                             case Before::LongName: return std::string("LongName");
+                             case Before::ThroughALink: return std::string("ThroughALink");
+                             }
+                             return std::string();
                          });
+
+// What a run cut short left beside its folder belongs to that folder alone, also where another folder's name reads
+// as a pattern that would match it ("inst[1]" and "inst1"): the run for the other folder lays out its own, and the
+// next run for the first finishes it.
+TEST(KestrumSetup, LeavesWhatARunForAnotherFolderLeftWhereItsNameReadsAsAPattern)
+{
+    TempEnvironment env;
+    const QString cutShort = env.root() + QStringLiteral("/inst1");
+    const QString other = env.root() + QStringLiteral("/inst[1]");
+    const QStringList readyFilter{QStringLiteral(".inst1.kestrum-ready.??????")};
+    const auto readyLeft = [&] { return QDir(env.root()).entryList(readyFilter, QDir::Dirs | QDir::Hidden); };
+    for (int step = 1; readyLeft().isEmpty(); ++step) {
+        ASSERT_LT(step, 100) << "no run was cut short with its layout whole";
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTRUM_KILL_AT_STEP"), QString::number(step));
+        killed.setProcessEnvironment(environment);
+        startSetup(killed, {cutShort}, env.root());
+        finishSetup(killed);
+        ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << "the run was not cut short";
+    }
+    const QStringList left = readyLeft();
+    const TreeCopy leftover(env.root() + QLatin1Char('/') + left.first());
+
+    const SetupRun otherRun = runSetup({other}, env.root());
+    EXPECT_EQ(otherRun.exitCode, 0) << otherRun.err.toStdString();
+    EXPECT_EQ(otherRun.out, QStringLiteral("Kestrum installed in %1\n").arg(other));
+    EXPECT_EQ(readyLeft(), left);
+    EXPECT_EQ(leftover.changes(), unchanged);
+    EXPECT_FALSE(QFileInfo::exists(cutShort));
+
+    const SetupRun next = runSetup({QStringLiteral("--replace-registration"), cutShort}, env.root());
+    EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(next.out, QStringLiteral("Kestrum installed in %1\n").arg(cutShort));
+    EXPECT_TRUE(kestrum::installcheck::Check(cutShort).empty());
+    EXPECT_TRUE(kestrum::installcheck::Check(other).empty());
+    EXPECT_EQ(hiddenEntriesUnder(env.root()), QStringList{});
+}
 
 // The registry holds DIR on one line and reads it back trimmed, and file names are UTF-8: a name that would be
 // read back, or laid out, as another directory is refused, named, before anything is written, whether a working

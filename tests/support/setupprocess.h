@@ -102,29 +102,41 @@ inline SetupRun runSetup(const QStringList& arguments, const QString& workingDir
     return finishSetup(setup);
 }
 
-// The real KestrumSetup given arguments of any bytes, which text cannot carry (a name that is not UTF-8): a shell
-// makes each argument from its bytes written as printf escapes, and starts the program with them.
-inline SetupRun runSetupWithBytes(const QList<QByteArray>& arguments, const QString& workingDir)
+// The bytes as printf escapes, which a shell turns back into the bytes whatever they are.
+inline QString printfEscaped(const QByteArray& bytes)
+{
+    QString text;
+    for (const char c : bytes)
+        text += QStringLiteral("\\%1").arg(static_cast<unsigned char>(c), 3, 8, QLatin1Char('0'));
+    return text;
+}
+
+// The real KestrumSetup given arguments of any bytes, and started in a folder of any name, which text cannot carry
+// (a name that is not UTF-8): a shell goes to the folder and makes each argument from its bytes written as printf
+// escapes, and starts the program with them.
+inline SetupRun runSetupWithBytes(const QList<QByteArray>& arguments, const QByteArray& workingDir)
 {
     QStringList escaped;
-    for (const QByteArray& argument : arguments) {
-        QString text;
-        for (const char c : argument)
-            text += QStringLiteral("\\%1").arg(static_cast<unsigned char>(c), 3, 8, QLatin1Char('0'));
-        escaped.append(text);
-    }
+    for (const QByteArray& argument : arguments)
+        escaped.append(printfEscaped(argument));
     // An "x" after each keeps a line break at the end of an argument from going with the command substitution.
     const QString script = QStringLiteral(
-        "program=$1; shift; count=$#\n"
+        "folder=$(printf \"${1}x\"); cd \"${folder%x}\" || exit 125\n"
+        "program=$2; shift 2; count=$#\n"
         "for escaped in \"$@\"; do argument=$(printf \"${escaped}x\"); set -- \"$@\" \"${argument%x}\"; done\n"
         "shift $count; exec \"$program\" \"$@\"\n");
     QProcess setup;
-    setup.setWorkingDirectory(workingDir);
     setup.setChildProcessModifier([] { DropFileOverridesForExec(); });
-    setup.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"),
-                                                       binDir() + QStringLiteral("/KestrumSetup")} +
-                                               escaped);
+    setup.start(QStringLiteral("/bin/sh"),
+                QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), printfEscaped(workingDir),
+                            binDir() + QStringLiteral("/KestrumSetup")} +
+                    escaped);
     return finishSetup(setup);
+}
+
+inline SetupRun runSetupWithBytes(const QList<QByteArray>& arguments, const QString& workingDir)
+{
+    return runSetupWithBytes(arguments, QFile::encodeName(workingDir));
 }
 
 } // namespace kestrum::testing
