@@ -1,6 +1,7 @@
 #include "export/destinationcheck.h"
 
 #include "export/exportstream.h"
+#include "platform/backupsignature.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/registry.h"
@@ -10,8 +11,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,19 @@ const QRegularExpression kJournalName(QStringLiteral("\\.db-(wal|shm|journal)$")
                                       QRegularExpression::CaseInsensitiveOption);
 const QRegularExpression kOptionFileName(QStringLiteral("\\.dll$"), QRegularExpression::CaseInsensitiveOption);
 
+// What the installation keeps in its folder beside the option files, there or not yet.
+const struct KeptFile {
+    const char* name;
+    const char* what;
+} kKeptFiles[] = {
+    {"admin.txt", "the activity log"},
+    {"adminTemp.txt", "the copy of the activity log"},
+    {"restore.journal", "the restore journal"},
+};
+
+// The link beside the tables that KestrumDesk starts the export tool through, there or not yet.
+const QLatin1String kExportLink("KestrumExport");
+
 struct FileId {
     dev_t device;
     ino_t inode;
@@ -40,6 +56,63 @@ std::optional<FileId> idOf(const QString& path)
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return FileId{st.st_dev, st.st_ino};
+}
+
+// The file a name is itself, a symbolic link not followed.
+std::optional<FileId> linkIdOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// A file any execute bit is set on, reached by any name: writing it would replace a program.
+bool isProgram(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+// An ordinary file that begins as the backups KestrumDesk writes; one that cannot be read is not known as one.
+bool isBackup(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray head(backupsignature::HeadSize, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    return backupsignature::BeginsBackup(QByteArrayView(head).first(got));
+}
+
+// Every name a path goes through to its file: the path itself, then the target of each symbolic link on the way.
+QStringList linkChain(const QString& fileName)
+{
+    QStringList chain;
+    QString path = QDir::current().absoluteFilePath(fileName);
+    for (int hop = 0; hop < 40; ++hop) {
+        chain.append(path);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
+        if (length <= 0)
+            break;
+        const QString next = QFile::decodeName(QByteArray(target, length));
+        path = QDir::isAbsolutePath(next) ? next : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + next;
+    }
+    return chain;
 }
 
 QString realPath(const QString& path)
@@ -61,7 +134,8 @@ struct Installation {
     QString dir;
     std::optional<FileId> dirId;
     std::optional<FileId> optionIds[2]; // of opt32.dll and opt64.dll, a link that leads nowhere counted as itself
-    QStringList tableFolders;           // the folders its tables were found in
+    std::optional<FileId> archiveId;
+    QStringList tableFolders; // the folders its tables were found in
 
     // Whether the folder is this installation's folder, reached by any path.
     bool Is(const QString& folder) const
@@ -78,6 +152,31 @@ struct Installation {
                 return true;
         }
         return false;
+    }
+    // Whether the folder is the installation's Archive folder or one inside it, reached by any path.
+    bool Archives(const QString& folder) const
+    {
+        if (!archiveId)
+            return false;
+        for (QString at = realPath(folder); !at.isEmpty(); at = at == QLatin1String("/") ? QString() : folderOf(at))
+            if (idOf(at) == archiveId)
+                return true;
+        return false;
+    }
+    // Its links to programs, each as the link itself: a symbolic link in its folder or beside its tables that
+    // leads to a program.
+    QList<std::pair<QString, FileId>> ProgramLinks() const
+    {
+        QList<std::pair<QString, FileId>> links;
+        for (const QString& folder : QStringList{dir} + tableFolders) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                const QString path = folder + QLatin1Char('/') + name;
+                struct stat st {};
+                if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode) && isProgram(path))
+                    links.append({path, FileId{st.st_dev, st.st_ino}});
+            }
+        }
+        return links;
     }
     bool HoldsTablesIn(const QString& folder) const
     {
@@ -108,6 +207,7 @@ std::optional<Installation> installationIn(const QString& folder, bool registere
     found.dirId = idOf(folder);
     if ((!options && !registered) || !found.dirId)
         return std::nullopt;
+    found.archiveId = idOf(folder + QStringLiteral("/Archive"));
     found.dir = realPath(folder);
     const QString employees = realPath(folder + QStringLiteral("/Employees"));
     if (!employees.isEmpty())
@@ -214,6 +314,7 @@ QString DestinationCheck::Refusal(const QString& fileName) const
         return kTableName.match(name).hasMatch() || kJournalName.match(name).hasMatch();
     };
     const QString folder = folderOf(target);
+    const QStringList chain = linkChain(fileName);
     for (const Installation& installation : installations(tablePath_)) {
         const auto tableWhat = [&](const QString& name) {
             return (kJournalName.match(name).hasMatch() ? QStringLiteral("a journal of a table of the Kestrum "
@@ -229,6 +330,41 @@ QString DestinationCheck::Refusal(const QString& fileName) const
             return refuse(tableWhat(nameOf(target)));
         if (kOptionFileName.match(nameOf(target)).hasMatch() && installation.Is(folder))
             return refuse(optionWhat);
+        const auto keptWhat = [&](const KeptFile& kept) {
+            return QStringLiteral("%1 of the Kestrum installation in %2")
+                .arg(QLatin1String(kept.what), installation.dir);
+        };
+        if (installation.Is(folder)) {
+            for (const KeptFile& kept : kKeptFiles)
+                if (nameOf(target).compare(QLatin1String(kept.name), Qt::CaseInsensitive) == 0)
+                    return refuse(keptWhat(kept));
+        }
+        const QString archiveWhat =
+            QStringLiteral("in the Archive folder of the Kestrum installation in %1").arg(installation.dir);
+        if (installation.Archives(folder))
+            return refuse(archiveWhat);
+        // A link to a program is the link itself, not only the program: each name on the way to the file counts,
+        // and the export tool's own link counts by its name, also where it leads nowhere.
+        const QString linkWhat =
+            QStringLiteral("a link to a program of the Kestrum installation in %1").arg(installation.dir);
+        const QList<std::pair<QString, FileId>> links = installation.ProgramLinks();
+        for (const QString& hop : chain) {
+            const QString hopFolder = realPath(folderOf(hop));
+            if (hopFolder.isEmpty())
+                continue;
+            if (const std::optional<FileId> id = linkIdOf(hop)) {
+                for (const auto& [link, linkId] : links) {
+                    if (linkId == *id) {
+                        found = link;
+                        return refuse(linkWhat);
+                    }
+                }
+            }
+            if (nameOf(hop).compare(kExportLink, Qt::CaseInsensitive) == 0 && installation.HoldsTablesIn(hopFolder)) {
+                found = (hopFolder == QLatin1String("/") ? QString() : hopFolder) + QLatin1Char('/') + nameOf(hop);
+                return refuse(linkWhat);
+            }
+        }
         // The same file under another name: a hard link, or a link the folder rules above do not see.
         if (!targetId)
             continue;
@@ -240,7 +376,22 @@ QString DestinationCheck::Refusal(const QString& fileName) const
         for (const QString& name : QDir(installation.dir).entryList(files))
             if (kOptionFileName.match(name).hasMatch() && same(installation.dir + QLatin1Char('/') + name))
                 return refuse(optionWhat);
+        for (const KeptFile& kept : kKeptFiles)
+            if (same(installation.dir + QLatin1Char('/') + QLatin1String(kept.name)))
+                return refuse(keptWhat(kept));
+        const QString archives = installation.dir + QStringLiteral("/Archive");
+        if (installation.archiveId && idOf(archives) == installation.archiveId) {
+            for (const QString& name : QDir(archives).entryList(files))
+                if (same(archives + QLatin1Char('/') + name))
+                    return refuse(archiveWhat);
+        }
     }
+    // Anywhere: a program, and a backup whatever its name. A file an export wrote is neither.
+    found = target;
+    if (isProgram(fileName))
+        return refuse(QStringLiteral("a program"));
+    if (isBackup(fileName))
+        return refuse(QStringLiteral("a Kestrum backup"));
     return {};
 }
 

@@ -5,9 +5,11 @@
 namespace kestrum {
 
 // Decides whether the export tool may write a file. Never over the table being exported or its journals, nor over
-// a table, an option file or the registry of an installation: the one the table belongs to, the registered one.
-// Any other file that is there is replaced only when the user says so, with the question the save dialog asks.
-// Names are compared by the file they lead to, so another spelling, a symbolic or a hard link is the same file.
+// what an installation keeps (the one the table belongs to, the registered one): its tables, option files, activity
+// log, restore journal, anything in its Archive folder, its links to programs; nor over the registry, a program
+// (a file with an execute bit) or a backup KestrumDesk wrote, wherever they are. Any other file that is there is
+// replaced only when the user says so, with the question the save dialog asks. Names are compared by the file they
+// lead to, so another spelling, a symbolic or a hard link is the same file; a link to a program is itself kept.
 class DestinationCheck {
 public:
     explicit DestinationCheck(const QString& tablePath);

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrum {
@@ -37,6 +38,28 @@ QByteArray bytesOf(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
+
+bool hardLink(const QString& from, const QString& to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    if (permissions) {
+        ASSERT_TRUE(file.setPermissions(permissions));
+    }
+}
+
+// The start of a backup as KestrumDesk writes it, a manual one or an archive: an empty line, then the option
+// files' sections, each closed by an empty line.
+const QByteArray kBackup =
+    "\r\n<*OPT32*\r\n0\r\n0\r\n\r\n\r\n*OPT32*>\r\n\r\n<*OPT64*\r\nalcked=0\r\n\r\n*OPT64*>\r\n\r\n"
+    "<*COMPANYINFO*\r\n\r\n*COMPANYINFO*>\r\n\r\n<*DEPARTMENTS*\r\n\r\n*DEPARTMENTS*>\r\n\r\n";
 
 // A real installation laid out by the installer and registered, its report table, and a folder for exports.
 class ExportDestination : public ::testing::Test {
@@ -65,6 +88,24 @@ protected:
     static void choose(ExportForm& form, ExportKind kind)
     {
         form.rgExpTypeItems->button(static_cast<int>(kind))->click();
+    }
+
+    // What an installation in use keeps besides its tables and option files: its activity log, an archive, and its
+    // link to the export program, led here to a program of the test's own so that no run can harm the built one.
+    QString log() const { return installation.path(QStringLiteral("admin.txt")); }
+    QString archive() const { return installation.path(QStringLiteral("Archive/01012024_03312024.bck")); }
+    QString exportLink() const { return installation.employeesDir() + QStringLiteral("/KestrumExport"); }
+    QString program() const { return out(QStringLiteral("bin/KestrumExport")); }
+    void keepAsAnInstallationInUse()
+    {
+        textfile::writeLines(log(), {QStringLiteral("Kestrum opened at: 08:00:00 on 01/02/2024")});
+        writeBytes(archive(), kBackup);
+        ASSERT_TRUE(QDir().mkdir(out(QStringLiteral("bin"))));
+        writeBytes(program(), "#!/bin/sh\nexit 0\n",
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                       QFileDevice::ExeOther);
+        ASSERT_TRUE(QFile::remove(exportLink()));
+        ASSERT_TRUE(QFile::link(program(), exportLink()));
     }
 
     testing::TempInstallation installation;
@@ -129,6 +170,160 @@ TEST_F(ExportDestination, RefusesTheInstallationsFilesUnderAnyName)
             << refusal.toStdString();
         EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
     }
+}
+
+// Besides its tables and option files the installation keeps its activity log, its archives and its links to the
+// programs: each is refused under every name that leads to it, as are a backup KestrumDesk wrote and a program,
+// wherever they are. A file an earlier export wrote may be written, also in the installation's folders and also
+// when it is named like a backup.
+TEST_F(ExportDestination, RefusesTheLogTheArchivesBackupsAndProgramsUnderAnyName)
+{
+    ASSERT_NO_FATAL_FAILURE(keepAsAnInstallationInUse());
+    ASSERT_TRUE(QFile::link(log(), out(QStringLiteral("log.csv"))));
+    ASSERT_TRUE(hardLink(log(), out(QStringLiteral("hardlog.csv"))));
+    ASSERT_TRUE(QFile::link(archive(), out(QStringLiteral("archive.csv"))));
+    ASSERT_TRUE(hardLink(archive(), out(QStringLiteral("hardarchive.txt"))));
+    ASSERT_TRUE(QFile::link(installation.path(QStringLiteral("Archive")), out(QStringLiteral("archives"))));
+    ASSERT_TRUE(QFile::link(installation.employeesDir(), out(QStringLiteral("employees"))));
+    ASSERT_TRUE(QFile::link(exportLink(), out(QStringLiteral("tool.csv"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/bin/sh"), out(QStringLiteral("sh.csv"))));
+    writeBytes(out(QStringLiteral("run.csv")), "a,b\r\n",
+               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    writeBytes(out(QStringLiteral("Kestrum_03312024.bck")), kBackup);
+    QByteArray edited = kBackup;
+    edited.replace("\r\n", "\n").replace("<*OPT32*", "<*opt32*");
+    writeBytes(out(QStringLiteral("monday.txt")), edited);
+    writeBytes(out(QStringLiteral("earlier.bck")), "\"Weekday\",\"Date\"\r\n");
+    writeBytes(out(QStringLiteral("notes.txt")), "Notes\r\n" + kBackup);
+    writeBytes(installation.path(QStringLiteral("week.csv")), "\"Weekday\",\"Date\"\r\n");
+    writeBytes(installation.employeesDir() + QStringLiteral("/week.csv"), "\"Weekday\",\"Date\"\r\n");
+    writeBytes(out(QStringLiteral("admin.txt")), "mine\r\n");
+    writeBytes(out(QStringLiteral("KestrumExport")), "mine\r\n");
+
+    const QString ofInstallation = QStringLiteral(" of the Kestrum installation in ");
+    const QString theLog = QStringLiteral("it is the activity log") + ofInstallation;
+    const QString inArchive = QStringLiteral("it is in the Archive folder") + ofInstallation;
+    const QString programLink = QStringLiteral("it is a link to a program") + ofInstallation;
+    const QString aProgram = QStringLiteral("it is a program");
+    const QString aBackup = QStringLiteral("it is a Kestrum backup");
+    const struct Case {
+        const char* name;
+        QString file;
+        QString why; // empty: it may be written
+    } cases[] = {
+        {"the activity log", log(), theLog},
+        {"the activity log through a symbolic link", out(QStringLiteral("log.csv")), theLog},
+        {"the activity log through a hard link", out(QStringLiteral("hardlog.csv")), theLog},
+        {"the activity log's copy, not there yet", installation.path(QStringLiteral("adminTemp.txt")),
+         QStringLiteral("it is the copy of the activity log") + ofInstallation},
+        {"the restore's journal, not there yet", installation.path(QStringLiteral("restore.journal")),
+         QStringLiteral("it is the restore journal") + ofInstallation},
+        {"an archive", archive(), inArchive},
+        {"an archive through a symbolic link", out(QStringLiteral("archive.csv")), inArchive},
+        {"an archive through a hard link", out(QStringLiteral("hardarchive.txt")), inArchive},
+        {"a new file in Archive through a linked folder", out(QStringLiteral("archives/new.csv")), inArchive},
+        {"the link to the export program", exportLink(), programLink},
+        {"the link to the export program through a linked folder", out(QStringLiteral("employees/KestrumExport")),
+         programLink},
+        {"the link to the export program through a link to it", out(QStringLiteral("tool.csv")), programLink},
+        {"the program the link leads to", program(), aProgram},
+        {"a file only others may run", out(QStringLiteral("run.csv")), aProgram},
+        {"a system program through a link", out(QStringLiteral("sh.csv")), aProgram},
+        {"a backup saved elsewhere", out(QStringLiteral("Kestrum_03312024.bck")), aBackup},
+        {"a backup under another name, edited to LF line ends and a lower-case marker",
+         out(QStringLiteral("monday.txt")), aBackup},
+        {"an earlier export named like a backup", out(QStringLiteral("earlier.bck")), {}},
+        {"a text holding the backup's marker below its first line", out(QStringLiteral("notes.txt")), {}},
+        {"an earlier export in the installation's folder", installation.path(QStringLiteral("week.csv")), {}},
+        {"an earlier export beside the tables", installation.employeesDir() + QStringLiteral("/week.csv"), {}},
+        {"a file named admin.txt elsewhere", out(QStringLiteral("admin.txt")), {}},
+        {"a file named KestrumExport elsewhere", out(QStringLiteral("KestrumExport")), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = DestinationCheck(table()).Refusal(c.file);
+        if (c.why.isEmpty()) {
+            EXPECT_EQ(refusal, QString());
+            continue;
+        }
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Kestrum Export does not write to \"%1\": ").arg(c.file)))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.endsWith(QStringLiteral(". Choose another file."))) << refusal.toStdString();
+    }
+    // A name that leads elsewhere is said with the file it leads to.
+    EXPECT_EQ(DestinationCheck(table()).Refusal(out(QStringLiteral("archive.csv"))),
+              QStringLiteral("Kestrum Export does not write to \"%1\": it is in the Archive folder of the Kestrum "
+                             "installation in %2 (%3). Choose another file.")
+                  .arg(out(QStringLiteral("archive.csv")), installation.dir(), archive()));
+    // The registered installation's files are refused for a table outside it too.
+    ASSERT_TRUE(QFile::copy(table(), out(QStringLiteral("copy.DB"))));
+    EXPECT_TRUE(DestinationCheck(out(QStringLiteral("copy.DB"))).Refusal(log()).contains(theLog));
+}
+
+// Through the real tool, answering Yes: what the installation keeps, a backup and a program stay as they were and
+// only the refusal is said; a file an earlier export wrote is replaced after the question.
+TEST_F(ExportDestination, StartKeepsWhatTheInstallationKeepsAfterYesAndReplacesAnEarlierExport)
+{
+    ASSERT_NO_FATAL_FAILURE(keepAsAnInstallationInUse());
+    ASSERT_TRUE(QFile::link(archive(), out(QStringLiteral("archive.csv"))));
+    ASSERT_TRUE(QFile::link(exportLink(), out(QStringLiteral("tool.csv"))));
+    writeBytes(out(QStringLiteral("Kestrum_03312024.bck")), kBackup);
+    writeBytes(out(QStringLiteral("tool.sh")), "#!/bin/sh\n",
+               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto exportTo = [&](const QString& file) {
+        runTool([&](ExportForm& form) {
+            choose(form, aeCSV);
+            form.cbShowFile->setChecked(false);
+            form.edFileName->setText(file);
+            form.btStart->click();
+        });
+    };
+    const auto inode = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const struct Case {
+        const char* name;
+        QString file;
+        bool earlierExport = false; // written by an export first, then replaced
+    } cases[] = {
+        {"the activity log", log()},
+        {"an archive", archive()},
+        {"an archive through a symbolic link", out(QStringLiteral("archive.csv"))},
+        {"the link to the export program", exportLink()},
+        {"the link to the export program through a symbolic link", out(QStringLiteral("tool.csv"))},
+        {"a backup saved elsewhere", out(QStringLiteral("Kestrum_03312024.bck"))},
+        {"a program elsewhere", out(QStringLiteral("tool.sh"))},
+        {"an earlier export in the installation's folder", installation.path(QStringLiteral("week.csv")), true},
+        {"an earlier export named like a backup", out(QStringLiteral("earlier.bck")), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.earlierExport) {
+            ScriptedPrompter first;
+            exportTo(c.file);
+            ASSERT_EQ(first.messages(), QStringList{QStringLiteral("0 record(s) are exported!")});
+        }
+        const QByteArray before = bytesOf(c.file);
+        const ino_t inodeBefore = inode(c.file);
+        ScriptedPrompter asked;
+        asked.answerNext(Prompter::Answer::Yes);
+        exportTo(c.file);
+        if (c.earlierExport) {
+            EXPECT_EQ(asked.messages(), (QStringList{destinationcheck::ReplaceQuestion(c.file),
+                                                     QStringLiteral("0 record(s) are exported!")}));
+            EXPECT_NE(inode(c.file), inodeBefore); // a new file took its place
+            continue;
+        }
+        const QString refusal = DestinationCheck(table()).Refusal(c.file);
+        EXPECT_FALSE(refusal.isEmpty());
+        EXPECT_EQ(asked.messages(), QStringList{refusal});
+        EXPECT_EQ(bytesOf(c.file), before);
+        EXPECT_EQ(inode(c.file), inodeBefore);
+    }
+    EXPECT_EQ(QFileInfo(exportLink()).symLinkTarget(), program());
+    EXPECT_TRUE(QFileInfo(program()).isExecutable());
 }
 
 // Start checks the destination as typed: a refused file is said and left as it was, any other file that is there
