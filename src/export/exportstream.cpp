@@ -4,6 +4,7 @@
 #include "platform/filekind.h"
 #include "platform/textfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
@@ -46,6 +47,22 @@ QString realPath(const QString& path)
 
 // Full pieces of a large export go to the disk at once.
 constexpr qsizetype kPendingLimit = 64 * 1024;
+
+// Creates a new hidden file beside the target (".name.XXXXXX") and gives its descriptor, or -1 with errno.
+int hiddenBeside(const QString& target, QByteArray& name)
+{
+    const qsizetype cut = target.lastIndexOf(QLatin1Char('/'));
+    name = QFile::encodeName(target.left(cut + 1) + QLatin1Char('.') + target.mid(cut + 1) + QLatin1String(".XXXXXX"));
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    // A name near the longest the folder allows leaves no room for the hidden one's additions.
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        name = QFile::encodeName(target.left(cut + 1) + QLatin1String(".export.XXXXXX"));
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+    }
+    if (fd < 0)
+        name.clear();
+    return fd;
+}
 
 } // namespace
 
@@ -97,15 +114,7 @@ public:
             mode = existing.st_mode & 0777;
             durable_ = true;
         }
-        const qsizetype cut = target.lastIndexOf(QLatin1Char('/'));
-        temp_ =
-            QFile::encodeName(target.left(cut + 1) + QLatin1Char('.') + target.mid(cut + 1) + QLatin1String(".XXXXXX"));
-        fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-        // A name near the longest the folder allows leaves no room for the hidden one's additions.
-        if (fd_ < 0 && errno == ENAMETOOLONG) {
-            temp_ = QFile::encodeName(target.left(cut + 1) + QLatin1String(".export.XXXXXX"));
-            fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-        }
+        fd_ = hiddenBeside(target, temp_);
         if (fd_ < 0) {
             const int error = errno;
             temp_.clear();
@@ -162,6 +171,36 @@ public:
 
     void Commit(const QString& name)
     {
+        if (temp_.isEmpty())
+            return;
+        PutInPlace(name);
+        SyncPlace();
+    }
+
+    // Moves the file this one replaces to a hidden name beside it, where PutBack finds it. A file that cannot be
+    // moved (another user's in a sticky folder, a mount) could not be replaced either: that is the error.
+    void SetAside(const QString& name)
+    {
+        if (fd_ >= 0)
+            Complete(name);
+        struct stat existing {};
+        if (temp_.isEmpty() || ::lstat(target_.constData(), &existing) != 0)
+            return;
+        QByteArray aside;
+        const int fd = hiddenBeside(QFile::decodeName(target_), aside);
+        if (fd < 0)
+            throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errnoText(errno)));
+        ::close(fd);
+        if (::rename(target_.constData(), aside.constData()) != 0) {
+            const int error = errno;
+            ::unlink(aside.constData());
+            throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errnoText(error)));
+        }
+        aside_ = aside;
+    }
+
+    void PutInPlace(const QString& name)
+    {
         if (fd_ >= 0)
             Complete(name);
         if (temp_.isEmpty())
@@ -169,11 +208,44 @@ public:
         if (::rename(temp_.constData(), target_.constData()) != 0)
             throw FileError(QStringLiteral("Cannot write to %1: %2").arg(name, errnoText(errno)));
         temp_.clear();
-        if (!durable_)
+        placed_ = true;
+    }
+
+    // Undoes SetAside and PutInPlace: the old file back under its name, or no file where there was none. An old
+    // file that cannot be put back stays where it was set aside.
+    void PutBack()
+    {
+        if (placed_ && aside_.isEmpty())
+            ::unlink(target_.constData());
+        if (!aside_.isEmpty() && ::rename(aside_.constData(), target_.constData()) == 0)
+            aside_.clear();
+        placed_ = false;
+    }
+
+    void DropAside()
+    {
+        if (!aside_.isEmpty())
+            ::unlink(aside_.constData());
+        aside_.clear();
+    }
+
+    // The rename itself must survive a power cut too.
+    void SyncPlace()
+    {
+        if (!placed_ || !durable_)
             return;
-        // The rename itself must survive a power cut too.
         const QString target = QFile::decodeName(target_);
         textfile::syncDirectory(target.left(std::max<qsizetype>(target.lastIndexOf(QLatin1Char('/')), 1)));
+    }
+
+    void Truncate(qint64 size)
+    {
+        if (!writePending() || ::ftruncate(fd_, size) != 0) {
+            if (!failed_)
+                fail(errno);
+            return;
+        }
+        pendingAt_ = size;
     }
 
 protected:
@@ -253,6 +325,8 @@ private:
 
     QByteArray target_; // where the rename puts the file
     QByteArray temp_;   // the hidden file, until it is renamed
+    QByteArray aside_;  // the replaced file, moved aside until the files it goes with are all in place
+    bool placed_ = false;
     int fd_ = -1;
     QByteArray pending_; // bytes written but not yet sent, which belong at pendingAt_
     qint64 pendingAt_ = 0;
@@ -356,6 +430,49 @@ void ExportStream::Insert(qint64 position, const char* buffer, qint64 count)
     Write(tail);
 }
 
+void ExportStream::Replace(qint64 position, qint64 count, const QByteArray& bytes)
+{
+    const qint64 size = device_->size();
+    if (position < 0 || count < 0 || position + count > size)
+        throw FileError(QStringLiteral("Cannot replace at %1 in %2").arg(position).arg(name_));
+    const qint64 kept = std::min<qint64>(count, bytes.size());
+    Seek(position);
+    Write(bytes.left(kept));
+    if (bytes.size() > count) {
+        Insert(position + count, bytes.constData() + count, bytes.size() - count);
+        return;
+    }
+    // The tail moves forward a piece at a time, then the file is cut where it now ends.
+    const qint64 gap = count - bytes.size();
+    QByteArray piece;
+    for (qint64 from = position + count; from < size; from += piece.size()) {
+        piece.resize(std::min<qint64>(kPendingLimit, size - from));
+        Seek(from);
+        if (device_->read(piece.data(), piece.size()) != piece.size()) {
+            if (owned_ && owned_->Failed())
+                writeFailed();
+            throw FileError(QStringLiteral("Cannot read %1: %2").arg(name_, device_->errorString()));
+        }
+        Seek(from - gap);
+        Write(piece);
+    }
+    truncate(size - gap);
+    Seek(size - gap);
+}
+
+void ExportStream::truncate(qint64 size)
+{
+    if (owned_) {
+        owned_->Truncate(size);
+        if (owned_->Failed())
+            writeFailed();
+    } else if (auto* buffer = qobject_cast<QBuffer*>(device_)) {
+        buffer->buffer().truncate(size);
+    } else if (auto* file = qobject_cast<QFileDevice*>(device_); !file || !file->resize(size)) {
+        throw FileError(QStringLiteral("Cannot shorten %1").arg(name_));
+    }
+}
+
 qint64 ExportStream::Position() const { return device_->pos(); }
 
 qint64 ExportStream::Size() const { return device_->size(); }
@@ -379,6 +496,32 @@ void ExportStream::Commit()
 {
     if (owned_)
         owned_->Commit(name_);
+}
+
+void ExportStream::CommitTogether(const std::vector<std::unique_ptr<ExportStream>>& files)
+{
+    std::vector<ExportStream*> named;
+    for (const std::unique_ptr<ExportStream>& file : files)
+        if (file->owned_)
+            named.push_back(file.get());
+    for (ExportStream* file : named)
+        file->Complete();
+    size_t touched = 0; // set aside, and then put in place, in order
+    try {
+        for (; touched < named.size(); ++touched)
+            named[touched]->owned_->SetAside(named[touched]->name_);
+        for (ExportStream* file : named)
+            file->owned_->PutInPlace(file->name_);
+    } catch (...) {
+        // Backwards, so that of two files with one name the first written is the one put back last.
+        for (size_t i = touched; i-- > 0;)
+            named[i]->owned_->PutBack();
+        throw;
+    }
+    for (ExportStream* file : named) {
+        file->owned_->DropAside();
+        file->owned_->SyncPlace();
+    }
 }
 
 } // namespace kestrum

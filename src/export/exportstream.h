@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kestrum {
 
@@ -41,6 +42,9 @@ public:
     // Inserts bytes at a position inside the stream, moving the tail behind them; the stream ends up
     // positioned at its new end.
     void Insert(qint64 position, const char* buffer, qint64 count);
+    // Puts the bytes in place of count bytes at a position, moving the tail to follow them; the stream ends up
+    // positioned at its new end.
+    void Replace(qint64 position, qint64 count, const QByteArray& bytes);
 
     qint64 Position() const;
     qint64 Size() const;
@@ -58,6 +62,11 @@ public:
 
     QIODevice& Device() { return *device_; }
 
+    // Puts completed files in place as one: every file they replace is first moved aside, beside it, so that one
+    // that cannot be replaced is found before any is; a failure puts back every file as it was, and the old files
+    // are removed only once all the new ones are in place. Devices among them are left as they are.
+    static void CommitTogether(const std::vector<std::unique_ptr<ExportStream>>& files);
+
     // Asked before a file is created; it throws to refuse the name. Without one every name may be created.
     // Returns the guard it replaces, so the one who sets a guard can put the old one back.
     using FileGuard = std::function<void(const QString& fileName)>;
@@ -70,6 +79,7 @@ public:
 
 private:
     [[noreturn]] void writeFailed() const;
+    void truncate(qint64 size);
     void writeEncoded(const QString& text, bool lineEnd);
 
     class StagedOutput;

@@ -349,8 +349,7 @@ void HtmlWriter::closePage()
 
 void HtmlWriter::commitWritten()
 {
-    for (const std::unique_ptr<ExportStream>& file : written_)
-        file->Commit();
+    ExportStream::CommitTogether(written_);
     written_.clear();
 }
 
@@ -411,6 +410,9 @@ bool HtmlWriter::Execute()
                 ++recNo;
             if (TakeStop()) {
                 Abort();
+                // The index goes with the pages, and links only the pages of this export.
+                if (maxRecords_ > 0 && GenerateIndex)
+                    writeIndex(styleSheet);
                 commitWritten();
                 return true;
             }

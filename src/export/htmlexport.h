@@ -16,8 +16,9 @@ enum class HtmlAlign { halNone, halLeft, halRight, halCenter };
 // The table as an HTML page with its style sheet, or as numbered pages of MaxRecords rows each with an
 // index page linking them. Pages are UTF-8 and say so; cell values are escaped, while the title, the
 // captions and the header and footer lines go in as they are, so HTML in them takes effect. The files of one
-// export go in place together once the last is written (or the export is stopped): a failed export leaves
-// every file it would have replaced as it was.
+// export go in place together once the last is written (or the export is stopped), or none of them does: a
+// failed export leaves every file it would have replaced as it was. A stopped export writes the index of the
+// pages it wrote; pages of an older export that it did not reach stay, linked from no index of this one.
 class HtmlWriter : public ExportWriter {
 public:
     using HtmlCellParamsEvent = std::function<void(ExportWriter& sender, const FieldDef& field, HtmlAlign& align,
@@ -72,7 +73,7 @@ private:
     void appendNormal(QString& out, const QString& text) const;
     void writeTrailer();
     void closePage();
-    // Puts the files written so far in place, in the order they were written.
+    // Puts the files written so far in place, together.
     void commitWritten();
     void writeIndex(const QStringList& styleSheet);
     std::unique_ptr<ExportStream> openPage(const QString& pageName) const;

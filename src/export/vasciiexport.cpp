@@ -49,6 +49,9 @@ void appendSylkCell(QString& out, int column, int row, const QString& text)
     out += QStringLiteral("\"\r\n");
 }
 
+// The DIF head's count of rows.
+QByteArray tuplesLine(int count) { return "0," + QByteArray::number(count) + "\r\n"; }
+
 // The text in double quotes, quotes inside doubled.
 void appendQuoted(QString& out, const QString& text)
 {
@@ -117,6 +120,8 @@ bool AsciiWriter::Execute()
     out_->SetEncoding(ExportType == AsciiFormat::etDIF ? ExportStream::Encoding::Windows1252
                                                             : ExportStream::Encoding::Utf8);
     recordLimit_ = -1;
+    written_ = 0;
+    tuplesAt_ = -1;
     writeHead();
     prepareColumns();
     if (!writeRecords())
@@ -176,7 +181,9 @@ void AsciiWriter::writeHead()
             if (stoppedInPass(count))
                 break;
         }
-        out_->StrWriteln(QStringLiteral("0,%1").arg(count));
+        tuplesAt_ = out_->Position();
+        tuples_ = tuplesLine(count);
+        out_->Write(tuples_);
         out_->StrWriteln(QStringLiteral("\"\""));
         out_->StrWriteln(QStringLiteral("DATA"));
         out_->StrWriteln(QStringLiteral("0,0"));
@@ -337,8 +344,10 @@ bool AsciiWriter::writeRecords()
         }
         if (ExportType == AsciiFormat::etCSV)
             line += QStringLiteral("\r\n");
-        if (ExportType != AsciiFormat::etTxt)
+        if (ExportType != AsciiFormat::etTxt) {
             out_->StrWrite(line);
+            written_ = recNo;
+        }
         if (ExportType == AsciiFormat::etTxt) {
             RecordFetched(recNo);
             if (stoppedInPass(recNo))
@@ -417,6 +426,11 @@ void AsciiWriter::Abort()
     // A stop in the measuring pass of a text export owes nothing more.
     if (out_ && (ExportType != AsciiFormat::etTxt || trailerDue_))
         writeTrailer();
+    // The head counted every record: it now says how many the file holds.
+    if (out_ && ExportType == AsciiFormat::etDIF && tuplesAt_ >= 0 && tuplesLine(written_) != tuples_) {
+        out_->Replace(tuplesAt_, tuples_.size(), tuplesLine(written_));
+        tuples_ = tuplesLine(written_);
+    }
     ExportWriter::Abort();
 }
 

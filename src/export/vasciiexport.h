@@ -61,6 +61,9 @@ private:
     QList<int> widths_; // one per field of the dataset, during a text export
     bool trailerDue_ = false;
     int recordLimit_ = -1; // the records a stop in a first pass leaves to write; none without one
+    int written_ = 0;      // records the main pass wrote so far
+    qint64 tuplesAt_ = -1; // where the DIF head's count line starts
+    QByteArray tuples_;    // that line, as written
 };
 
 } // namespace kestrum

@@ -228,6 +228,8 @@ bool DbfWriter::Execute()
         RecordExported(++recNo);
         if (TakeStop()) {
             Abort();
+            // A stopped file is a whole table of the records written, its end byte too.
+            dbf->Write(QByteArray(1, '\x1a'));
             countDue = false;
             dbf->WriteRecordCount();
             dbf->Close();

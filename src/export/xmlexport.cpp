@@ -278,10 +278,11 @@ bool XmlWriter::Execute()
         }
         row += QLatin1String("/>");
         file.WriteLn(row);
+        // The number of the record written, which the dialog reports as the count when the export stops here.
+        RecordExported(recNo);
         data.Next();
         if (!data.Eof())
             ++recNo;
-        RecordExported(recNo); // the number of the record after the one written
         if (TakeStop()) {
             Abort();
             file.Finish();

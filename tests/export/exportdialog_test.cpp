@@ -29,6 +29,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QXmlStreamReader>
+#include <QtEndian>
+#include <bit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -527,6 +530,258 @@ TEST(ExportDialogCancel, TheMessageTheCounterAndTheFileAgree)
             expected << QString::number(n);
         EXPECT_EQ(c.rows(written), expected);
         EXPECT_TRUE(written.endsWith(c.closing)) << written.right(80).toStdString();
+    }
+}
+
+// What a stopped export's output holds: the numbers of its records in order, every count of them it states, and
+// what keeps it from being a whole file of its kind (empty when it is whole).
+struct Holding {
+    QList<int> records;
+    QList<int> counts;
+    QString fault;
+};
+
+QList<int> numbersIn(const QString& text, const QRegularExpression& pattern)
+{
+    QList<int> numbers;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(1).remove(u',').toInt();
+    return numbers;
+}
+
+// Every reader below holds the file to its format: what a program reading that format trusts.
+Holding readLines(const QString& text, const char* ending)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([\\d,]+)\\s*$"), QRegularExpression::MultilineOption);
+    Holding h{numbersIn(QString(text).remove(u'\r'), number), {}, {}};
+    if (!text.endsWith(QLatin1String(ending)))
+        h.fault = QStringLiteral("it does not end with its closing part");
+    return h;
+}
+
+Holding readExcel(const QByteArray& bytes)
+{
+    Holding h;
+    qsizetype at = 0;
+    int last = -1;
+    while (at + 4 <= bytes.size()) {
+        last = qFromLittleEndian<quint16>(bytes.constData() + at);
+        const int length = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        const QByteArray data = bytes.mid(at + 4, length);
+        at += 4 + length;
+        // INTEGER and NUMBER cells below the caption row (the DIMENSIONS record is a fixed one, not a count).
+        if ((last == 0x0002 || last == 0x0003) && qFromLittleEndian<quint16>(data.constData()) > 0)
+            h.records << (last == 0x0002 ? qFromLittleEndian<quint16>(data.constData() + 7)
+                                         : static_cast<int>(std::bit_cast<double>(
+                                               qFromLittleEndian<quint64>(data.constData() + 7))));
+    }
+    if (at != bytes.size() || last != 0x000A)
+        h.fault = QStringLiteral("it does not end with its EOF record");
+    return h;
+}
+
+Holding readRtf(const QString& text)
+{
+    static const QRegularExpression cell(QStringLiteral("([\\d,]+)\\}\\\\cell"));
+    Holding h{numbersIn(text, cell), {}, {}};
+    if (text.count(u'{') != text.count(u'}') || !text.trimmed().endsWith(u'}'))
+        h.fault = QStringLiteral("its groups are not closed");
+    return h;
+}
+
+Holding readXml(const QByteArray& bytes)
+{
+    Holding h;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("ROW"))
+            h.records << xml.attributes().value(QLatin1String("N")).toString().remove(u',').toInt();
+    if (xml.hasError())
+        h.fault = xml.errorString();
+    return h;
+}
+
+Holding readDbf(const QByteArray& bytes)
+{
+    Holding h;
+    if (bytes.size() < 32)
+        return {{}, {}, QStringLiteral("no header")};
+    h.counts << static_cast<int>(qFromLittleEndian<quint32>(bytes.constData() + 4));
+    const int headerLength = qFromLittleEndian<quint16>(bytes.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(bytes.constData() + 10);
+    const qsizetype data = bytes.size() - headerLength - 1;
+    if (data < 0 || data % recordLength != 0 || bytes.back() != '\x1a')
+        h.fault = QStringLiteral("its records are not followed by the end byte");
+    for (qsizetype at = headerLength; at + recordLength <= bytes.size(); at += recordLength)
+        h.records << bytes.mid(at + 1, recordLength - 1).trimmed().toInt();
+    return h;
+}
+
+Holding readDif(const QString& text)
+{
+    Holding h;
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const qsizetype tuples = lines.indexOf(QStringLiteral("TUPLES"));
+    if (tuples >= 0 && tuples + 1 < lines.size())
+        h.counts << lines[tuples + 1].section(u',', 1).toInt();
+    // Each tuple: -1,0 and BOT, then a type line and a value line per cell; the caption tuple comes first.
+    int tupleCount = 0;
+    for (qsizetype i = lines.indexOf(QStringLiteral("DATA")) + 3; i + 1 < lines.size(); ++i) {
+        if (lines[i] == QLatin1String("BOT"))
+            ++tupleCount;
+        else if (lines[i].startsWith(QLatin1String("0,")) && lines[i + 1] == QLatin1String("V"))
+            h.records << lines[i].mid(2).toInt();
+    }
+    if (tupleCount != h.records.size() + 1 || !text.endsWith(QLatin1String("-1,0\r\nEOD\r\n")))
+        h.fault = QStringLiteral("its tuples are not whole or it lacks EOD");
+    return h;
+}
+
+Holding readSylk(const QString& text)
+{
+    static const QRegularExpression cell(QStringLiteral("^C;X1;Y([2-9]|\\d\\d+);K\"([\\d,]+)\"\r$"),
+                                         QRegularExpression::MultilineOption);
+    Holding h;
+    int row = 2;
+    for (auto it = cell.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1).toInt() != row++)
+            h.fault = QStringLiteral("its rows are not numbered one after another");
+        h.records << match.captured(2).remove(u',').toInt();
+    }
+    if (!text.endsWith(QLatin1String("\r\nE\r\n")))
+        h.fault = QStringLiteral("it lacks its E record");
+    return h;
+}
+
+Holding readSql(const QString& text)
+{
+    static const QRegularExpression values(QStringLiteral("^  \\(([\\d,]+)\\);\r$"),
+                                           QRegularExpression::MultilineOption);
+    Holding h{numbersIn(text, values), {}, {}};
+    if (text.count(QLatin1String("INSERT INTO")) != h.records.size())
+        h.fault = QStringLiteral("a statement is not whole");
+    return h;
+}
+
+// The index and the pages it links, in its order.
+Holding readHtmlPages(const QString& index)
+{
+    static const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\">"));
+    static const QRegularExpression cell(QStringLiteral(">([\\d,]+)</td>"));
+    Holding h;
+    const QString text = QString::fromUtf8(ReadFile(index));
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const QString page = QString::fromUtf8(ReadFile(QFileInfo(index).dir().filePath(it.next().captured(1))));
+        h.records += numbersIn(page, cell);
+        if (!page.endsWith(QLatin1String("</HTML>\r\n")))
+            h.fault = QStringLiteral("a page is not whole");
+    }
+    if (!text.endsWith(QLatin1String("</HTML>\r\n")))
+        h.fault = QStringLiteral("the index is not whole");
+    return h;
+}
+
+// Escape partway through a long export of any kind, in a counting or measuring pass or while writing: the file
+// holds exactly the records it has, every count in it and the end message and the counter say that number, and
+// it is whole, so that a program reading it takes all of it.
+TEST(ExportDialogCancel, EveryKindStoppedIsAWholeFileOfTheRecordsItSays)
+{
+    QTemporaryDir dir;
+    Table numbers;
+    OpenNumbers(numbers, dir.filePath(QStringLiteral("numbers.DB")), 2000);
+    const auto text = [](Holding (*read)(const QString&)) {
+        return [read](const QString& file) { return read(QString::fromUtf8(ReadFile(file))); };
+    };
+    const auto bytes = [](Holding (*read)(const QByteArray&)) {
+        return [read](const QString& file) { return read(ReadFile(file)); };
+    };
+    const auto lines = [](const char* ending) {
+        return [ending](const QString& file) { return readLines(QString::fromUtf8(ReadFile(file)), ending); };
+    };
+    struct Case {
+        ExportKind kind;
+        const char* file;
+        bool firstPass; // the stop comes in the counting or measuring pass
+        std::function<Holding(const QString&)> read;
+        int pageSize = 0; // HTML records per page
+    } cases[] = {
+        {aeExcel, "n.xls", false, bytes(readExcel)},
+        {aeWord, "n.doc", false, text(readRtf)},
+        {aeRTF, "n.rtf", false, text(readRtf)},
+        {aeHTML, "n.html", false, text([](const QString& t) {
+             static const QRegularExpression cell(QStringLiteral(">([\\d,]+)</td>"));
+             return Holding{numbersIn(t, cell),
+                            {},
+                            t.endsWith(QLatin1String("</HTML>\r\n")) ? QString() : QStringLiteral("not whole")};
+         })},
+        {aeHTML, "pages.html", false, readHtmlPages, 300},
+        {aeText, "n.txt", true, lines("\r\n\r\n")},
+        {aeText, "written.txt", false, lines("\r\n\r\n")},
+        {aeXML, "n.xml", false, bytes(readXml)},
+        {aeDBF, "n.dbf", false, bytes(readDbf)},
+        {aeCSV, "n.csv", false, lines("\r\n")},
+        {aeDIFF, "n.dif", true, text(readDif)},
+        {aeDIFF, "written.dif", false, text(readDif)},
+        {aeSylk, "n.slk", false, text(readSylk)},
+        {aeLaTeX, "n.tex", false, lines("\\end{document}\r\n")},
+        {aeSQL, "n.sql", false, text(readSql)},
+        {aeClipboard, "", true, [](const QString&) { return readLines(Clipboard::Text(), "\r\n"); }},
+        {aeClipboard, "", false, [](const QString&) { return readLines(Clipboard::Text(), "\r\n"); }},
+    };
+    const int stopAt = 777;
+    QList<int> expected;
+    for (int n = 1; n <= stopAt; ++n)
+        expected << n;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.firstPass ? ", first pass" : "") + " kind " +
+                     std::to_string(static_cast<int>(c.kind)));
+        ScriptedPrompter prompter;
+        RecordingShell shell;
+        ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        prompter.answerNext(Prompter::Answer::Yes);
+        Clipboard::SetText(QString());
+        ExportLauncher dialog;
+        dialog.Dataset = &numbers;
+        dialog.ShowFile = false;
+        dialog.FileName = *c.file ? dir.filePath(QLatin1String(c.file)) : QString();
+        // The click waits for the next moment the dialog handles window events: the clock makes it now.
+        const auto cancelAt = [&](int recNo) {
+            if (recNo != stopAt)
+                return;
+            QMetaObject::invokeMethod(dialog.Form()->btCancel, &QAbstractButton::click, Qt::QueuedConnection);
+            clock.advanceSeconds(1);
+        };
+        dialog.OnRecordExported = [&](ExportWriter&, int recNo) {
+            if (!c.firstPass)
+                cancelAt(recNo);
+        };
+        QString counter;
+        RunDialog(dialog, [&](ExportForm& form) {
+            Choose(form, c.kind);
+            for (AsciiWriter::RecordExportedEvent* event :
+                 {&form.ASCIIExp.OnRecordFetched, &form.ClipboardExp.OnRecordFetched})
+                *event = [&, fetched = *event](ExportWriter& sender, int recNo) {
+                    if (c.firstPass)
+                        cancelAt(recNo);
+                    fetched(sender, recNo);
+                };
+            if (c.pageSize > 0) {
+                form.tsHTMLOptions->cbHTMLMaxRecords->setChecked(true);
+                form.tsHTMLOptions->seHTMLMaxRecords->setText(QString::number(c.pageSize));
+            }
+            form.btStart->click();
+            counter = form.lbRecExported->text();
+        });
+        EXPECT_EQ(prompter.messages(), (QStringList{"Abort export?", QStringLiteral("The export was stopped: %1 "
+                                                                                    "record(s) are exported!")
+                                                                         .arg(stopAt)}));
+        EXPECT_EQ(counter, QString::number(stopAt));
+        const Holding holding = c.read(dialog.FileName);
+        EXPECT_EQ(holding.fault, QString());
+        EXPECT_EQ(holding.records, expected);
+        for (int count : holding.counts)
+            EXPECT_EQ(count, stopAt);
     }
 }
 

@@ -81,6 +81,37 @@ TEST(ExportStream, InsertMovesTheTailAndEndsAtTheNewEnd)
     }
 }
 
+// A count at the head of a file rewritten once the rest is known: shorter, as long, or longer, in memory and in a
+// named file whose tail is longer than one piece of the move.
+TEST(ExportStream, ReplaceMovesTheTailToFollowTheNewBytes)
+{
+    const QByteArray tail = QByteArray(200000, 'x') + "end";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"shorter", "7"}, {"as long", "777"}, {"longer", "77777"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        {
+            ExportStream stream(buffer);
+            stream.Write("0,600" + tail);
+            stream.Replace(2, 3, c.bytes);
+            EXPECT_EQ(stream.Position(), stream.Size());
+            stream.Write("!");
+        }
+        EXPECT_EQ(buffer.data(), "0," + c.bytes + tail + '!');
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.dif"));
+        ExportStream stream(path);
+        stream.Write("0,600" + tail);
+        stream.Replace(2, 3, c.bytes);
+        stream.Write("!");
+        stream.Close();
+        EXPECT_EQ(writertest::ReadFile(path), "0," + c.bytes + tail + '!');
+    }
+}
+
 TEST(ExportStream, CreatesTheFileReplacingAnOldOne)
 {
     QTemporaryDir dir;

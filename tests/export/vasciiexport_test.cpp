@@ -163,6 +163,11 @@ TEST(AsciiWriter, AStopEndsTheFileAfterTheRecordItCameIn)
          Lines({"TABLE", "0,1",   "\"\"", "VECTORS", "0,1", "\"\"",  "TUPLES",   "0,2",  "\"\"",
                 "DATA",  "0,0",   "\"\"", "-1,0",    "BOT", "1,0",   "\"Name\"", "-1,0", "BOT",
                 "1,0",   "\"A\"", "-1,0", "BOT",     "1,0", "\"B\"", "-1,0",     "EOD"})},
+        // A stop while writing: the head counts the rows the file holds, not those it counted.
+        {AsciiFormat::etDIF, false,
+         Lines({"TABLE", "0,1",   "\"\"", "VECTORS", "0,1", "\"\"",  "TUPLES",   "0,2",  "\"\"",
+                "DATA",  "0,0",   "\"\"", "-1,0",    "BOT", "1,0",   "\"Name\"", "-1,0", "BOT",
+                "1,0",   "\"A\"", "-1,0", "BOT",     "1,0", "\"B\"", "-1,0",     "EOD"})},
         {AsciiFormat::etSYLK, false,
          Lines({"ID;PVASCIIEXPORT", "C;X1;Y1;K\"Name\"", "C;X1;Y2;K\"A\"", "C;X1;Y3;K\"B\"", "E"})},
     };

@@ -85,7 +85,8 @@ TEST_F(DbfTest, RecordsKeepTheirLengthWhateverTheirValues)
     EXPECT_EQ(bytes.back(), '\x1a');
 }
 
-TEST_F(DbfTest, AStopLeavesAConsistentHeaderAndNoEndByte)
+// A stopped file is a whole table of the records written: its count and its end byte.
+TEST_F(DbfTest, AStopLeavesAConsistentHeaderAndTheEndByte)
 {
     WriterTable table({Field("Name", FieldType::ftString, 2)},
                       {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}});
@@ -96,7 +97,7 @@ TEST_F(DbfTest, AStopLeavesAConsistentHeaderAndNoEndByte)
             sender.Stop();
     };
     writer.OnStopExport = [&stops](ExportWriter&) { ++stops; };
-    EXPECT_EQ(Export(writer, table.table), header(2, 1, 3) + descriptor("NAME", 'C', 0, 2, 0) + "\r A  B ");
+    EXPECT_EQ(Export(writer, table.table), header(2, 1, 3) + descriptor("NAME", 'C', 0, 2, 0) + "\r A  B \x1a");
     EXPECT_EQ(stops, 1);
     writer.OnRecordExported = nullptr;
     EXPECT_EQ(Export(writer, table.table).back(), '\x1a');

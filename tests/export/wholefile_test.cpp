@@ -1,5 +1,6 @@
 // An export replaces its files only when the new ones are whole: a full disk or a failure half-way leaves every
 // file it would have replaced as it was, and nothing beside them; a stopped export puts its file in place whole.
+#include "asnobody.h"
 #include "export/htmlexport.h"
 #include "export/latexexport.h"
 #include "export/sqlexport.h"
@@ -13,14 +14,19 @@
 #include "tempinstallation.h"
 #include "writersample.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrum {
 namespace {
@@ -171,6 +177,171 @@ TEST(WholeFiles, TheToolOnAFullDiskSaysWhyAndKeepsTheFileItWasToReplace)
                                           "device.")
                                .arg(report),
                            QStringLiteral("exit 0"), QStringLiteral("report.csv"), QStringLiteral("old report\r")}));
+}
+
+// The pages of an older multi-page export, "old.html" and "old01.html" on, each holding its own name.
+void olderPages(const QString& dir, int pages)
+{
+    QMap<QString, QByteArray> files;
+    files.insert(QStringLiteral("old.html"), "older index");
+    for (int page = 1; page <= pages; ++page)
+        files.insert(QStringLiteral("old%1.html").arg(page, 2, 10, QLatin1Char('0')), "older page");
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        QFile out(dir + u'/' + file.key());
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(file.value());
+        ::chmod(QFile::encodeName(out.fileName()).constData(), 0666);
+    }
+}
+
+// Every file of the folder, hidden ones too, with its content; a long one by its start and a digest of it.
+QStringList folderFiles(const QString& dir)
+{
+    QStringList files;
+    for (const QString& name : writertest::FolderEntries(dir)) {
+        const QByteArray bytes = ReadFile(dir + u'/' + name);
+        files << name + QStringLiteral(": ") +
+                     (bytes.size() <= 40
+                          ? QString::fromUtf8(bytes)
+                          : QString::fromUtf8(
+                                bytes.left(6) + "... " +
+                                QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16)));
+    }
+    return files;
+}
+
+// A multi-page HTML export is one export: when one of its files cannot be replaced, none is, and every file it
+// would have replaced is as it was, nothing beside it; when it is stopped, the index and the pages it wrote go in
+// place, and the index links those pages only. The pages of the older export that it did not reach are left
+// as they are: the user's files, which nothing of this export links.
+TEST(WholeFiles, AMultiPageHTMLExportGoesInPlaceWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        const char* unreplaceable; // another user's file in a sticky folder, which only its owner may rename
+        int stopAt = 0;            // the record after which the export is stopped
+    } cases[] = {
+        {"a later page cannot be replaced", "old04.html"},
+        {"the index cannot be replaced", "old.html"},
+        {"the first page cannot be replaced", "old01.html"},
+        {"stopped during page 5", nullptr, 1234},
+    };
+    QTemporaryDir tables;
+    Table table;
+    writertest::OpenNumbers(table, tables.filePath(QStringLiteral("numbers.DB")), 2000);
+    ASSERT_EQ(::chmod(QFile::encodeName(tables.path()).constData(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only root can give a file to another user: the test's user then writes as "nobody".
+        if (c.unreplaceable && ::geteuid() != 0)
+            continue;
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+        const QString unreplaceable = c.unreplaceable ? dir.filePath(QLatin1String(c.unreplaceable)) : QString();
+        // An older export of 12 pages, 7 of which this one writes again; the unreplaceable file is root's.
+        {
+            const testing::AsNobody nobody;
+            olderPages(dir.path(), 12);
+        }
+        if (c.unreplaceable) {
+            const QByteArray old = ReadFile(unreplaceable);
+            ASSERT_TRUE(QFile::remove(unreplaceable));
+            QFile file(unreplaceable);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(unreplaceable).constData(), 0666), 0);
+        }
+        const QStringList before = folderFiles(dir.path());
+        HtmlWriter writer;
+        writer.SetMaxRecords(300);
+        writer.GenerateIndex = true;
+        writer.SetDataset(&table);
+        writer.SetFileName(dir.filePath(QStringLiteral("old.html")));
+        writer.OnRecordExported = [&](ExportWriter& sender, int recNo) {
+            if (recNo == c.stopAt)
+                sender.Stop();
+        };
+        {
+            const testing::AsNobody nobody;
+            try {
+                writer.Execute();
+                EXPECT_EQ(c.unreplaceable, nullptr) << "no error";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.message(),
+                          QStringLiteral("Cannot write to %1: Operation not permitted").arg(unreplaceable));
+            }
+        }
+        const QStringList after = folderFiles(dir.path());
+        if (c.unreplaceable) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // Pages 01 to 05 of this export, its index linking them, and the older pages 06 to 12 as they were.
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.mid(6), before.mid(6));
+        static const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\">"));
+        static const QRegularExpression cell(QStringLiteral(">([\\d,]+)</td>"));
+        QStringList linked;
+        for (auto it = link.globalMatch(QString::fromUtf8(ReadFile(dir.filePath(QStringLiteral("old.html")))));
+             it.hasNext();)
+            linked << it.next().captured(1);
+        EXPECT_EQ(linked, (QStringList{"old01.html", "old02.html", "old03.html", "old04.html", "old05.html"}));
+        QStringList records;
+        for (const QString& page : linked) {
+            const QString text = QString::fromUtf8(ReadFile(dir.filePath(page)));
+            EXPECT_TRUE(text.endsWith(QLatin1String("</HTML>\r\n"))) << page.toStdString();
+            for (auto it = cell.globalMatch(text); it.hasNext();)
+                records << it.next().captured(1).remove(u',');
+        }
+        QStringList expected;
+        for (int n = 1; n <= c.stopAt; ++n)
+            expected << QString::number(n);
+        EXPECT_EQ(records, expected);
+    }
+}
+
+// The real program, as a user runs it, over an older multi-page export one of whose pages cannot be replaced (a
+// mount on it): it says why, and every page and the index are the older export's, with nothing beside them. The
+// mount is made in a user and mount namespace of the test's own, which needs no root.
+TEST(WholeFiles, TheToolLeavesAnOlderMultiPageExportWholeWhenAPageCannotBeReplaced)
+{
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
+        FAIL() << "this system lets no user make a mount namespace of their own (unshare -Urm, util-linux)";
+    const testing::TempEnvironment home;
+    QTemporaryDir dir;
+    const QString tablePath = dir.filePath(QStringLiteral("reportData.DB"));
+    {
+        Table table;
+        writertest::OpenNumbers(table, tablePath, 2000);
+    }
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkdir(out));
+    olderPages(out, 7);
+    const QStringList before = folderFiles(out);
+    const QString scriptFile = dir.filePath(QStringLiteral("script.txt"));
+    textfile::writeLines(scriptFile,
+                         {QStringLiteral("kind HTML"), QStringLiteral("set edFileName ") + out + "/old.html",
+                          QStringLiteral("check cbShowFile 0"), QStringLiteral("check cbHTMLMaxRecords 1"),
+                          QStringLiteral("set seHTMLMaxRecords 300"), QStringLiteral("click btStart"),
+                          QStringLiteral("click btCancel")});
+    QProcess run;
+    run.setProcessEnvironment(writertest::ScriptedToolEnvironment(scriptFile));
+    run.start(QStringLiteral("unshare"),
+              {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("mount --bind \"$1/old05.html\" \"$1/old04.html\" || exit 90\n"
+                              "\"$2\" \"$3\"\n"
+                              "echo \"exit $?\"\n"
+                              "umount \"$1/old04.html\"\n"),
+               QStringLiteral("sh"), out, testing::binDir() + QStringLiteral("/KestrumExport"), tablePath});
+    ASSERT_TRUE(run.waitForFinished(120000)) << "KestrumExport did not end";
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().constData();
+    const QString output = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_TRUE(output.endsWith(QStringLiteral("message\tKestrum Export\tCannot write to %1/old04.html: Device or "
+                                               "resource busy.\nexit 0\n")
+                                    .arg(out)))
+        << output.toStdString();
+    EXPECT_EQ(folderFiles(out), before);
 }
 
 } // namespace

@@ -40,8 +40,8 @@ TEST_F(XMLExport, WritesTheDataPacketWithEscapedValues)
                                      "Paid=\"False\"/>\r\n"
                                      "</ROWDATA>\r\n"
                                      "</DATAPACKET>\r\n"));
-    // Fired after the move: the next record's number, the last one's at the end.
-    EXPECT_EQ(records, (QList<int>{2, 2}));
+    // The number of the record written, so that a stop reports as many records as the file holds.
+    EXPECT_EQ(records, (QList<int>{1, 2}));
 }
 
 TEST_F(XMLExport, TheDeclarationFollowsTheOptionsAndColHeadersOffLeavesOutTheMetadata)
