@@ -1,8 +1,11 @@
 #include "admin/backupfile.h"
 
 #include "platform/error.h"
+#include "platform/visibletext.h"
 #include "records/employeefile.h"
+#include "records/employeetable.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <algorithm>
 
@@ -46,7 +49,16 @@ bool holdsControl(QStringView line)
     });
 }
 
-// What a line of the file holds, as the refusals name it ("the Name of Ann  Lee", "line 3 of dept.dll").
+QStringList namesOf(const std::vector<Employee>& employees)
+{
+    QStringList names;
+    for (const Employee& employee : employees)
+        names.append(employee.fields.value(0));
+    return names;
+}
+
+// What a line of the file holds, as the refusals name it ("the Name of Ann  Lee", "line 3 of dept.dll"), the
+// record by RecordNames.
 QString optionLinePlace(qsizetype i, const QString& fileName)
 {
     return QStringLiteral("line %1 of %2").arg(i + 1).arg(fileName);
@@ -221,8 +233,10 @@ Layout layout(const Contents& contents, bool withPlaces = false)
         add(section.end, end);
         add(QString(), end);
     }
-    for (const Employee& employee : contents.employees) {
-        const QString name = employee.fields.value(0);
+    const QStringList names = withPlaces ? RecordNames(namesOf(contents.employees)) : QStringList();
+    for (qsizetype e = 0; e < qsizetype(contents.employees.size()); ++e) {
+        const Employee& employee = contents.employees[size_t(e)];
+        const QString name = names.value(e);
         const auto record = [&] { return recordPlace(name); };
         const auto listEnd = [&](const char* list) {
             return [&name, list] { return QStringLiteral("the end of the %1 of %2").arg(QLatin1String(list), name); };
@@ -255,6 +269,35 @@ const std::array<Section, SectionCount>& Sections()
     return sections;
 }
 
+QStringList RecordNames(const QStringList& namesInTableOrder)
+{
+    std::vector<NamedRecord> records;
+    QHash<QString, int> holders;
+    for (qsizetype i = 0; i < namesInTableOrder.size(); ++i) {
+        records.push_back({namesInTableOrder[i], i});
+        ++holders[namesInTableOrder[i]];
+    }
+    std::vector<qsizetype> listPlace(records.size());
+    const std::vector<NamedRecord> listed = SortedNames(std::move(records));
+    for (size_t at = 0; at < listed.size(); ++at)
+        listPlace[size_t(listed[at].id)] = qsizetype(at) + 1;
+
+    QStringList names;
+    for (qsizetype i = 0; i < namesInTableOrder.size(); ++i) {
+        const QString& name = namesInTableOrder[i];
+        const QString place = QStringLiteral("(number %1 in the Edit Employee list)").arg(listPlace[size_t(i)]);
+        if (name.trimmed().isEmpty())
+            names.append(QStringLiteral("the employee with no name ") + place);
+        else if (HoldsControlCharacter(name))
+            names.append(QuotedText(name) + QLatin1Char(' ') + place);
+        else if (holders.value(name) > 1)
+            names.append(name + QLatin1Char(' ') + place);
+        else
+            names.append(name);
+    }
+    return names;
+}
+
 QString LineNotHeld(const QString& line)
 {
     if (const QString marker = sectionMarker(line); !marker.isEmpty())
@@ -273,8 +316,10 @@ QByteArray Bytes(const Contents& contents, const QList<FieldDef>& fields)
                 cannotHold(optionLinePlace(i, Sections()[s].fileName), why);
         }
     }
-    for (const Employee& employee : contents.employees) {
-        const QString name = employee.fields.value(0);
+    const QStringList names = RecordNames(namesOf(contents.employees));
+    for (qsizetype e = 0; e < qsizetype(contents.employees.size()); ++e) {
+        const Employee& employee = contents.employees[size_t(e)];
+        const QString& name = names[e];
         if (employee.fields.size() != FieldCount)
             cannotHold(recordPlace(name), QStringLiteral("it does not have sixteen fields"));
         for (qsizetype i = 0; i < FieldCount; ++i) {

@@ -52,6 +52,12 @@ struct Contents {
 // binary data.
 QString LineNotHeld(const QString& line);
 
+// How the refusals name each record, given every record's Name in table order: the name itself when it is not
+// blank, holds no control character and no other record has it; otherwise also the record's place in the list
+// of Edit Employee ("Ann Lee (number 2 in the Edit Employee list)", "the employee with no name (number 1 in the
+// Edit Employee list)"), a name with a control character in quotes with the character as an escape.
+QStringList RecordNames(const QStringList& namesInTableOrder);
+
 // The file's bytes. Throws FileError, naming the option file and line, or the employee and the field or list
 // line, for what the file could not give back: an option-file line that LineNotHeld refuses, a field holding a
 // line break or a control character or longer than the employee table's `fields` hold, a list line that reads as

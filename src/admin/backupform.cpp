@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
+#include "platform/visibletext.h"
 #include "timecard/timecard.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ QString ArchiveFailed(const QString& reason)
 
 QString RestoreRefused(const QString& fileName, const QString& reason)
 {
-    return QStringLiteral("\"%1\" cannot be restored: %2.\n\nNothing was changed.").arg(fileName, reason);
+    return QStringLiteral("%1 cannot be restored: %2.\n\nNothing was changed.").arg(QuotedText(fileName), reason);
 }
 
 QString RestoreFailed(const QString& reason)

@@ -4,11 +4,13 @@
 #include "clock/archivecountdown.h"
 #include "clock/mainformstate.h"
 #include "clock/optionfiles.h"
+#include "platform/adminpassword.h"
 #include "platform/installcheck.h"
 #include "platform/keyvalue.h"
 #include "platform/systemclock.h"
 #include "platform/table.h"
 #include "platform/textfile.h"
+#include "platform/visibletext.h"
 #include "records/employeefile.h"
 #include "timecard/timecard.h"
 
@@ -95,7 +97,7 @@ QDate lineDate(const QStringList& lines, int index, List list, const QString& na
     if (!date.isValid()) {
         throw ConvertError(
             QStringLiteral("'%1/%2/%3' is not a valid date (line %4 of the %5 of %6)")
-                .arg(line.mid(5, 2), line.mid(7, 2), line.mid(9, 4))
+                .arg(EscapedText(line.mid(5, 2)), EscapedText(line.mid(7, 2)), EscapedText(line.mid(9, 4)))
                 .arg(index + 1)
                 .arg(list == List::Card ? QStringLiteral("time card") : QStringLiteral("vacation/sick list"), name));
     }
@@ -223,9 +225,9 @@ std::optional<QString> opt64Fault(const WrittenOptionFile& opt64)
         if (at < 0 || !startupReadingFault({lines[at]}))
             continue;
         const int line = at < int(opt64.sectionLine.size()) ? opt64.sectionLine[at] : at + 1;
-        return QStringLiteral("line %1, %2, is \"%3\", not %4")
+        return QStringLiteral("line %1, %2, is %3, not %4")
             .arg(line)
-            .arg(key, keyvalue::Value(lines, key), QLatin1String(reading.what));
+            .arg(key, QuotedText(keyvalue::Value(lines, key)), QLatin1String(reading.what));
     }
     return startupReadingFault(lines);
 }
@@ -324,11 +326,20 @@ std::optional<StartFault> FindStartFault(const backupfile::Contents& contents)
         return StartFault{Opt32Section, wouldNotStart + why};
     // Without it the start asks for a new password: whatever was stored is lost.
     const QStringList opt32Lines = textfile::decodeLines(opt32.bytes);
+    const int passwordLine = Opt32File::PasswordLine + 1;
     if (Opt32File::FirstRunDue(opt32Lines)) {
-        const int line = Opt32File::PasswordLine + 1;
         return StartFault{Opt32Section, QStringLiteral("holds no administrator password: ") +
-                                            (opt32Lines.size() < line ? QStringLiteral("it has no line %1").arg(line)
-                                                                      : QStringLiteral("line %1 is empty").arg(line))};
+                                            (opt32Lines.size() < passwordLine
+                                                 ? QStringLiteral("it has no line %1").arg(passwordLine)
+                                                 : QStringLiteral("line %1 is empty").arg(passwordLine))};
+    }
+    // The gate reads the line from the file at every check: one no password matches locks the administrator out.
+    const QString password = opt32Lines[Opt32File::PasswordLine];
+    if (const QString why = adminpassword::StoredFormFault(password); !why.isEmpty()) {
+        return StartFault{Opt32Section,
+                          QStringLiteral("holds an administrator password that no password matches: line %1, %2, %3")
+                              .arg(passwordLine)
+                              .arg(QuotedText(password), why)};
     }
     if (const auto why = opt64Fault(writtenOptionFile(contents.optionFiles[Opt64Section], Opt64Section)))
         return StartFault{Opt64Section, wouldNotStart + *why};
@@ -364,9 +375,8 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
     // The date names the file: nothing but a real MMDDYYYY date may go into the path.
     if (!timecard::CivilDate(fromDate).isValid()) {
         throw ConvertError(
-            QStringLiteral("The archive period's first day \"%1\" (fdte in opt64.dll) is not a date of the form "
-                           "MMDDYYYY")
-                .arg(fromDate));
+            QStringLiteral("The archive period's first day %1 (fdte in opt64.dll) is not a date of the form MMDDYYYY")
+                .arg(QuotedText(fromDate)));
     }
     const QString lastDay = ArchiveEndDate(fromDate);
     const QDate cutOff = timecard::CivilDate(lastDay);
@@ -378,22 +388,28 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
     contents.optionFiles = std::move(snapshot.optionFiles);
     struct Cut {
         const StoredEmployee* stored;
+        QString name;
         QString data;
         QString vacSic;
     };
     std::vector<Cut> cuts;
     int done = 0;
     int total = 2 * static_cast<int>(snapshot.employees.size());
-    for (const StoredEmployee& stored : snapshot.employees) {
-        const QString& name = stored.fields[0];
+    QStringList names;
+    for (const StoredEmployee& stored : snapshot.employees)
+        names.append(stored.fields[0]);
+    names = backupfile::RecordNames(names);
+    for (qsizetype e = 0; e < names.size(); ++e) {
+        const StoredEmployee& stored = snapshot.employees[size_t(e)];
+        const QString& name = names[e];
         const QStringList card = textfile::splitLines(stored.data);
         const QStringList vacSic = textfile::splitLines(stored.vacSic);
         const int cardLines = linesUpTo(card, cutOff, List::Card, name);
         const int vacSicLines = linesUpTo(vacSic, cutOff, List::VacSic, name);
         contents.employees.push_back({stored.fields, card.mid(0, cardLines), vacSic.mid(0, vacSicLines)});
         if (cardLines > 0 || vacSicLines > 0)
-            cuts.push_back(
-                {&stored, withoutFirstLines(stored.data, cardLines), withoutFirstLines(stored.vacSic, vacSicLines)});
+            cuts.push_back({&stored, name, withoutFirstLines(stored.data, cardLines),
+                            withoutFirstLines(stored.vacSic, vacSicLines)});
         report(progress, ++done, total);
     }
     // Then: the file staged, the file in place, each record, the commit.
@@ -429,8 +445,7 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
             // Nothing else runs while the archive does; this only guards the lines against a change unseen.
             if (!table.GotoRecord(cut.stored->id) || table.FieldByName(DataField) != cut.stored->data ||
                 table.FieldByName(VacSicField) != cut.stored->vacSic)
-                throw TableError(
-                    QStringLiteral("The record of %1 changed while it was archived").arg(cut.stored->fields[0]));
+                throw TableError(QStringLiteral("The record of %1 changed while it was archived").arg(cut.name));
             table.Edit();
             table.SetFieldByName(DataField, cut.data);
             table.SetFieldByName(VacSicField, cut.vacSic);

@@ -47,13 +47,16 @@ public:
 // Throws InvalidEntry, ConvertError (a date that is not one, fromDate too), FileError, TableError.
 QString Archive(MainFormState& main, const QString& fromDate, const Progress& progress = {});
 
-// Why the option files a restore would write from the contents keep the clock from starting: what its start-up
-// refuses in opt32.dll and opt64.dll as the restore writes them, or no administrator password in line 3 of
-// opt32.dll. `why` names the line and its value, counted in the section's lines ("line 12, the clock server's
-// port, is ..."); nothing when the clock can start with them.
+// Why the option files a restore would write from the contents keep the clock from starting or the administrator
+// from getting in: what its start-up refuses in opt32.dll and opt64.dll as the restore writes them, no
+// administrator password in line 3 of opt32.dll, or one that no password matches. `why` names the line and its
+// value, counted in the section's lines, with control characters shown as escapes ("line 12, the clock server's
+// port, is ..."); nothing when the clock can start with them and the administrator get in.
 struct StartFault {
     int section = 0; // in backupfile::Sections()
-    QString why;     // "would keep Kestrum from starting: ..." or "holds no administrator password: ..."
+    // "would keep Kestrum from starting: ...", "holds no administrator password: ..." or "holds an administrator
+    // password that no password matches: ..."
+    QString why;
 };
 std::optional<StartFault> FindStartFault(const backupfile::Contents& contents);
 

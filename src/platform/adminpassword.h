@@ -18,6 +18,10 @@ QString LegacyScramble(const QString& text);
 // "$pbkdf2-sha256$" + iterations + "$" + salt + "$" + key, salt and key in Base64, with a new random salt.
 QString Hash(const QString& folded, int iterations = DefaultIterations);
 bool IsHashed(const QString& stored);
+// Why no typed text can ever match the stored form, or empty when some text can: a hashed line must read exactly
+// as Matches reads it, and an older line is one or more of the characters the substitution table gives. Said of
+// the line, as "line 3, "x", " goes on: "is not a stored hash, ...".
+QString StoredFormFault(const QString& stored);
 // True when the text folds to something and that matches the stored form, hashed or older; compared in
 // constant time. An empty or malformed stored form matches nothing.
 bool Matches(const QString& text, const QString& stored);

@@ -6,6 +6,7 @@
 #include "platform/installer.h"
 #include "platform/table.h"
 #include "platform/textfile.h"
+#include "platform/visibletext.h"
 
 #include <QFile>
 
@@ -119,11 +120,12 @@ QString Opt32ValuesFault(const QByteArray& bytes)
     // Lines not there yet are "0" to the clock.
     const QString port = lines.value(11, QStringLiteral("0"));
     if (const auto number = wholeNumber(port); !number || *number < 0 || *number > 65535)
-        return QStringLiteral("line 12, the clock server's port, is \"%1\", not a port number from 0 to 65535")
-            .arg(port);
+        return QStringLiteral("line 12, the clock server's port, is %1, not a port number from 0 to 65535")
+            .arg(QuotedText(port));
     const QString gettingStarted = lines.value(13, QStringLiteral("0"));
     if (!wholeNumber(gettingStarted))
-        return QStringLiteral("line 14, the getting-started setting, is \"%1\", not a whole number").arg(gettingStarted);
+        return QStringLiteral("line 14, the getting-started setting, is %1, not a whole number")
+            .arg(QuotedText(gettingStarted));
     return {};
 }
 

@@ -29,9 +29,10 @@ std::vector<NamedRecord> NamesInTableOrder(Table& employees)
     return names;
 }
 
-std::vector<NamedRecord> SortedNames(Table& employees)
+std::vector<NamedRecord> SortedNames(Table& employees) { return SortedNames(NamesInTableOrder(employees)); }
+
+std::vector<NamedRecord> SortedNames(std::vector<NamedRecord> names)
 {
-    std::vector<NamedRecord> names = NamesInTableOrder(employees);
     std::vector<std::pair<QString, NamedRecord>> keyed;
     keyed.reserve(names.size());
     for (NamedRecord& record : names)

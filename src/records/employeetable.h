@@ -22,6 +22,8 @@ std::vector<NamedRecord> NamesInTableOrder(Table& employees);
 // The same, sorted without regard to case: each record goes before the first entry whose lower-case name is not
 // smaller, so among equal names the later record comes first.
 std::vector<NamedRecord> SortedNames(Table& employees);
+// Records given in table order, sorted the same way.
+std::vector<NamedRecord> SortedNames(std::vector<NamedRecord> inTableOrder);
 // Texts in that order.
 QStringList SortedTexts(const QStringList& texts);
 QString SortKey(const QString& text);

@@ -24,10 +24,13 @@ class BackupInstallation {
 public:
     using Rows = std::vector<std::vector<QString>>;
 
-    // opt32.dll holds the password hash with "$", "/", "+" and "=" and empty lines the restore must keep.
-    static inline const QByteArray opt32 =
-        "0\r\n0\r\n$pbkdf2$1000$q/Zx+9==$Ab/cD+e=\r\n\r\n1\r\n0\r\n1\r\n0\r\nCOM1\r\n"
-        "\r\n0\r\n3243\r\n0\r\n1\r\n";
+    // The administrator password "Secret1" hashed with few iterations, its salt and key holding "/", "+" and "=".
+    static inline const QString passwordHash =
+        QStringLiteral("$pbkdf2-sha256$1000$+/+/S2VzdHJ1bS1zYWx0IQ==$zHGmzLH+EJeGpskeqaZI3cF6ykUWYUPFHecl+bi4fPA=");
+    // opt32.dll holds the password hash and empty lines the restore must keep.
+    static inline const QByteArray opt32 = "0\r\n0\r\n" + passwordHash.toLatin1() +
+                                           "\r\n\r\n1\r\n0\r\n1\r\n0\r\nCOM1\r\n"
+                                           "\r\n0\r\n3243\r\n0\r\n1\r\n";
     static inline const QByteArray opt64 = "alcked=0\r\nhdpscd=1\r\neditemp=1\r\nlcktime=0\r\nhrrnd=15\r\ndirrnd=1\r\n"
                                            "otthresh=40\r\nextdev=0\r\nfdte=01012004\r\ntrkday=06282004\r\n"
                                            "dysleft=-2\r\nlckexit=0\r\n";

@@ -191,6 +191,89 @@ TEST_F(BackupWindow, ARestoreTheClockCouldNotStartWithChangesNothing)
     EXPECT_EQ(card(), QStringLiteral("i080003072005\r\no170003072005\r\n"));
 }
 
+// A password line no password matches would lock the administrator out of Backup, Restore and the options for
+// good. File > Restore refuses each, naming the section and the line, and leaves the window open with everything
+// as it was; a backup whose password line is an older scrambled one restores, and that password lets in.
+TEST_F(BackupWindow, ARestoreNeverLocksTheAdministratorOut)
+{
+    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
+    start();
+    const QString good = install.root() + QStringLiteral("/good.bck");
+    answerPrompt(password);
+    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](BackupForm& window) {
+        prompter.textNext(good);
+        window.startButton->click();
+    });
+    trigger("backupAction");
+    ASSERT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
+    const auto parsed = backupfile::Parse(fileBytes(good), form.employees.Fields());
+    ASSERT_TRUE(parsed.contents) << parsed.error;
+
+    const QString notAHash = QStringLiteral(
+        R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds )");
+    const struct {
+        const char* file;
+        QString line;
+        QString why; // empty: restored
+    } cases[] = {
+        {"notahash", QStringLiteral("NOTAHASH"), QStringLiteral(R"(line 3, "NOTAHASH", )") + notAHash + R"("N")"},
+        {"blank", QStringLiteral(" "), QStringLiteral(R"(line 3, " ", )") + notAHash + R"(" ")"},
+        {"noparts", QStringLiteral("$pbkdf2-sha256$0$$"),
+         QStringLiteral(R"(line 3, "$pbkdf2-sha256$0$$", begins as a stored hash, but its iteration count "0" is not )"
+                        R"(from 1 to 10000000)")},
+        {"cr", QStringLiteral("\r"), QStringLiteral(R"(line 3, "\r", )") + notAHash + R"("\r")"},
+        {"older", adminpassword::LegacyScramble(QStringLiteral("Other1")), QString()},
+    };
+    QStringList files;
+    QStringList expected;
+    for (const auto& c : cases) {
+        backupfile::Contents contents = *parsed.contents;
+        contents.optionFiles[0][2] = c.line;
+        files.append(install.root() + QLatin1Char('/') + QLatin1String(c.file) + QStringLiteral(".bck"));
+        putBytes(files.last(), backupfile::Bytes(contents, {}));
+        expected.append(
+            c.why.isEmpty()
+                ? backupmessages::Restored
+                : backupmessages::RestoreRefused(
+                      files.last(), QStringLiteral("its OPT32 section holds an administrator password that no password "
+                                                   "matches: ") +
+                                        c.why));
+    }
+    // The card grows after the backup: a restore that went through would take the new line away.
+    form.employees.First();
+    form.employees.Edit();
+    form.employees.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
+    form.employees.Post();
+    const QStringList installation =
+        snapshot(install.dir()).filter(QRegularExpression(QStringLiteral("^/(?!Employees/)")));
+
+    prompter.clear();
+    answerPrompt(password);
+    onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](BackupForm& window) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            prompter.textNext(files[i]);
+            window.startButton->click();
+            const bool restored = i == files.size() - 1;
+            EXPECT_EQ(window.isVisible(), !restored) << "a refused file leaves the window open";
+            if (!restored) {
+                EXPECT_EQ(snapshot(install.dir()).filter(QRegularExpression(QStringLiteral("^/(?!Employees/)"))),
+                          installation);
+                EXPECT_EQ(card(), QStringLiteral("i080003072005\r\no170003072005\r\n"));
+            }
+        }
+    });
+    trigger("restoreAction");
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(prompter.messages(), expected);
+    EXPECT_EQ(card(), QStringLiteral("i080003072005\r\n"));
+
+    // The restored password is the one the gate asks for now.
+    for (const QString& answer : {password, QStringLiteral("other1")}) {
+        answerPrompt(answer);
+        EXPECT_EQ(AskAdminPassword(form), answer != password) << answer;
+    }
+}
+
 // A restore killed between its commit and its option files is finished before the start-up reads them.
 TEST_F(BackupWindow, TheStartUpFinishesARestoreStoppedAfterItsCommit)
 {

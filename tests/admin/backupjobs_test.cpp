@@ -3,6 +3,7 @@
 #include "clock/startupsequence.h"
 #include "deskfixture.h"
 #include "faultvfs.h"
+#include "records/employeetable.h"
 
 #include <sqlite3.h>
 
@@ -27,6 +28,24 @@ protected:
         EXPECT_TRUE(parsed.contents) << parsed.error;
         return parsed.contents.value_or(backupfile::Contents{});
     }
+    // Starts the clock on the installation as a restart does: no message, no first run, and then the password
+    // gate lets exactly this password in.
+    void restartLetsIn(const QString& password)
+    {
+        main.employees.Close();
+        {
+            ManualClock clock{QDateTime(QDate(2005, 3, 7), QTime(17, 4, 9))};
+            ScriptedPrompter prompter;
+            MainFormState state;
+            RecordingHost host{state};
+            EXPECT_EQ(StartupSequence(state, host).Run(), StartupSequence::Result::Running);
+            EXPECT_EQ(prompter.messages(), QStringList());
+            EXPECT_FALSE(host.calls.contains(QStringLiteral("first run"))) << "the password is kept";
+            EXPECT_FALSE(CheckAdminPassword(state, password + QLatin1Char('X')));
+            EXPECT_TRUE(CheckAdminPassword(state, password));
+        }
+        main.employees.Open(Table::OpenMode::Exclusive);
+    }
 };
 
 TEST_F(BackupJobs, ABackupTakesEveryLineAndChangesNothing)
@@ -45,7 +64,7 @@ TEST_F(BackupJobs, ABackupTakesEveryLineAndChangesNothing)
               (QStringList{"i080004052004", "o170004052004", "i080003012004", "o170003012004"}));
     EXPECT_EQ(contents.employees[2].card, QStringList());
     EXPECT_EQ(contents.employees[0].fields.mid(0, 2), (QStringList{"Ann  Lee", "1234"}));
-    EXPECT_EQ(contents.optionFiles[0].value(2), QStringLiteral("$pbkdf2$1000$q/Zx+9==$Ab/cD+e="));
+    EXPECT_EQ(contents.optionFiles[0].value(2), passwordHash);
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(fileBytes(main.employees.FileName()), table);
 }
@@ -222,6 +241,9 @@ TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
         {"a port out of range", 0, line(11, "70000"),
          "its OPT32 section would keep Kestrum from starting: line 12, the clock server's port, is \"70000\", not a "
          "port number from 0 to 65535"},
+        {"a port ending in a lone CR", 0, line(11, "59479\r"),
+         "its OPT32 section would keep Kestrum from starting: line 12, the clock server's port, is \"59479\\r\", not a "
+         "port number from 0 to 65535"},
         {"a getting-started line that is no number", 0, line(13, "yes"),
          "its OPT32 section would keep Kestrum from starting: line 14, the getting-started setting, is \"yes\", not a "
          "whole number"},
@@ -234,6 +256,8 @@ TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
          "number from 0 to 65535"},
         {"a countdown that is no number", 1, line(10, "dysleft=soon"),
          "its OPT64 section would keep Kestrum from starting: line 11, dysleft, is \"soon\", not a whole number"},
+        {"a countdown ending in a tab", 1, line(10, "dysleft=-2\t"),
+         "its OPT64 section would keep Kestrum from starting: line 11, dysleft, is \"-2\\t\", not a whole number"},
         {"a last start that is no date", 1, line(9, "TrkDay=02302004"),
          "its OPT64 section would keep Kestrum from starting: line 10, trkday, is \"02302004\", not a date of the "
          "form MMDDYYYY"},
@@ -269,14 +293,190 @@ TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
     startsCleanly();
 }
 
+// The gate reads line 3 of opt32.dll at every check; a line no password matches would lock the administrator out
+// for good. The restore refuses it, naming the section and line, and changes nothing; the backup and the archive
+// do not write it.
+TEST_F(BackupJobs, APasswordLineNoPasswordMatchesIsRefusedByEveryJob)
+{
+    addStaff();
+    const backupfile::Contents good = backup::Collect(main);
+    // Since the backup, one employee has gone: a restore that went through would bring him back.
+    main.employees.First();
+    main.employees.Delete();
+
+    const QString notAHash =
+        QStringLiteral("is not a stored hash, which begins \"$pbkdf2-sha256$\", and an older scrambled password never "
+                       "holds ");
+    const struct {
+        const char* name;
+        QString line;
+        QString why;
+    } cases[] = {
+        {"no hash", QStringLiteral("NOTAHASH"), QStringLiteral(R"(line 3, "NOTAHASH", )") + notAHash + R"("N")"},
+        {"a blank", QStringLiteral(" "), QStringLiteral(R"(line 3, " ", )") + notAHash + R"(" ")"},
+        {"a hash without iterations, salt or key", QStringLiteral("$pbkdf2-sha256$0$$"),
+         QStringLiteral(R"(line 3, "$pbkdf2-sha256$0$$", begins as a stored hash, but its iteration count "0" is not )"
+                        R"(from 1 to 10000000)")},
+        {"a lone CR", QStringLiteral("\r"), QStringLiteral(R"(line 3, "\r", )") + notAHash + R"("\r")"},
+        {"an older line with a CR after it", adminpassword::LegacyScramble(QStringLiteral("Secret1")) + u'\r',
+         QStringLiteral(R"(line 3, "%1\r", )").arg(adminpassword::LegacyScramble(QStringLiteral("Secret1"))) +
+             notAHash + R"("\r")"},
+        {"a hash whose key is cut short", passwordHash.chopped(4),
+         QStringLiteral(R"(line 3, "%1", begins as a stored hash, but its key "%2" is not Base64 of 32 bytes)")
+             .arg(passwordHash.chopped(4), passwordHash.chopped(4).section(u'$', 4))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString why = QStringLiteral("holds an administrator password that no password matches: ") + c.why;
+        backupfile::Contents spoilt = good;
+        spoilt.optionFiles[0][2] = c.line;
+        const Rows before = rows();
+        const QStringList files = filesBesideTheTables();
+        const QByteArray table = fileBytes(main.employees.FileName());
+        try {
+            backup::Restore(main, spoilt);
+            ADD_FAILURE() << "restored";
+        } catch (const backup::Unrestorable& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("its OPT32 section ") + why);
+        }
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(filesBesideTheTables(), files);
+        EXPECT_EQ(fileBytes(main.employees.FileName()), table);
+
+        // The installation itself holds such a line: a backup or an archive of it would be refused at its restore.
+        writeOptionFiles({textfile::joinLines(spoilt.optionFiles[0]), opt64, compinf, dept});
+        const QStringList spoiltFiles = filesBesideTheTables();
+        const QString refused = QStringLiteral("opt32.dll cannot go into a backup: restored, it ") + why;
+        try {
+            backup::WriteBackup(main, backupPath());
+            ADD_FAILURE() << "backed up";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.message(), refused);
+        }
+        EXPECT_EQ(backupsLeft(), QStringList());
+        try {
+            backup::Archive(main, QStringLiteral("01012004"));
+            ADD_FAILURE() << "archived";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.message(), refused);
+        }
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(filesBesideTheTables(), spoiltFiles) << "no archive";
+        writeOptionFiles({opt32, opt64, compinf, dept});
+    }
+
+    backup::Restore(main, good);
+    EXPECT_EQ(rows().size(), 3u);
+    restartLetsIn(QStringLiteral("Secret1"));
+}
+
+// Every form a password line can have today goes through each job, and after the restart the password it holds
+// lets the administrator in.
+TEST_F(BackupJobs, EveryPasswordLineInUseIsBackedUpAndRestored)
+{
+    addStaff();
+    const struct {
+        const char* name;
+        QString line;
+    } cases[] = {
+        {"a hash", passwordHash},
+        {"an older scrambled line", adminpassword::LegacyScramble(QStringLiteral("Secret1"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines = textfile::splitLines(QString::fromLatin1(opt32));
+        lines[2] = c.line;
+        const QByteArray withLine = textfile::joinLines(lines);
+        writeOptionFiles({withLine, opt64, compinf, dept});
+        backup::WriteBackup(main, backupPath());
+        const QString archive = backup::Archive(main, QStringLiteral("01012004"));
+        EXPECT_EQ(parse(fileBytes(archive)).optionFiles[0], lines);
+        ASSERT_TRUE(QFile::remove(archive));
+        // The password changes after the backup; the restore brings the backed-up one back.
+        writeOptionFiles({opt32, opt64, compinf, dept});
+        backup::Restore(main, parse(fileBytes(backupPath())));
+        EXPECT_EQ(fileBytes(main.Opt32Path), withLine);
+        restartLetsIn(QStringLiteral("Secret1"));
+    }
+}
+
+// A record is named so that the administrator finds it: by its name alone when that is the only one, and by its
+// place in the list of Edit Employee when it has no name, a name another record has too, or an invisible character.
+TEST(BackupRefusals, NameTheRecordByItsPlaceInTheListWhenTheNameDoesNotTellIt)
+{
+    const struct {
+        const char* name;
+        QStringList more;   // added after the staff, passcodes 1111, 2222, ...
+        const char* spoilt; // the passcode whose address holds a line break
+        int listPlace;      // in the Edit Employee list; 0 when the name alone is used
+        const char* named;
+    } cases[] = {
+        {"a unique name", {}, "5678", 0, "Bo  Chan"},
+        {"an empty name", {QString()}, "1111", 1, "the employee with no name (number 1 in the Edit Employee list)"},
+        {"a blank name",
+         {QStringLiteral("Ed  Fox"), QStringLiteral("  ")},
+         "2222",
+         1,
+         "the employee with no name (number 1 in the Edit Employee list)"},
+        {"the later of a shared name",
+         {QStringLiteral("Ann  Lee")},
+         "1111",
+         1,
+         "Ann  Lee (number 1 in the Edit Employee list)"},
+        {"the earlier of a shared name",
+         {QStringLiteral("Ann  Lee")},
+         "1234",
+         2,
+         "Ann  Lee (number 2 in the Edit Employee list)"},
+        {"a name in another case is another name", {QStringLiteral("ann  lee")}, "1111", 0, "ann  lee"},
+        {"a tab in the name",
+         {QStringLiteral("Zed\tYoung")},
+         "1111",
+         4,
+         R"("Zed\tYoung" (number 4 in the Edit Employee list))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupInstallation in;
+        in.addStaff();
+        for (qsizetype i = 0; i < c.more.size(); ++i)
+            in.add(c.more[i], QString(4, QChar(char16_t(u'1' + i))), QString());
+        in.putRaw(QLatin1String(c.spoilt), "Address", QStringLiteral("1 Elm St\nApt 2"));
+        if (c.listPlace > 0) {
+            // The place is the one the administrator sees.
+            const std::vector<NamedRecord> listed = SortedNames(in.main.employees);
+            ASSERT_GE(listed.size(), size_t(c.listPlace));
+            ASSERT_TRUE(in.main.employees.GotoRecord(listed[size_t(c.listPlace - 1)].id));
+            EXPECT_EQ(in.main.employees.FieldByName(QStringLiteral("Passcode")), QLatin1String(c.spoilt));
+        }
+        const QString message = QStringLiteral("The Address of %1 cannot go into a backup: it holds a line break")
+                                    .arg(QString::fromUtf8(c.named));
+        const QString path = in.install.root() + QStringLiteral("/Kestrum_03072005.bck");
+        try {
+            backup::WriteBackup(in.main, path);
+            ADD_FAILURE() << "backed up";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        try {
+            backup::Archive(in.main, QStringLiteral("01012004"));
+            ADD_FAILURE() << "archived";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+        EXPECT_EQ(in.archiveFiles(), QStringList());
+    }
+}
+
 TEST_F(BackupJobs, RestoreDropsEmptyLinesExceptInTheNumberedOptionFile)
 {
-    writeOptionFiles(
-        {"0\r\n\r\n$h/+=\r\n\r\n", "alcked=0\r\n\r\nhdpscd=0\r\n", "\r\nname=Acme\r\n", "Kitchen\r\n\r\nFront\r\n"});
+    const QByteArray numbered = "0\r\n\r\n" + passwordHash.toLatin1() + "\r\n\r\n";
+    writeOptionFiles({numbered, "alcked=0\r\n\r\nhdpscd=0\r\n", "\r\nname=Acme\r\n", "Kitchen\r\n\r\nFront\r\n"});
     const QByteArray bytes = backupfile::Bytes(backup::Collect(main), main.employees.Fields());
     backup::Restore(main, parse(bytes));
-    EXPECT_EQ(optionBytes(), (std::array<QByteArray, 4>{"0\r\n\r\n$h/+=\r\n\r\n", "alcked=0\r\nhdpscd=0\r\n",
-                                                        "name=Acme\r\n", "Kitchen\r\nFront\r\n"}));
+    EXPECT_EQ(optionBytes(), (std::array<QByteArray, 4>{numbered, "alcked=0\r\nhdpscd=0\r\n", "name=Acme\r\n",
+                                                        "Kitchen\r\nFront\r\n"}));
 }
 
 TEST_F(BackupJobs, TheArchiveMovesExactlyTheLinesUpToThePeriodsLastDay)
@@ -393,6 +593,13 @@ TEST(ArchiveFaults, EachFailureLeavesEveryRecordAsItWas)
         {"month 00 in a time card", QStringLiteral("01012004"),
          [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "i080001052004\r\no170000052004\r\n"); },
          "001 Invalid Time Entry for Ed  Fox"},
+        {"month 00 in the time card of an employee with no name", QStringLiteral("01012004"),
+         [](BackupInstallation& in) { in.add("", "1111", "i080001052004\r\no170000052004\r\n"); },
+         "001 Invalid Time Entry for the employee with no name (number 1 in the Edit Employee list)"},
+        {"a day that does not exist, with a CR", QStringLiteral("01012004"),
+         [](BackupInstallation& in) { in.add("Ann  Lee", "1111", "i080002\r02004\r\n"); },
+         "'02/\\r0/2004' is not a valid date (line 1 of the time card of Ann  Lee (number 1 in the Edit Employee "
+         "list))"},
         {"month 00 on the first vacation/sick line", QStringLiteral("01012004"),
          [](BackupInstallation& in) { in.add("Ed  Fox", "1111", "", "v080000052004\r\n"); },
          "002 Invalid Time Entry for Ed  Fox"},

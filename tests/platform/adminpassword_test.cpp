@@ -83,4 +83,81 @@ TEST(AdminPassword, EmptyPaddedOrDamagedLinesMatchNothing)
             EXPECT_FALSE(pw::Matches(QLatin1String(typed), QLatin1String(line))) << line << " / " << typed;
 }
 
+// A line some typed text matches has no fault; each line no text can match says why, naming what is wrong.
+TEST(AdminPassword, ALineNoPasswordCanMatchIsKnownByTheGatesOwnReading)
+{
+    const QString key = QStringLiteral("0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Yfc=");
+    const std::pair<QString, QString> matched[] = {
+        {QStringLiteral("$pbkdf2-sha256$2$c2FsdA==$") + key, QStringLiteral("password1")},
+        // The gate reads the count as QString::toInt does, white space around it and all.
+        {QStringLiteral("$pbkdf2-sha256$ 2\r$c2FsdA==$") + key, QStringLiteral("password1")},
+        {pw::Hash(pw::Fold(QStringLiteral("Secret1")), 1000), QStringLiteral("Secret1")},
+        {pw::LegacyScramble(QStringLiteral("Secret1")), QStringLiteral("Secret1")},
+        {pw::LegacyScramble(QStringLiteral("Z")), QStringLiteral("z")},
+    };
+    for (const auto& [line, password] : matched) {
+        EXPECT_EQ(pw::StoredFormFault(line), QString()) << line;
+        EXPECT_TRUE(pw::Matches(password, line)) << line;
+    }
+    // The most iterations the gate accepts; not worked out here.
+    EXPECT_EQ(pw::StoredFormFault(QStringLiteral("$pbkdf2-sha256$10000000$c2FsdA==$") + key), QString());
+
+    const struct {
+        const char16_t* line;
+        const char* why;
+    } cases[] = {
+        {u"", "is empty"},
+        {u"NOTAHASH",
+         R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds "N")"},
+        {u" ",
+         R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds " ")"},
+        {u"\r",
+         R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds "\r")"},
+        {u"0",
+         R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds "0")"},
+        {u"qmz\t",
+         R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds "\t")"},
+        {u"$pbkdf2-sha256$0$$", R"(begins as a stored hash, but its iteration count "0" is not from 1 to 10000000)"},
+        {u"$pbkdf2-sha256$10000001$c2FsdA==$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Yfc=",
+         R"(begins as a stored hash, but its iteration count "10000001" is not from 1 to 10000000)"},
+        {u"$pbkdf2-sha256$2$$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Yfc=",
+         R"(begins as a stored hash, but its salt "" is not Base64 of one byte or more)"},
+        {u"$pbkdf2-sha256$2$c2F*dA==$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Yfc=",
+         R"(begins as a stored hash, but its salt "c2F*dA==" is not Base64 of one byte or more)"},
+        {u"$pbkdf2-sha256$2$c2FsdA==$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Y",
+         R"(begins as a stored hash, but its key "0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Y" is not Base64 of 32 bytes)"},
+        {u"$pbkdf2-sha256$",
+         R"(begins as a stored hash, but what follows is not its three parts, iterations, salt and key, each after a "$")"},
+        {u"$pbkdf2-sha256$2$c2FsdA==$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Yfc=$",
+         R"(begins as a stored hash, but what follows is not its three parts, iterations, salt and key, each after a "$")"},
+    };
+    for (const auto& c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        EXPECT_EQ(pw::StoredFormFault(line), QString::fromUtf8(c.why)) << line;
+        for (const char* typed : {"password1", "NOTAHASH", "0", "a"})
+            EXPECT_FALSE(pw::Matches(QLatin1String(typed), line)) << line << " / " << typed;
+    }
+}
+
+// Exactly the characters the older scramble gives, alone or in any run, make a line some password matches.
+TEST(AdminPassword, AnOlderLineIsAnyRunOfTheScramblesOwnCharacters)
+{
+    QString produced;
+    for (char16_t u = 0; u < 0x80; ++u)
+        produced += pw::LegacyScramble(QString(QChar(u)));
+    for (char16_t u = 1; u < 0x100; ++u) {
+        const QString line(QChar{u});
+        EXPECT_EQ(pw::StoredFormFault(line).isEmpty(), produced.contains(line.at(0))) << int(u);
+    }
+    // The run back to its password: each character's own letter or digit.
+    const QString run = produced + produced.left(5);
+    QString password;
+    for (const QChar c : run)
+        for (const QChar key : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+            if (pw::LegacyScramble(key) == QString(c))
+                password += key;
+    EXPECT_EQ(pw::StoredFormFault(run), QString());
+    EXPECT_TRUE(pw::Matches(password, run)) << password;
+}
+
 } // namespace
