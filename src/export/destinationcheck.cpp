@@ -98,23 +98,6 @@ bool isBackup(const QString& path)
     return backupsignature::BeginsBackup(QByteArrayView(head).first(got));
 }
 
-// Every name a path goes through to its file: the path itself, then the target of each symbolic link on the way.
-QStringList linkChain(const QString& fileName)
-{
-    QStringList chain;
-    QString path = QDir::current().absoluteFilePath(fileName);
-    for (int hop = 0; hop < 40; ++hop) {
-        chain.append(path);
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
-        if (length <= 0)
-            break;
-        const QString next = QFile::decodeName(QByteArray(target, length));
-        path = QDir::isAbsolutePath(next) ? next : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + next;
-    }
-    return chain;
-}
-
 QString realPath(const QString& path)
 {
     char buffer[PATH_MAX];
@@ -314,7 +297,7 @@ QString DestinationCheck::Refusal(const QString& fileName) const
         return kTableName.match(name).hasMatch() || kJournalName.match(name).hasMatch();
     };
     const QString folder = folderOf(target);
-    const QStringList chain = linkChain(fileName);
+    const QStringList chain = LinkChain(fileName);
     for (const Installation& installation : installations(tablePath_)) {
         const auto tableWhat = [&](const QString& name) {
             return (kJournalName.match(name).hasMatch() ? QStringLiteral("a journal of a table of the Kestrum "

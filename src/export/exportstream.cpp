@@ -66,10 +66,12 @@ int hiddenBeside(const QString& target, QByteArray& name)
 
 } // namespace
 
-QString WrittenFile(const QString& fileName)
+QStringList LinkChain(const QString& fileName)
 {
+    QStringList chain;
     QString path = QDir::current().absoluteFilePath(fileName);
     for (int hop = 0; hop < 40; ++hop) {
+        chain.append(path);
         char target[PATH_MAX];
         const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
         if (length <= 0)
@@ -77,6 +79,12 @@ QString WrittenFile(const QString& fileName)
         const QString next = QFile::decodeName(QByteArray(target, length));
         path = QDir::isAbsolutePath(next) ? next : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + next;
     }
+    return chain;
+}
+
+QString WrittenFile(const QString& fileName)
+{
+    const QString path = LinkChain(fileName).constLast();
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
     const QString name = path.mid(cut + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))

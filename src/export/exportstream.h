@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,9 @@ namespace kestrum {
 // Where writing to the name puts the bytes: the symbolic links of its last part followed (a link that leads nowhere
 // yet gives the file it would create), its folder made canonical. A name whose folder is not there is only cleaned.
 QString WrittenFile(const QString& fileName);
+// Every name writing to the name goes through: the name made absolute, then the target of each symbolic link of its
+// last part in turn.
+QStringList LinkChain(const QString& fileName);
 
 // The output of a writer: text written as bytes, lines ended by CR LF. Writes to any readable, writable,
 // seekable device (a QBuffer in tests), or to a named file. A named file is written whole or not at all: the

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace kestrum;
@@ -49,6 +50,24 @@ protected:
             if (backup->isVisible())
                 backup->close();
         });
+    }
+    // Starts the clock with Ann Lee on the card and backs it up through File > Backup, as the administrator does;
+    // the file as it reads back.
+    std::optional<backupfile::Contents> startWithAGoodBackup()
+    {
+        addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
+        start();
+        const QString good = install.root() + QStringLiteral("/good.bck");
+        answerPrompt(password);
+        onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](BackupForm& window) {
+            prompter.textNext(good);
+            window.startButton->click();
+        });
+        trigger("backupAction");
+        EXPECT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
+        const auto parsed = backupfile::Parse(fileBytes(good), form.employees.Fields());
+        EXPECT_TRUE(parsed.contents) << parsed.error;
+        return parsed.contents;
     }
 };
 
@@ -135,22 +154,11 @@ TEST_F(BackupWindow, ABackupThatWouldNotRestoreIsNotCalledCompleted)
 // password: the restore names the section, the line and the value, and every file and record stays as it was.
 TEST_F(BackupWindow, ARestoreTheClockCouldNotStartWithChangesNothing)
 {
-    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
-    start();
-    const QString good = install.root() + QStringLiteral("/good.bck");
-    answerPrompt(password);
-    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](BackupForm& window) {
-        prompter.textNext(good);
-        window.startButton->click();
-    });
-    trigger("backupAction");
-    ASSERT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
-
-    const auto parsed = backupfile::Parse(fileBytes(good), form.employees.Fields());
-    ASSERT_TRUE(parsed.contents) << parsed.error;
-    backupfile::Contents badPort = *parsed.contents;
+    const auto parsed = startWithAGoodBackup();
+    ASSERT_TRUE(parsed);
+    backupfile::Contents badPort = *parsed;
     badPort.optionFiles[0][11] = QStringLiteral("abc");
-    backupfile::Contents noOpt32 = *parsed.contents;
+    backupfile::Contents noOpt32 = *parsed;
     noOpt32.optionFiles[0].clear();
     const QString badPortFile = install.root() + QStringLiteral("/port.bck");
     const QString noOpt32File = install.root() + QStringLiteral("/empty.bck");
@@ -196,18 +204,8 @@ TEST_F(BackupWindow, ARestoreTheClockCouldNotStartWithChangesNothing)
 // as it was; a backup whose password line is an older scrambled one restores, and that password lets in.
 TEST_F(BackupWindow, ARestoreNeverLocksTheAdministratorOut)
 {
-    addBeforeStart(QStringLiteral("Ann  Lee"), QStringLiteral("i080003072005\r\n"));
-    start();
-    const QString good = install.root() + QStringLiteral("/good.bck");
-    answerPrompt(password);
-    onWindow(backupmessages::BackupCaption, backupmessages::BackupText, [&](BackupForm& window) {
-        prompter.textNext(good);
-        window.startButton->click();
-    });
-    trigger("backupAction");
-    ASSERT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
-    const auto parsed = backupfile::Parse(fileBytes(good), form.employees.Fields());
-    ASSERT_TRUE(parsed.contents) << parsed.error;
+    const auto parsed = startWithAGoodBackup();
+    ASSERT_TRUE(parsed);
 
     const QString notAHash = QStringLiteral(
         R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds )");
@@ -227,7 +225,7 @@ TEST_F(BackupWindow, ARestoreNeverLocksTheAdministratorOut)
     QStringList files;
     QStringList expected;
     for (const auto& c : cases) {
-        backupfile::Contents contents = *parsed.contents;
+        backupfile::Contents contents = *parsed;
         contents.optionFiles[0][2] = c.line;
         files.append(install.root() + QLatin1Char('/') + QLatin1String(c.file) + QStringLiteral(".bck"));
         putBytes(files.last(), backupfile::Bytes(contents, {}));

@@ -28,9 +28,9 @@ protected:
         EXPECT_TRUE(parsed.contents) << parsed.error;
         return parsed.contents.value_or(backupfile::Contents{});
     }
-    // Starts the clock on the installation as a restart does: no message, no first run, and then the password
-    // gate lets exactly this password in.
-    void restartLetsIn(const QString& password)
+    // Starts the clock on the installation as a restart does: no message and no first run; then `check` on what
+    // it started with.
+    void restartStartsCleanly(const std::function<void(MainFormState&)>& check = {})
     {
         main.employees.Close();
         {
@@ -41,10 +41,18 @@ protected:
             EXPECT_EQ(StartupSequence(state, host).Run(), StartupSequence::Result::Running);
             EXPECT_EQ(prompter.messages(), QStringList());
             EXPECT_FALSE(host.calls.contains(QStringLiteral("first run"))) << "the password is kept";
-            EXPECT_FALSE(CheckAdminPassword(state, password + QLatin1Char('X')));
-            EXPECT_TRUE(CheckAdminPassword(state, password));
+            if (check)
+                check(state);
         }
         main.employees.Open(Table::OpenMode::Exclusive);
+    }
+    // The restart above, after which the password gate lets exactly this password in.
+    void restartLetsIn(const QString& password)
+    {
+        restartStartsCleanly([&](MainFormState& state) {
+            EXPECT_FALSE(CheckAdminPassword(state, password + QLatin1Char('X')));
+            EXPECT_TRUE(CheckAdminPassword(state, password));
+        });
     }
 };
 
@@ -212,20 +220,6 @@ TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
     main.employees.First();
     main.employees.Delete();
 
-    const auto startsCleanly = [this] {
-        main.employees.Close();
-        {
-            ManualClock clock{QDateTime(QDate(2005, 3, 7), QTime(17, 4, 9))};
-            ScriptedPrompter prompter;
-            MainFormState state;
-            RecordingHost host{state};
-            EXPECT_EQ(StartupSequence(state, host).Run(), StartupSequence::Result::Running);
-            EXPECT_EQ(prompter.messages(), QStringList());
-            EXPECT_FALSE(host.calls.contains(QStringLiteral("first run"))) << "the password is kept";
-        }
-        main.employees.Open(Table::OpenMode::Exclusive);
-    };
-
     const auto line = [](int index, const char* text) {
         return [index, text](QStringList& lines) { lines[index] = QLatin1String(text); };
     };
@@ -286,11 +280,11 @@ TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
         EXPECT_EQ(filesBesideTheTables(), files);
         EXPECT_EQ(fileBytes(main.employees.FileName()), table);
     }
-    startsCleanly();
+    restartStartsCleanly();
 
     backup::Restore(main, good);
     EXPECT_EQ(rows().size(), 3u);
-    startsCleanly();
+    restartStartsCleanly();
 }
 
 // The gate reads line 3 of opt32.dll at every check; a line no password matches would lock the administrator out

@@ -133,52 +133,6 @@ TEST(WholeFiles, AFailedExportLeavesTheOldFilesAndAStoppedOneWritesWholeFiles)
     }
 }
 
-// The real program, as KestrumDesk starts it, writing over a file on a disk that fills up: it says the system's
-// reason, and the file it was to replace is as it was, with nothing beside it. The disk is a small tmpfs in a
-// user and mount namespace of the test's own, which needs no root.
-TEST(WholeFiles, TheToolOnAFullDiskSaysWhyAndKeepsTheFileItWasToReplace)
-{
-    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
-        FAIL() << "this system lets no user make a mount namespace of their own (unshare -Urm, util-linux)";
-    const testing::TempEnvironment home;
-    QTemporaryDir dir;
-    const QString tablePath = dir.filePath(QStringLiteral("reportData.DB"));
-    {
-        Table table;
-        writertest::OpenNumbers(table, tablePath, 20000);
-    }
-    const QString disk = dir.filePath(QStringLiteral("disk"));
-    ASSERT_TRUE(QDir().mkdir(disk));
-    const QString report = disk + QStringLiteral("/report.csv");
-    const QString scriptFile = dir.filePath(QStringLiteral("script.txt"));
-    textfile::writeLines(scriptFile, {QStringLiteral("set edFileName ") + report, QStringLiteral("kind CSV file"),
-                                      QStringLiteral("check cbShowFile 0"), QStringLiteral("click btStart"),
-                                      QStringLiteral("click btCancel")});
-
-    QProcess run;
-    run.setProcessEnvironment(writertest::ScriptedToolEnvironment(scriptFile));
-    run.start(QStringLiteral("unshare"),
-              {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
-               QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 90\n"
-                              "printf 'old report\\r\\n' > \"$1/report.csv\"\n"
-                              "\"$2\" \"$3\"\n"
-                              "echo \"exit $?\"\n"
-                              "ls -A \"$1\"\n"
-                              "cat \"$1/report.csv\"\n"),
-               QStringLiteral("sh"), disk, testing::binDir() + QStringLiteral("/KestrumExport"), tablePath});
-    ASSERT_TRUE(run.waitForFinished(120000)) << "KestrumExport did not end";
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().constData();
-    const QStringList lines =
-        QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines,
-              (QStringList{QStringLiteral("message\tSave As\t%1 already exists.").arg(report),
-                           QStringLiteral("Do you want to replace it?"),
-                           QStringLiteral("message\tKestrum Export\tCannot write to %1: No space left on "
-                                          "device.")
-                               .arg(report),
-                           QStringLiteral("exit 0"), QStringLiteral("report.csv"), QStringLiteral("old report\r")}));
-}
-
 // The pages of an older multi-page export, "old.html" and "old01.html" on, each holding its own name.
 void olderPages(const QString& dir, int pages)
 {
@@ -301,42 +255,92 @@ TEST(WholeFiles, AMultiPageHTMLExportGoesInPlaceWholeOrNotAtAll)
     }
 }
 
-// The real program, as a user runs it, over an older multi-page export one of whose pages cannot be replaced (a
-// mount on it): it says why, and every page and the index are the older export's, with nothing beside them. The
-// mount is made in a user and mount namespace of the test's own, which needs no root.
-TEST(WholeFiles, TheToolLeavesAnOlderMultiPageExportWholeWhenAPageCannotBeReplaced)
-{
-    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
-        FAIL() << "this system lets no user make a mount namespace of their own (unshare -Urm, util-linux)";
+// The real program on a table of numbers, scripted, in a user and mount namespace of the test's own (which needs no
+// root), so a test can give it a small disk or a mount on a file. The shell script prepares the mounts around
+// "$2" "$3" (the program and the table), with $1 the test's folder for it, and prints what is to be checked.
+class ToolInOwnMounts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-Urm"), QStringLiteral("true")}) != 0)
+            FAIL() << "this system lets no user make a mount namespace of their own (unshare -Urm, util-linux)";
+    }
+    QString makeTable(int rows)
+    {
+        const QString tablePath = dir.filePath(QStringLiteral("reportData.DB"));
+        Table table;
+        writertest::OpenNumbers(table, tablePath, rows);
+        return tablePath;
+    }
+    // What the shell script printed; the program ended and the script ran to its end.
+    QString run(const QString& tablePath, const QStringList& dialogScript, const QString& shell, const QString& folder)
+    {
+        const QString scriptFile = dir.filePath(QStringLiteral("script.txt"));
+        textfile::writeLines(scriptFile, dialogScript);
+        QProcess tool;
+        tool.setProcessEnvironment(writertest::ScriptedToolEnvironment(scriptFile));
+        tool.start(QStringLiteral("unshare"),
+                   {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"), shell, QStringLiteral("sh"),
+                    folder, testing::binDir() + QStringLiteral("/KestrumExport"), tablePath});
+        if (!tool.waitForFinished(120000)) {
+            ADD_FAILURE() << "KestrumExport did not end";
+            return {};
+        }
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+
     const testing::TempEnvironment home;
     QTemporaryDir dir;
-    const QString tablePath = dir.filePath(QStringLiteral("reportData.DB"));
-    {
-        Table table;
-        writertest::OpenNumbers(table, tablePath, 2000);
-    }
+};
+
+// The real program, as KestrumDesk starts it, writing over a file on a disk that fills up: it says the system's
+// reason, and the file it was to replace is as it was, with nothing beside it.
+TEST_F(ToolInOwnMounts, OnAFullDiskItSaysWhyAndKeepsTheFileItWasToReplace)
+{
+    const QString tablePath = makeTable(20000);
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const QString report = disk + QStringLiteral("/report.csv");
+    const QString output =
+        run(tablePath,
+            {QStringLiteral("set edFileName ") + report, QStringLiteral("kind CSV file"),
+             QStringLiteral("check cbShowFile 0"), QStringLiteral("click btStart"), QStringLiteral("click btCancel")},
+            QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 90\n"
+                           "printf 'old report\\r\\n' > \"$1/report.csv\"\n"
+                           "\"$2\" \"$3\"\n"
+                           "echo \"exit $?\"\n"
+                           "ls -A \"$1\"\n"
+                           "cat \"$1/report.csv\"\n"),
+            disk);
+    EXPECT_EQ(output.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("message\tSave As\t%1 already exists.").arg(report),
+                           QStringLiteral("Do you want to replace it?"),
+                           QStringLiteral("message\tKestrum Export\tCannot write to %1: No space left on "
+                                          "device.")
+                               .arg(report),
+                           QStringLiteral("exit 0"), QStringLiteral("report.csv"), QStringLiteral("old report\r")}));
+}
+
+// The real program, as a user runs it, over an older multi-page export one of whose pages cannot be replaced (a
+// mount on it): it says why, and every page and the index are the older export's, with nothing beside them.
+TEST_F(ToolInOwnMounts, ItLeavesAnOlderMultiPageExportWholeWhenAPageCannotBeReplaced)
+{
+    const QString tablePath = makeTable(2000);
     const QString out = dir.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkdir(out));
     olderPages(out, 7);
     const QStringList before = folderFiles(out);
-    const QString scriptFile = dir.filePath(QStringLiteral("script.txt"));
-    textfile::writeLines(scriptFile,
-                         {QStringLiteral("kind HTML"), QStringLiteral("set edFileName ") + out + "/old.html",
-                          QStringLiteral("check cbShowFile 0"), QStringLiteral("check cbHTMLMaxRecords 1"),
-                          QStringLiteral("set seHTMLMaxRecords 300"), QStringLiteral("click btStart"),
-                          QStringLiteral("click btCancel")});
-    QProcess run;
-    run.setProcessEnvironment(writertest::ScriptedToolEnvironment(scriptFile));
-    run.start(QStringLiteral("unshare"),
-              {QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
-               QStringLiteral("mount --bind \"$1/old05.html\" \"$1/old04.html\" || exit 90\n"
-                              "\"$2\" \"$3\"\n"
-                              "echo \"exit $?\"\n"
-                              "umount \"$1/old04.html\"\n"),
-               QStringLiteral("sh"), out, testing::binDir() + QStringLiteral("/KestrumExport"), tablePath});
-    ASSERT_TRUE(run.waitForFinished(120000)) << "KestrumExport did not end";
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().constData();
-    const QString output = QString::fromUtf8(run.readAllStandardOutput());
+    const QString output = run(tablePath,
+                               {QStringLiteral("kind HTML"), QStringLiteral("set edFileName ") + out + "/old.html",
+                                QStringLiteral("check cbShowFile 0"), QStringLiteral("check cbHTMLMaxRecords 1"),
+                                QStringLiteral("set seHTMLMaxRecords 300"), QStringLiteral("click btStart"),
+                                QStringLiteral("click btCancel")},
+                               QStringLiteral("mount --bind \"$1/old05.html\" \"$1/old04.html\" || exit 90\n"
+                                              "\"$2\" \"$3\"\n"
+                                              "echo \"exit $?\"\n"
+                                              "umount \"$1/old04.html\"\n"),
+                               out);
     EXPECT_TRUE(output.endsWith(QStringLiteral("message\tKestrum Export\tCannot write to %1/old04.html: Device or "
                                                "resource busy.\nexit 0\n")
                                     .arg(out)))

@@ -241,6 +241,28 @@ void waitsOrEnds(QProcess& process)
         process.waitForFinished(10);
 }
 
+// Starts the first run with its registry held by another program, so that it waits with its folder its own, then
+// the second, with a registry of its own, which must wait for the first. Both go on once this returns.
+void startWhileTheFirstWaits(QProcess& first, const QString& firstDir, QProcess& second, const QString& secondDir,
+                             const QString& secondRegistry, const QString& workDir)
+{
+    kestrum::testing::HelperProcess holder(kestrum::testing::helperPath(), {QStringLiteral("registrylock")});
+    ASSERT_EQ(holder.firstLine, QStringLiteral("locked"));
+    startSetup(first, {firstDir}, workDir);
+    ASSERT_TRUE(first.waitForStarted());
+    waitsOrEnds(first);
+    ASSERT_EQ(first.state(), QProcess::Running) << "the first run did not wait for its registry";
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRUM_REGISTRY"), secondRegistry);
+    second.setProcessEnvironment(environment);
+    startSetup(second, {secondDir}, workDir);
+    ASSERT_TRUE(second.waitForStarted());
+    waitsOrEnds(second);
+    ASSERT_EQ(second.state(), QProcess::Running)
+        << "the second run did not wait for the first: " << finishSetup(second).out.toStdString();
+} // the holder's input closes, and it ends
+
 // While another program holds the registry, a run waits, and then finds what that program registered.
 TEST(KestrumSetup, WaitsWhileTheRegistryIsHeldAndThenSeesWhatItsHolderRegistered)
 {
@@ -340,24 +362,8 @@ TEST(KestrumSetup, RunsForTheSameDirectoryWithDifferentRegistriesTakeTurns)
     const QString dir = env.root() + QStringLiteral("/Kestrum");
     const QString otherRegistry = env.root() + QStringLiteral("/other/registry.ini");
     QProcess first, second;
-    {
-        // The first run's registry is held, so that the first run waits at its start, DIR already its own.
-        kestrum::testing::HelperProcess holder(kestrum::testing::helperPath(), {QStringLiteral("registrylock")});
-        ASSERT_EQ(holder.firstLine, QStringLiteral("locked"));
-        startSetup(first, {dir}, env.root());
-        ASSERT_TRUE(first.waitForStarted());
-        waitsOrEnds(first);
-        ASSERT_EQ(first.state(), QProcess::Running) << "the first run did not wait for its registry";
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KESTRUM_REGISTRY"), otherRegistry);
-        second.setProcessEnvironment(environment);
-        startSetup(second, {dir}, env.root());
-        ASSERT_TRUE(second.waitForStarted());
-        waitsOrEnds(second);
-        ASSERT_EQ(second.state(), QProcess::Running)
-            << "the second run did not wait for the first: " << finishSetup(second).out.toStdString();
-    } // the holder's input closes, and it ends
+    startWhileTheFirstWaits(first, dir, second, dir, otherRegistry, env.root());
+    ASSERT_FALSE(HasFatalFailure());
     const SetupRun firstRun = finishSetup(first);
     const SetupRun secondRun = finishSetup(second);
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err.toStdString();
@@ -426,24 +432,9 @@ TEST(KestrumSetup, RunsForTheSameFolderTakeTurnsHoweverItIsNamed)
         const QString secondDir = root + QLatin1String(c.second);
         const QString otherRegistry = root + QStringLiteral("other/registry.ini");
         QProcess first, second;
-        {
-            // The first run's registry is held, so that it waits with the folder its own.
-            kestrum::testing::HelperProcess holder(kestrum::testing::helperPath(), {QStringLiteral("registrylock")});
-            ASSERT_EQ(holder.firstLine, QStringLiteral("locked"));
-            startSetup(first, {QLatin1String(c.first)}, env.root());
-            ASSERT_TRUE(first.waitForStarted());
-            waitsOrEnds(first);
-            ASSERT_EQ(first.state(), QProcess::Running) << "the first run did not wait for its registry";
-
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("KESTRUM_REGISTRY"), otherRegistry);
-            second.setProcessEnvironment(environment);
-            startSetup(second, {QLatin1String(c.second)}, env.root());
-            ASSERT_TRUE(second.waitForStarted());
-            waitsOrEnds(second);
-            ASSERT_EQ(second.state(), QProcess::Running)
-                << "the second run did not wait for the first: " << finishSetup(second).out.toStdString();
-        } // the holder's input closes, and it ends
+        startWhileTheFirstWaits(first, QLatin1String(c.first), second, QLatin1String(c.second), otherRegistry,
+                                env.root());
+        ASSERT_FALSE(HasFatalFailure());
         const SetupRun firstRun = finishSetup(first);
         const SetupRun secondRun = finishSetup(second);
         EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err.toStdString();
@@ -743,13 +734,16 @@ TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
         QString err; // the start of it
         QByteArray after;
     } cases[] = {
-        {"another installation registered", withOther, false, 1,
-         QStringLiteral("Kestrum is already installed in %1,"), withOther},
-        {"replaced", withOther, true, 0, {},
-         foreign + "[Software\\KestrumDesk]\r\nInstallPath=%2\r\nAutoPath=x\xE9"},
+        {"another installation registered", withOther, false, 1, QStringLiteral("Kestrum is already installed in %1,"),
+         withOther},
+        {"replaced", withOther, true, 0, {}, foreign + "[Software\\KestrumDesk]\r\nInstallPath=%2\r\nAutoPath=x\xE9"},
         {"lines ending in a CR alone, another installation registered", crOnly + "AutoPath=x\r", false, 1,
          QStringLiteral("Kestrum is already installed in %1,"), crOnly + "AutoPath=x\r"},
-        {"lines ending in a CR alone, replaced", crOnly + "AutoPath=x", true, 0, {},
+        {"lines ending in a CR alone, replaced",
+         crOnly + "AutoPath=x",
+         true,
+         0,
+         {},
          QByteArray(crOnly).replace("InstallPath=%1\r", "InstallPath=%2\r\n") + "AutoPath=x"},
         {"not text", QByteArray("[software\\KestrumDesk]\r\nInstallPath=\0\r\n", 38), true, 1,
          QStringLiteral("Cannot read the registry %3: it is not a text file; nothing was changed."),
@@ -758,7 +752,9 @@ TEST(KestrumSetup, KeepsTheRegistrysBytesAndReadsEachLineOnItsOwn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto expand = [&](QByteArray bytes) {
-            return bytes.replace("%1", other.toUtf8()).replace("%2", dir.toUtf8()).replace("%3", env.registryPath().toUtf8());
+            return bytes.replace("%1", other.toUtf8())
+                .replace("%2", dir.toUtf8())
+                .replace("%3", env.registryPath().toUtf8());
         };
         putBytes(env.registryPath(), expand(c.before));
         QStringList arguments{dir};
@@ -786,7 +782,8 @@ TEST(KestrumSetup, WritesThroughARegistryLinkAndRefusesAReadOnlyRegistry)
     EXPECT_EQ(linked.exitCode, 0) << linked.err.toStdString();
     EXPECT_EQ(QFileInfo(env.registryPath()).symLinkTarget(), target);
     EXPECT_EQ(fileBytes(target), "[software\\KestrumDesk\\Ports]\r\nCOM1=/dev/ttyACM0\r\n[software\\KestrumDesk]\r\n"
-                                 "InstallPath=" + dir.toUtf8() + "\r\n");
+                                 "InstallPath=" +
+                                     dir.toUtf8() + "\r\n");
     EXPECT_EQ(hiddenLeftovers(QFileInfo(target).absolutePath()), QStringList{});
 
     const QByteArray before = fileBytes(target);
