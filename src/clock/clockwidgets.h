@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -75,8 +76,17 @@ private:
 
 // A passcode box: red text on white, no frame, centred, "*" for each character when masked.
 void StylePasscodeBox(QLineEdit* box, const QFont& font);
-// A list of employees clocked in: lime on black, never wrapped, with both scroll bars.
-void StyleClockedInList(QPlainTextEdit* list, const QFont& font);
+// A list of employees clocked in: lime on black, never wrapped, with both scroll bars. It only shows what the
+// program puts in it: it takes no focus, no key, no paste, no drag or drop, and has no selection, context menu or
+// zoom, so nothing done to it changes it; the wheel and the scroll bars scroll it.
+class ClockedInView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    ClockedInView(const QFont& font, QWidget* parent);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
 
 using KeypadLabels = std::array<ClickLabel*, 11>;
 // The keys of a keypad table as labels on `parent`: black on silver, with their captions and object names.
