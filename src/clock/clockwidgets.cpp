@@ -194,6 +194,8 @@ void PictureSpot::mouseReleaseEvent(QMouseEvent* event)
 
 namespace keypad {
 
+void EmptyBox(QLineEdit* box) { box->setText(QString()); }
+
 void TypeDigit(QLineEdit* box, QChar digit, const std::function<void()>& focusBox)
 {
     if (!CanAppendDigit(box->text())) {
@@ -211,7 +213,7 @@ bool ChecksPass(QLineEdit* box, QLabel* enterKey, const std::function<void()>& f
     case EnterCheck::Empty: Prompter::instance().ShowMessage(EmptyPasscodeMessage); break;
     case EnterCheck::NotFourDigits:
         Prompter::instance().ShowMessage(NotFourDigitsMessage);
-        box->clear();
+        EmptyBox(box);
         break;
     }
     focusBox();

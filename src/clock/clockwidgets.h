@@ -105,6 +105,9 @@ template <class Form> void ConnectKeypad(Form* form, const KeypadLabels& keys)
 // What a passcode box and its keypad do alike on the main window and on the full-screen keypad. `focusBox` gives
 // the box the focus as its window does.
 namespace keypad {
+// Empties the box and forgets what it held: an undo (Ctrl+Z, Alt+Backspace, its menu's Undo) would otherwise bring
+// back the passcode the last employee punched with.
+void EmptyBox(QLineEdit* box);
 // A digit key's click: a beep once the box holds four characters, else the digit appended and the box focused.
 void TypeDigit(QLineEdit* box, QChar digit, const std::function<void()>& focusBox);
 // The Enter key's checks; false after showing the message of the one that failed (the Enter key then black).

@@ -89,7 +89,7 @@ void FullScreenKeypad::onShow()
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     CopyMainWindow();
-    passcodeEdit->clear();
+    keypad::EmptyBox(passcodeEdit);
     passcodeEdit->setEchoMode(main_.HidePasscodes == QLatin1String("1") ? QLineEdit::Password : QLineEdit::Normal);
     FocusPasscodeBox();
 }
@@ -129,7 +129,7 @@ void FullScreenKeypad::onEnterClicked()
     if (!keypad::ChecksPass(passcodeEdit, enterKey(), [this] { FocusPasscodeBox(); }))
         return;
     main_.PunchByPasscode(passcodeEdit->text(), true);
-    passcodeEdit->clear();
+    keypad::EmptyBox(passcodeEdit);
     CopyMainWindow();
 }
 

@@ -306,13 +306,13 @@ QString ClockWindow::PunchByPasscode(QString passcode, bool local)
     if (!punch.found) {
         if (local)
             Prompter::instance().ShowMessage(keypad::IncorrectPasscodeMessage);
-        passcodeEdit->clear();
+        keypad::EmptyBox(passcodeEdit);
         FocusPasscodeBox();
         LightKey(enterKey(), false);
         return local ? QString() : RemotePunchReply(punch);
     }
     UpdateClockedInList(punch, postsBefore);
-    passcodeEdit->clear();
+    keypad::EmptyBox(passcodeEdit);
     FocusPasscodeBox();
     return local ? QString() : RemotePunchReply(punch);
 }
