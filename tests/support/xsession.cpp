@@ -701,6 +701,24 @@ bool XSession::KeyboardHeldByAnother() const
     return r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
 }
 
+bool XSession::PointerHeldByAnother() const
+{
+    if (!connection_)
+        return false;
+    xcb_connection_t* c = connection_->c;
+    const auto r = reply(xcb_grab_pointer_reply(c,
+                                                xcb_grab_pointer(c, 0, connection_->root, 0, XCB_GRAB_MODE_ASYNC,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                                                 XCB_CURRENT_TIME),
+                                                nullptr));
+    if (r && r->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return false;
+    }
+    return r && (r->status == XCB_GRAB_STATUS_ALREADY_GRABBED || r->status == XCB_GRAB_STATUS_FROZEN);
+}
+
 void XSession::PutBelow(Window window) const
 {
     if (connection_)

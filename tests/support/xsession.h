@@ -98,6 +98,8 @@ public:
     quint32 Layer(Window window) const;       // the layer of the older GNOME convention, 0 when none
     // True while another client holds the keyboard: a grab of the test's own is refused.
     bool KeyboardHeldByAnother() const;
+    // The same for the pointer: true while another client has grabbed it, or a grab has frozen it.
+    bool PointerHeldByAnother() const;
 
     // As the window menu's "Always on bottom", "Send to desktop" and the title bar's minimise button do.
     void PutBelow(Window window) const;
