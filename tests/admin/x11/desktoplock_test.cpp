@@ -58,7 +58,8 @@ protected:
     {
         ASSERT_TRUE(windowManagerUp) << "the window manager did not start";
         ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1 && x.Viewable(x.Stacking().first()); }))
-            << "the other program's window";
+            << "the other program's window: xmessage " << (other.state() == QProcess::Running ? "runs" : "does not run")
+            << ", said \"" << other.readAllStandardError().toStdString() << "\"; " << Describe();
         otherWindow = x.Stacking().first();
         start();
         ASSERT_TRUE(form.DesktopLocked);
@@ -497,12 +498,16 @@ TEST_P(DesktopLockUnderEachWindowManager, NoShortcutSlipsPastAListOrMenuOfKestru
             // Each click a few pixels from the last, so that no two come as a double click.
             const QPoint inTarget = target->rect().center() + QPoint(int(&popup - popups) % 2 * 12 - 6, 0);
             QPoint at;
-            // Clicked once the prompt is on top there and Qt has the size the window manager gave it.
+            // Clicked once the prompt is on top there, Qt has the size the window manager gave it and, under a
+            // window manager, Qt has made the prompt its active window. fluxbox names the prompt active before the
+            // focus reaches it; a click in between opens the list before Qt hears of the focus, and Qt drops an
+            // activation that comes while a list is open.
             ASSERT_TRUE(waitUntil([&] {
                 if (!promptWindow() || !x.Viewable(promptWindow()))
                     return false;
                 at = x.ScreenOrigin(promptWindow()) + target->mapTo(prompt, inTarget);
-                return prompt->size() == x.Size(promptWindow()) && x.TopmostAt(promptWindow(), at) && KestrumActive();
+                return prompt->size() == x.Size(promptWindow()) && x.TopmostAt(promptWindow(), at) &&
+                       KestrumActive() && (!GetParam().startKeys || prompt->isActiveWindow());
             })) << Describe();
             ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                    QStringLiteral("click"), QLatin1String(popup.button)}));
