@@ -44,7 +44,8 @@ protected:
     {
         ASSERT_TRUE(windowManagerUp) << "the window manager did not start";
         ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1 && x.Viewable(x.Stacking().first()); }))
-            << "the other program's window";
+            << "the other program's window: xmessage " << (other.state() == QProcess::Running ? "runs" : "does not run")
+            << ", said \"" << other.readAllStandardError().toStdString() << "\"; " << Describe();
         otherWindow = x.Stacking().first();
         start();
         ASSERT_TRUE(form.DesktopLocked);
