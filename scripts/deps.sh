@@ -24,6 +24,8 @@ case "${1:-}" in
     # The desktop lock is tried on a real X server under openbox, icewm, fluxbox and no window manager, keys and
     # clicks sent through XTEST.
     packages+=(xvfb openbox icewm fluxbox xdotool x11-utils)
+    # The kiosk storm test sends hundreds of keys and clicks a second through XTEST from its own connection.
+    packages+=(libxcb-xtest0-dev)
     ;;
   bench) packages+=(libbenchmark-dev sqlite3) ;;
   *) echo "Usage: deps.sh [tests|bench]" >&2; exit 2 ;;

@@ -16,7 +16,9 @@ QString ManualPath(const QString& programDir)
 
 ManualWindow::ManualWindow(const QString& path, QWidget* parent) : QTextBrowser(parent)
 {
-    setWindowFlag(Qt::Window);
+    // A window of the program's like its dialogs: one with a parent is kept with it, above the desktop lock's
+    // cover too.
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Kestrum Desk Help"));
     setOpenLinks(false);

@@ -72,18 +72,26 @@ void StylePasscodeBox(QLineEdit* box, const QFont& font)
     UseStarEcho(box);
 }
 
-void StyleClockedInList(QPlainTextEdit* list, const QFont& font)
+ClockedInView::ClockedInView(const QFont& font, QWidget* parent) : QPlainTextEdit(parent)
 {
-    list->setUndoRedoEnabled(false);
-    list->setLineWrapMode(QPlainTextEdit::NoWrap);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setFont(font);
-    QPalette colours = list->palette();
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFont(font);
+    QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::black);
     colours.setColor(QPalette::Text, lime);
-    list->setPalette(colours);
+    setPalette(colours);
 }
+
+// Scrolls only: the text edit's own handler would zoom the font with Ctrl held.
+void ClockedInView::wheelEvent(QWheelEvent* event) { QAbstractScrollArea::wheelEvent(event); }
 
 KeypadLabels MakeKeypadLabels(QWidget* parent, const std::array<keypad::Key, 11>& table, int fontPixels)
 {
@@ -186,6 +194,8 @@ void PictureSpot::mouseReleaseEvent(QMouseEvent* event)
 
 namespace keypad {
 
+void EmptyBox(QLineEdit* box) { box->setText(QString()); }
+
 void TypeDigit(QLineEdit* box, QChar digit, const std::function<void()>& focusBox)
 {
     if (!CanAppendDigit(box->text())) {
@@ -203,7 +213,7 @@ bool ChecksPass(QLineEdit* box, QLabel* enterKey, const std::function<void()>& f
     case EnterCheck::Empty: Prompter::instance().ShowMessage(EmptyPasscodeMessage); break;
     case EnterCheck::NotFourDigits:
         Prompter::instance().ShowMessage(NotFourDigitsMessage);
-        box->clear();
+        EmptyBox(box);
         break;
     }
     focusBox();

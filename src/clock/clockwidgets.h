@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -75,8 +76,17 @@ private:
 
 // A passcode box: red text on white, no frame, centred, "*" for each character when masked.
 void StylePasscodeBox(QLineEdit* box, const QFont& font);
-// A list of employees clocked in: lime on black, never wrapped, with both scroll bars.
-void StyleClockedInList(QPlainTextEdit* list, const QFont& font);
+// A list of employees clocked in: lime on black, never wrapped, with both scroll bars. It only shows what the
+// program puts in it: it takes no focus, no key, no paste, no drag or drop, and has no selection, context menu or
+// zoom, so nothing done to it changes it; the wheel and the scroll bars scroll it.
+class ClockedInView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    ClockedInView(const QFont& font, QWidget* parent);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
 
 using KeypadLabels = std::array<ClickLabel*, 11>;
 // The keys of a keypad table as labels on `parent`: black on silver, with their captions and object names.
@@ -95,6 +105,9 @@ template <class Form> void ConnectKeypad(Form* form, const KeypadLabels& keys)
 // What a passcode box and its keypad do alike on the main window and on the full-screen keypad. `focusBox` gives
 // the box the focus as its window does.
 namespace keypad {
+// Empties the box and forgets what it held: an undo (Ctrl+Z, Alt+Backspace, its menu's Undo) would otherwise bring
+// back the passcode the last employee punched with.
+void EmptyBox(QLineEdit* box);
 // A digit key's click: a beep once the box holds four characters, else the digit appended and the box focused.
 void TypeDigit(QLineEdit* box, QChar digit, const std::function<void()>& focusBox);
 // The Enter key's checks; false after showing the message of the one that failed (the Enter key then black).

@@ -47,9 +47,9 @@ FullScreenKeypad::FullScreenKeypad(ClockWindow& main) : QDialog(&main), main_(ma
     keys_ = MakeKeypadLabels(keypadPanel, keypad::FullScreenKeys(), 32);
     ConnectKeypad(this, keys_);
 
-    clockedInView = named(new QPlainTextEdit(keypadPanel), "clockedInView");
+    clockedInView =
+        named(new ClockedInView(pixelFont(QStringLiteral("MS Sans Serif"), 13), keypadPanel), "clockedInView");
     clockedInView->setGeometry(210, 24, 248, 276);
-    StyleClockedInList(clockedInView, pixelFont(QStringLiteral("MS Sans Serif"), 13));
     clockedInView->viewport()->installEventFilter(this);
 
     refreshSpot = named(new PictureSpot(PictureSpot::Look::RefreshSpot, keypadPanel), "refreshSpot");
@@ -89,7 +89,7 @@ void FullScreenKeypad::onShow()
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     CopyMainWindow();
-    passcodeEdit->clear();
+    keypad::EmptyBox(passcodeEdit);
     passcodeEdit->setEchoMode(main_.HidePasscodes == QLatin1String("1") ? QLineEdit::Password : QLineEdit::Normal);
     FocusPasscodeBox();
 }
@@ -129,7 +129,7 @@ void FullScreenKeypad::onEnterClicked()
     if (!keypad::ChecksPass(passcodeEdit, enterKey(), [this] { FocusPasscodeBox(); }))
         return;
     main_.PunchByPasscode(passcodeEdit->text(), true);
-    passcodeEdit->clear();
+    keypad::EmptyBox(passcodeEdit);
     CopyMainWindow();
 }
 

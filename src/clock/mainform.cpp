@@ -117,12 +117,10 @@ ClockWindow::ClockWindow(QWidget* parent) : QWidget(parent), pause_(waitWithoutI
     keys_ = MakeKeypadLabels(this, keypad::Keys(), 24);
     ConnectKeypad(this, keys_);
 
-    clockedInView = named(new QPlainTextEdit(this), "clockedInView");
-    clockedInView->setGeometry(125, 36, 186, 204);
-    clockedInView->setReadOnly(true);
-    QFont memoFont = clockedInView->font();
+    QFont memoFont = font();
     memoFont.setBold(true);
-    StyleClockedInList(clockedInView, memoFont);
+    clockedInView = named(new ClockedInView(memoFont, this), "clockedInView");
+    clockedInView->setGeometry(125, 36, 186, 204);
     clockedInView->viewport()->installEventFilter(this);
 
     refreshSpot = named(new PictureSpot(PictureSpot::Look::RefreshSpot, this), "refreshSpot");
@@ -308,13 +306,13 @@ QString ClockWindow::PunchByPasscode(QString passcode, bool local)
     if (!punch.found) {
         if (local)
             Prompter::instance().ShowMessage(keypad::IncorrectPasscodeMessage);
-        passcodeEdit->clear();
+        keypad::EmptyBox(passcodeEdit);
         FocusPasscodeBox();
         LightKey(enterKey(), false);
         return local ? QString() : RemotePunchReply(punch);
     }
     UpdateClockedInList(punch, postsBefore);
-    passcodeEdit->clear();
+    keypad::EmptyBox(passcodeEdit);
     FocusPasscodeBox();
     return local ? QString() : RemotePunchReply(punch);
 }

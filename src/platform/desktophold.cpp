@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace kestrum {
 
@@ -23,6 +24,46 @@ bool isOwnWindow(const QWidget* widget)
 }
 
 x11::Window windowId(const QWidget* window) { return static_cast<x11::Window>(window->internalWinId()); }
+
+// Qt's keyboard grabber while popups are open (see DesktopHold::keepPopupGrab): Qt gives it every key, which it
+// passes on where Qt would have sent them, to the popup's focus.
+class PopupGrabKeeper : public QWidget {
+public:
+    PopupGrabKeeper() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setObjectName(QStringLiteral("PopupGrabKeeper"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setGeometry(-10, -10, 1, 1);
+    }
+
+    // Ends Qt's grab without a word to the X server. Qt lets a grabber's grab go as its window goes, and that
+    // would end whatever grab the program holds: the window goes without the widget hearing of it, and the
+    // release then finds no window to ask the X server through.
+    void Leave()
+    {
+        leaving_ = true;
+        if (QWindow* window = windowHandle())
+            window->destroy();
+        releaseKeyboard();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface && leaving_)
+            return true;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QWidget::event(event);
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* target = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+        if (target)
+            QCoreApplication::sendEvent(target, event);
+        return true;
+    }
+
+private:
+    bool leaving_ = false;
+};
 
 constexpr int RetryMs = 250;
 // Holds the windows that were there when other programs were let in; none while they are not.
@@ -79,6 +120,7 @@ void DesktopHold::SetOn(bool on)
         letIn_ = LetIn::No;
         x11::RemoveRootWindows(LetInProperty);
     }
+    endPopupGrabKeeper();
     releaseKeyboard();
     const quint32 desktop = x11::CurrentDesktop();
     for (const QPointer<QWidget>& window : keptAbove_) {
@@ -167,10 +209,18 @@ bool DesktopHold::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    // Qt takes the keyboard for a popup and lets it go when the popup closes: ours is gone either way.
+    // Qt takes the keyboard for a popup: ours is gone, and it comes back through the keeper when the last one closes.
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && widget->windowType() == Qt::Popup) {
         holding_ = false;
         grabbed_ = 0;
+        // Shown, the popup is not yet Qt's active one: Qt takes the keyboard for it after this. Hidden, it no
+        // longer is, and Qt has handed the keyboard to the keeper.
+        if (!QApplication::activePopupWidget()) {
+            if (event->type() == QEvent::Show)
+                keepPopupGrab();
+            else
+                endPopupGrabKeeper();
+        }
     }
     switch (event->type()) {
     case QEvent::Show:
@@ -324,6 +374,33 @@ void DesktopHold::holdKeyboard()
         return;
     holding_ = id && x11::GrabKeyboard(id);
     grabbed_ = holding_ ? id : 0;
+}
+
+// Qt takes the keyboard for a popup (a drop-down list, a context menu) and, when the last popup closes, lets it go:
+// that would end the hold's grab too, and until the hold took it again the window manager's shortcuts would act.
+// Qt hands its grab back to the widget it counts as its keyboard grabber instead. While popups are open that is a
+// keeper of the hold's, a window off the screen; once they are closed, the hold takes the grab over from it before
+// anything else is handled, and the keeper goes without letting go of anything.
+void DesktopHold::keepPopupGrab()
+{
+    if (!on_ || !onX11() || popupKeeper_ || QWidget::keyboardGrabber())
+        return;
+    auto* keeper = new PopupGrabKeeper;
+    keeper->show();
+    keeper->grabKeyboard();
+    popupKeeper_ = keeper;
+}
+
+void DesktopHold::endPopupGrabKeeper()
+{
+    if (!popupKeeper_)
+        return;
+    auto* keeper = static_cast<PopupGrabKeeper*>(popupKeeper_.data());
+    popupKeeper_ = nullptr;
+    if (on_)
+        holdKeyboard();
+    keeper->Leave();
+    delete keeper;
 }
 
 void DesktopHold::releaseKeyboard()

@@ -89,6 +89,8 @@ private:
     void retake();
     void holdKeyboard();
     void releaseKeyboard();
+    void keepPopupGrab();
+    void endPopupGrabKeeper();
     void takeKeyboardSoon();
     void restackedSoon();
     void keepOnEveryDesktopSoon();
@@ -120,6 +122,7 @@ private:
     std::function<void()> otherActive_;
     std::function<void()> letInChanged_;
     QList<QPointer<QWidget>> keptAbove_;
+    QPointer<QWidget> popupKeeper_; // Qt's keyboard grabber while popups are open
     QTimer retry_;
 };
 

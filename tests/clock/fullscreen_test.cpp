@@ -90,8 +90,9 @@ TEST_F(FullScreen, TheKeysTypeTheirDigitsAndEnterPunches)
     struct Key {
         ClickLabel* label;
         const char* digit;
-    } keys[] = {{full.digitKey(1), "1"}, {full.digitKey(2), "2"}, {full.digitKey(3), "3"}, {full.digitKey(4), "4"}, {full.digitKey(5), "5"},
-                {full.digitKey(6), "6"}, {full.digitKey(7), "7"}, {full.digitKey(8), "8"}, {full.digitKey(9), "9"}, {full.digitKey(0), "0"}};
+    } keys[] = {{full.digitKey(1), "1"}, {full.digitKey(2), "2"}, {full.digitKey(3), "3"}, {full.digitKey(4), "4"},
+                {full.digitKey(5), "5"}, {full.digitKey(6), "6"}, {full.digitKey(7), "7"}, {full.digitKey(8), "8"},
+                {full.digitKey(9), "9"}, {full.digitKey(0), "0"}};
     for (const Key& key : keys) {
         full.passcodeEdit->clear();
         full.clockedInView->setFocus();
@@ -147,6 +148,32 @@ TEST_F(FullScreen, TheEnterKeysChecksShowTheirMessages)
     }
     EXPECT_EQ(form.passcodeEdit->text(), QString()) << "an unknown passcode empties the main box too";
     EXPECT_EQ(copied(), QStringList{"Bob Roe (8:00am)"});
+}
+
+// Once a passcode box is emptied (after a punch, an unknown passcode, a wrong one, a scanned badge), nothing brings
+// back what it held: neither Ctrl+Z nor Alt+Backspace, and its menu offers no Undo.
+TEST_F(FullScreen, NoUndoBringsBackTheLastPasscode)
+{
+    startAndShow();
+    ASSERT_TRUE(form.CommPortOpen());
+    const auto keptNothing = [](QLineEdit* box) {
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace, Qt::AltModifier);
+        return box->text().isEmpty() && !box->isUndoAvailable();
+    };
+    for (QLineEdit* box : {form.passcodeEdit, full.passcodeEdit}) {
+        for (const char* typed : {"1234", "9999", "12a"}) {
+            SCOPED_TRACE(std::string(box == form.passcodeEdit ? "the main window's box, " : "the keypad's box, ") +
+                         typed);
+            box->setFocus();
+            QTest::keyClicks(box, QLatin1String(typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_TRUE(keptNothing(box)) << box->text().toStdString();
+        }
+    }
+    scanner.send("5678\r\n");
+    ASSERT_TRUE(waitForList({}));
+    EXPECT_TRUE(keptNothing(form.passcodeEdit)) << form.passcodeEdit->text().toStdString();
 }
 
 TEST_F(FullScreen, KeysLightWhilePressedUnlessPasscodesAreHidden)

@@ -2,18 +2,23 @@
 
 #include "platform/x11session.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
+#include <cstring>
+#include <mutex>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace kestrum::testing {
 
@@ -53,6 +58,10 @@ bool waitUntil(const std::function<bool()>& condition)
 struct XSession::Connection {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
+    // The keyboard map, read at the first key: for each key code from the first, its keysyms.
+    xcb_keycode_t firstKeyCode = 0;
+    int keysymsPerKeyCode = 0;
+    QList<xcb_keysym_t> keysyms;
 
     xcb_atom_t atom(const char* name) const { return x11::Atom(c, name); }
     QList<quint32> cardinals(xcb_window_t window, const char* name, xcb_atom_t type) const
@@ -279,6 +288,203 @@ bool XSession::Xdotool(const QStringList& arguments)
     return tool.waitForFinished(GuardMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
+namespace {
+
+// The keysyms of the keys a test presses by name; a printable character is its own keysym.
+xcb_keysym_t keysymOf(const QString& name)
+{
+    static const QHash<QString, xcb_keysym_t> named = {
+        {QStringLiteral("BackSpace"), 0xff08}, {QStringLiteral("Tab"), 0xff09},      {QStringLiteral("Return"), 0xff0d},
+        {QStringLiteral("Escape"), 0xff1b},    {QStringLiteral("Delete"), 0xffff},   {QStringLiteral("Home"), 0xff50},
+        {QStringLiteral("Left"), 0xff51},      {QStringLiteral("Up"), 0xff52},       {QStringLiteral("Right"), 0xff53},
+        {QStringLiteral("Down"), 0xff54},      {QStringLiteral("Prior"), 0xff55},    {QStringLiteral("Next"), 0xff56},
+        {QStringLiteral("End"), 0xff57},       {QStringLiteral("Print"), 0xff61},    {QStringLiteral("Insert"), 0xff63},
+        {QStringLiteral("Menu"), 0xff67},      {QStringLiteral("KP_Enter"), 0xff8d}, {QStringLiteral("space"), 0x20},
+        {QStringLiteral("shift"), 0xffe1},     {QStringLiteral("ctrl"), 0xffe3},     {QStringLiteral("alt"), 0xffe9},
+        {QStringLiteral("super"), 0xffeb},
+    };
+    if (const auto it = named.constFind(name); it != named.constEnd())
+        return *it;
+    if (name.size() >= 2 && name.size() <= 3 && name.startsWith(u'F') && name.mid(1).toInt() >= 1 &&
+        name.mid(1).toInt() <= 12)
+        return 0xffbe + static_cast<xcb_keysym_t>(name.mid(1).toInt() - 1);
+    if (name.size() == 4 && name.startsWith(QLatin1String("KP_")) && name[3].isDigit())
+        return 0xffb0 + static_cast<xcb_keysym_t>(name[3].digitValue());
+    if (name.size() == 1 && name[0].unicode() >= 0x20 && name[0].unicode() < 0x7f)
+        return name[0].unicode();
+    return 0;
+}
+
+} // namespace
+
+std::optional<std::pair<quint8, bool>> XSession::keyCode(const QString& name)
+{
+    if (!connection_)
+        return std::nullopt;
+    Connection& x = *connection_;
+    if (x.keysyms.isEmpty()) {
+        const xcb_setup_t* setup = xcb_get_setup(x.c);
+        const auto r = reply(xcb_get_keyboard_mapping_reply(
+            x.c,
+            xcb_get_keyboard_mapping(x.c, setup->min_keycode,
+                                     static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+            nullptr));
+        if (!r)
+            return std::nullopt;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(r.get());
+        x.keysyms = QList<xcb_keysym_t>(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(r.get()));
+        x.firstKeyCode = setup->min_keycode;
+        x.keysymsPerKeyCode = r->keysyms_per_keycode;
+    }
+    const xcb_keysym_t keysym = keysymOf(name);
+    if (!keysym || !x.keysymsPerKeyCode)
+        return std::nullopt;
+    // The unshifted place first, so that "1" is not found as the numeric keypad's.
+    for (int level = 0; level < 2; ++level)
+        for (qsizetype i = 0; i + level < x.keysyms.size(); i += x.keysymsPerKeyCode)
+            if (x.keysyms[i + level] == keysym)
+                return std::pair<quint8, bool>(static_cast<quint8>(x.firstKeyCode + i / x.keysymsPerKeyCode),
+                                               level == 1);
+    return std::nullopt;
+}
+
+bool XSession::fakeInput(quint8 type, quint8 detail, QPoint point)
+{
+    if (!connection_)
+        return false;
+    xcb_connection_t* c = connection_->c;
+    xcb_test_fake_input(c, type, detail, XCB_CURRENT_TIME, connection_->root, static_cast<int16_t>(point.x()),
+                        static_cast<int16_t>(point.y()), 0);
+    // The server handles requests in order: by the answer to this one it has taken the input.
+    const auto r = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return r != nullptr;
+}
+
+bool XSession::KeyDown(const QString& name)
+{
+    const auto code = keyCode(name);
+    if (!code)
+        return false;
+    keysDown_.removeAll(code->first);
+    keysDown_ << code->first;
+    return fakeInput(XCB_KEY_PRESS, code->first);
+}
+
+bool XSession::KeyUp(const QString& name)
+{
+    const auto code = keyCode(name);
+    if (!code)
+        return false;
+    keysDown_.removeAll(code->first);
+    return fakeInput(XCB_KEY_RELEASE, code->first);
+}
+
+bool XSession::Keys(const QString& combination)
+{
+    const QStringList keys = combination == QLatin1String("+") ? QStringList{combination} : combination.split(u'+');
+    bool sent = true;
+    for (const QString& key : keys)
+        sent = KeyDown(key) && sent;
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it)
+        sent = KeyUp(*it) && sent;
+    return sent;
+}
+
+bool XSession::Type(const QString& text)
+{
+    bool sent = true;
+    for (const QChar c : text) {
+        const QString name = c == u'\n' ? QStringLiteral("Return") : QString(c);
+        const auto code = keyCode(name);
+        if (!code) {
+            sent = false;
+            continue;
+        }
+        sent = Keys(code->second ? QStringLiteral("shift+") + name : name) && sent;
+    }
+    return sent;
+}
+
+bool XSession::ButtonDown(int button)
+{
+    buttonsDown_.removeAll(button);
+    buttonsDown_ << button;
+    return fakeInput(XCB_BUTTON_PRESS, static_cast<quint8>(button));
+}
+
+bool XSession::ButtonUp(int button)
+{
+    buttonsDown_.removeAll(button);
+    return fakeInput(XCB_BUTTON_RELEASE, static_cast<quint8>(button));
+}
+
+bool XSession::MovePointer(QPoint point) { return fakeInput(XCB_MOTION_NOTIFY, 0, point); }
+
+bool XSession::ReleaseAll()
+{
+    bool sent = true;
+    while (!buttonsDown_.isEmpty())
+        sent = ButtonUp(buttonsDown_.last()) && sent;
+    while (!keysDown_.isEmpty()) {
+        const quint8 code = keysDown_.takeLast();
+        sent = fakeInput(XCB_KEY_RELEASE, code) && sent;
+    }
+    return sent;
+}
+
+// Sees the test's marks come through the application's own connection, in order after what was sent before them.
+class XSession::MarkFilter : public QAbstractNativeEventFilter {
+public:
+    explicit MarkFilter(xcb_atom_t type) : type_(type) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* mark = static_cast<const xcb_client_message_event_t*>(message);
+        if (mark->type != type_)
+            return false;
+        seen = mark->data.data32[0];
+        return true;
+    }
+    quint32 seen = 0;
+
+private:
+    xcb_atom_t type_;
+};
+
+quint32 XSession::MarkInput(Window window)
+{
+    if (!connection_)
+        return 0;
+    if (!marks_)
+        marks_ = std::make_unique<MarkFilter>(connection_->atom("KESTRUM_TEST_MARK"));
+    xcb_client_message_event_t mark{};
+    mark.response_type = XCB_CLIENT_MESSAGE;
+    mark.format = 32;
+    mark.window = window;
+    mark.type = connection_->atom("KESTRUM_TEST_MARK");
+    mark.data.data32[0] = ++lastMark_;
+    xcb_send_event(connection_->c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&mark));
+    xcb_flush(connection_->c);
+    return lastMark_;
+}
+
+bool XSession::InputTaken(quint32 mark) const { return marks_ && marks_->seen >= mark; }
+
+bool XSession::SettleInput(Window window)
+{
+    const quint32 mark = MarkInput(window);
+    if (!waitUntil([&] { return InputTaken(mark); }))
+        return false;
+    // What came before the mark has been read and queued for the windows; the next rounds deliver it.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    return true;
+}
+
 bool XSession::SyncWithWindowManager()
 {
     if (!connection_)
@@ -495,6 +701,24 @@ bool XSession::KeyboardHeldByAnother() const
     return r && r->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
 }
 
+bool XSession::PointerHeldByAnother() const
+{
+    if (!connection_)
+        return false;
+    xcb_connection_t* c = connection_->c;
+    const auto r = reply(xcb_grab_pointer_reply(c,
+                                                xcb_grab_pointer(c, 0, connection_->root, 0, XCB_GRAB_MODE_ASYNC,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                                                 XCB_CURRENT_TIME),
+                                                nullptr));
+    if (r && r->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return false;
+    }
+    return r && (r->status == XCB_GRAB_STATUS_ALREADY_GRABBED || r->status == XCB_GRAB_STATUS_FROZEN);
+}
+
 void XSession::PutBelow(Window window) const
 {
     if (connection_)
@@ -550,6 +774,132 @@ void XSession::sendToWindowManager(Window window, const char* type, std::initial
 {
     if (connection_)
         x11::SendToWindowManager(connection_->c, window, type, data);
+}
+
+} // namespace kestrum::testing
+
+namespace kestrum::testing {
+
+struct SelectionOwner::Connection {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0;
+    // Looked up before the thread starts, which then only reads them.
+    xcb_atom_t stop = 0, targets = 0, primary = 0, clipboard = 0;
+    QList<xcb_atom_t> texts;
+    std::mutex mutex;
+    std::optional<QByteArray> text; // under the mutex
+
+    xcb_atom_t atom(const char* name) const
+    {
+        const auto r = reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+};
+
+SelectionOwner::SelectionOwner(const QString& display) : connection_(std::make_unique<Connection>())
+{
+    Connection& x = *connection_;
+    x.c = xcb_connect(display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(x.c))
+        return;
+    x.stop = x.atom("KESTRUM_TEST_STOP");
+    x.targets = x.atom("TARGETS");
+    x.primary = x.atom("PRIMARY");
+    x.clipboard = x.atom("CLIPBOARD");
+    x.texts = {x.atom("UTF8_STRING"), XCB_ATOM_STRING, x.atom("TEXT"), x.atom("text/plain;charset=utf-8"),
+               x.atom("text/plain")};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.c)).data;
+    x.window = xcb_generate_id(x.c);
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, x.window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(x.c);
+    server_ = std::thread([this] { serve(); });
+}
+
+SelectionOwner::~SelectionOwner()
+{
+    Connection& x = *connection_;
+    if (server_.joinable()) {
+        // A message to its own window ends the thread's wait for the next request.
+        xcb_client_message_event_t stop{};
+        stop.response_type = XCB_CLIENT_MESSAGE;
+        stop.format = 32;
+        stop.window = x.window;
+        stop.type = x.stop;
+        xcb_send_event(x.c, 0, x.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&stop));
+        xcb_flush(x.c);
+        server_.join();
+    }
+    xcb_disconnect(x.c);
+}
+
+bool SelectionOwner::Own(const std::optional<QByteArray>& text)
+{
+    Connection& x = *connection_;
+    if (!x.window)
+        return false;
+    {
+        const std::lock_guard<std::mutex> lock(x.mutex);
+        x.text = text;
+    }
+    bool owned = true;
+    for (const xcb_atom_t selection : {x.primary, x.clipboard}) {
+        const auto ownerOf = [&] {
+            const auto r = reply(xcb_get_selection_owner_reply(x.c, xcb_get_selection_owner(x.c, selection), nullptr));
+            return r ? r->owner : xcb_window_t(XCB_NONE);
+        };
+        if (text)
+            xcb_set_selection_owner(x.c, x.window, selection, XCB_CURRENT_TIME);
+        else if (ownerOf() == x.window) // another program may have taken it since
+            xcb_set_selection_owner(x.c, XCB_NONE, selection, XCB_CURRENT_TIME);
+        owned = owned && (text ? ownerOf() == x.window : ownerOf() != x.window);
+    }
+    return owned;
+}
+
+void SelectionOwner::serve()
+{
+    Connection& x = *connection_;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(x.c)) {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(event)->type == x.stop) {
+            std::free(event);
+            return;
+        }
+        if (type == XCB_SELECTION_REQUEST) {
+            const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+            std::optional<QByteArray> text;
+            {
+                const std::lock_guard<std::mutex> lock(x.mutex);
+                text = x.text;
+            }
+            // An old client may name no property: the target is the property then.
+            const xcb_atom_t property = request->property ? request->property : request->target;
+            bool answered = false;
+            if (text && request->target == x.targets) {
+                QList<xcb_atom_t> offered = x.texts;
+                offered.prepend(x.targets);
+                xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32,
+                                    static_cast<quint32>(offered.size()), offered.constData());
+                answered = true;
+            } else if (text && x.texts.contains(request->target)) {
+                xcb_change_property(x.c, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
+                                    static_cast<quint32>(text->size()), text->constData());
+                answered = true;
+            }
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = answered ? property : xcb_atom_t(XCB_NONE);
+            xcb_send_event(x.c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+            xcb_flush(x.c);
+        }
+        std::free(event);
+    }
 }
 
 } // namespace kestrum::testing

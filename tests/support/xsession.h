@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace kestrum::testing {
 
@@ -47,6 +50,28 @@ public:
     // Sends keys or pointer actions with xdotool (XTEST, as a real keyboard would) and waits until it ends, by
     // which time the X server has taken them.
     bool Xdotool(const QStringList& arguments);
+    // The same through XTEST on the test's own connection, with no program started for each: a key by its X name
+    // ("a", "Return", "F4", "alt", "ctrl", "shift", "super"), a mouse button (1 to 9), the pointer to a point of the
+    // screen. Each returns once the X server has taken it; false for a key the keyboard map lacks.
+    bool KeyDown(const QString& name);
+    bool KeyUp(const QString& name);
+    // Presses the keys of "ctrl+alt+Right" in order and lets them go in the reverse order.
+    bool Keys(const QString& combination);
+    // Types the text as a keyboard would, Shift held for the characters that need it.
+    bool Type(const QString& text);
+    bool ButtonDown(int button);
+    bool ButtonUp(int button);
+    bool MovePointer(QPoint point);
+    // Lets go of every key and button still held down.
+    bool ReleaseAll();
+
+    // Returns once the application has taken every key and click sent before, and delivered them to its windows:
+    // a message sent after them to one of its windows, `window`, has come through. Dialogs they opened may be up.
+    bool SettleInput(Window window);
+    // The same, without waiting: sends the message; InputTaken tells when it has come through.
+    quint32 MarkInput(Window window);
+    bool InputTaken(quint32 mark) const;
+
     // Returns once the window manager has handled everything sent to it before: a round trip through it.
     bool SyncWithWindowManager();
 
@@ -73,6 +98,8 @@ public:
     quint32 Layer(Window window) const;       // the layer of the older GNOME convention, 0 when none
     // True while another client holds the keyboard: a grab of the test's own is refused.
     bool KeyboardHeldByAnother() const;
+    // The same for the pointer: true while another client has grabbed it, or a grab has frozen it.
+    bool PointerHeldByAnother() const;
 
     // As the window menu's "Always on bottom", "Send to desktop" and the title bar's minimise button do.
     void PutBelow(Window window) const;
@@ -89,6 +116,9 @@ public:
 
 private:
     void sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const;
+    bool fakeInput(quint8 type, quint8 detail, QPoint point = {});
+    // The key code and whether Shift is needed for a key's X name or a character; nothing when unmapped.
+    std::optional<std::pair<quint8, bool>> keyCode(const QString& name);
     void stopWindowManager();
     Window topLevelOf(Window window) const;
     QList<Window> rootChildren() const;
@@ -100,6 +130,33 @@ private:
     WindowManager manager_ = WindowManager::None;
     struct Connection;
     Connection* connection_ = nullptr;
+    class MarkFilter;
+    std::unique_ptr<MarkFilter> marks_;
+    quint32 lastMark_ = 0;
+    QList<quint8> keysDown_;
+    QList<int> buttonsDown_;
+};
+
+// Another program on the display that holds the selection (PRIMARY, what a middle click pastes) and the clipboard
+// (CLIPBOARD, what Ctrl+V pastes) with a text, as one where text was selected and copied does. It answers requests
+// for the text from a thread and a connection of its own, so that a program of the test's process waiting for the
+// text gets it.
+class SelectionOwner {
+public:
+    explicit SelectionOwner(const QString& display);
+    ~SelectionOwner();
+    SelectionOwner(const SelectionOwner&) = delete;
+    SelectionOwner& operator=(const SelectionOwner&) = delete;
+
+    // Takes both with this text, or gives them up with none; true once the X server has them so.
+    bool Own(const std::optional<QByteArray>& text);
+
+private:
+    void serve();
+
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+    std::thread server_;
 };
 
 } // namespace kestrum::testing

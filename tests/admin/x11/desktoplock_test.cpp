@@ -1,141 +1,27 @@
-#include "../deskfixture.h"
+#include "admin/activitylogviewer.h"
 #include "admin/desktopcover.h"
+#include "admin/manualwindow.h"
 #include "admin/passwordgate.h"
+#include "lockfixture.h"
 #include "platform/textfile.h"
 #include "xsession.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace kestrum;
 using namespace kestrum::testing;
 
-namespace kestrum::testing {
-extern XSession* session;
-}
-
 namespace {
-
-using WindowManager = XSession::WindowManager;
-
-// The clock under the desktop lock on a real X11 desktop, tried as an intruder at a locked kiosk would: with the
-// window manager's stock shortcuts and another program's window open under the cover.
-class DesktopLockOnX11 : public Desk {
-protected:
-    explicit DesktopLockOnX11(WindowManager manager = WindowManager::Openbox)
-    {
-        windowManagerUp = x.Use(manager);
-        // What an earlier test started is of no interest to this one.
-        x.ForgetLaunched();
-        putBytes(install.path(QStringLiteral("opt64.dll")), "alcked=1\r\n");
-        // The getting-started window would take keys meant for the window manager: a space would press its buttons.
-        setOpt32Line(13, QStringLiteral("1"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), x.Display());
-        other.setProcessEnvironment(environment);
-        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+300+200"),
-                                                 QStringLiteral("Another program")});
-    }
-    ~DesktopLockOnX11() override
-    {
-        other.kill();
-        other.waitForFinished();
-    }
-
-    // Starts the clock once the other program's window is up, and waits until the lock holds.
-    void startLocked()
-    {
-        ASSERT_TRUE(windowManagerUp) << "the window manager did not start";
-        ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1 && x.Viewable(x.Stacking().first()); }))
-            << "the other program's window";
-        otherWindow = x.Stacking().first();
-        start();
-        ASSERT_TRUE(form.DesktopLocked);
-        ASSERT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive() && x.KeyboardHeldByAnother(); }))
-            << Describe();
-    }
-
-    XSession::Window clock() const { return static_cast<XSession::Window>(form.internalWinId()); }
-    XSession::Window cover() const
-    {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("DesktopCover") && window->isVisible())
-                return static_cast<XSession::Window>(window->internalWinId());
-        return 0;
-    }
-    bool OnThisDesktop(XSession::Window window) const
-    {
-        const quint32 desktop = x.DesktopOf(window);
-        return desktop == 0xFFFFFFFF || desktop == x.CurrentDesktop();
-    }
-    // Both shown on the desktop in view, the clock above the cover and the cover above the other program.
-    bool CoverAndClockOnScreen() const
-    {
-        const QList<XSession::Window> stacking = x.Stacking();
-        const qsizetype coverAt = stacking.indexOf(cover());
-        return cover() && x.Viewable(cover()) && x.Viewable(clock()) && OnThisDesktop(cover()) &&
-               OnThisDesktop(clock()) && coverAt >= 0 && stacking.indexOf(clock()) > coverAt &&
-               stacking.indexOf(otherWindow) < coverAt && !x.States(clock()).contains(QStringLiteral("HIDDEN"));
-    }
-    bool KestrumActive() const { return IsKestrumWindow(x.ActiveWindow()); }
-    static bool IsKestrumWindow(XSession::Window id)
-    {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && static_cast<XSession::Window>(window->internalWinId()) == id)
-                return true;
-        return false;
-    }
-    std::string Describe() const
-    {
-        QStringList stacking;
-        for (XSession::Window window : x.Stacking())
-            stacking << QString::number(window, 16) + (window == clock() ? "(clock)" : window == cover() ? "(cover)" : "");
-        const QRect coverAt = x.Geometry(cover());
-        return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; other's states %5; launched %6; "
-                              "cover states %7, shown %8 at %9,%10 %11x%12")
-            .arg(stacking.join(u' '), QString::number(x.ActiveWindow(), 16), QString::number(x.CurrentDesktop()),
-                 x.States(clock()).join(u','), x.States(otherWindow).join(u','), x.Launched().join(u'|'),
-                 x.States(cover()).join(u','))
-            .arg(x.Viewable(cover()))
-            .arg(coverAt.x())
-            .arg(coverAt.y())
-            .arg(coverAt.width())
-            .arg(coverAt.height())
-            .toStdString();
-    }
-    // A corner of the screen that no window of Kestrum's covers: there the cover is bare.
-    QPoint BareCoverPoint() const
-    {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry().adjusted(10, 10, -10, -10);
-        for (const QPoint corner : {screen.topLeft(), screen.topRight(), screen.bottomLeft(), screen.bottomRight()}) {
-            bool bare = true;
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->objectName() != QLatin1String("DesktopCover") &&
-                    window->frameGeometry().contains(corner))
-                    bare = false;
-            if (bare)
-                return corner;
-        }
-        return screen.bottomRight();
-    }
-    void ClickOnTheCover()
-    {
-        const QPoint at = BareCoverPoint();
-        ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                               QStringLiteral("click"), QStringLiteral("1")}));
-    }
-
-    XSession& x = *session;
-    bool windowManagerUp = false;
-    QProcess other;
-    XSession::Window otherWindow = 0;
-};
 
 // What differs between the window managers the lock is tried under: the panel at the bottom of the screen, if any,
 // and a shortcut of each kind (starting a program, showing another desktop) that works once the lock is lifted.
@@ -160,33 +46,6 @@ void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; 
 class DesktopLockUnderEachWindowManager : public DesktopLockOnX11, public ::testing::WithParamInterface<Desktop> {
 protected:
     DesktopLockUnderEachWindowManager() : DesktopLockOnX11(GetParam().manager) {}
-
-    // The panel, found before the clock starts: what is at the bottom of the screen above the root window.
-    void findPanel()
-    {
-        if (!GetParam().panel)
-            return;
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QPoint bottom(screen.center().x(), screen.bottom() - 4);
-        ASSERT_TRUE(waitUntil([&] { return (panel = x.TopLevelAt(bottom)) != 0; })) << "the panel";
-    }
-    // The cover is full-screen, above the panel and the other program's window and held so, with no taskbar or
-    // pager entry; the clock is above it, and neither is minimised.
-    bool LockHolds() const
-    {
-        const QList<XSession::Window> stacking = x.Stacking();
-        const QStringList states = x.States(cover());
-        // Above as the window manager has it: the ABOVE state, or icewm's layer above its docks.
-        constexpr quint32 LayerAboveDocks = 10;
-        const bool held = !x.WindowManagerRuns() || (states.contains(QStringLiteral("SKIP_TASKBAR")) &&
-                                                     states.contains(QStringLiteral("SKIP_PAGER")) &&
-                                                     (states.contains(QStringLiteral("ABOVE")) ||
-                                                      x.Layer(cover()) >= LayerAboveDocks));
-        return CoverAndClockOnScreen() && held && x.IsAbove(cover(), otherWindow) && x.IsAbove(clock(), cover()) &&
-               (!panel || x.IsAbove(cover(), panel)) &&
-               x.Geometry(cover()).size() == QGuiApplication::primaryScreen()->geometry().size();
-    }
-    XSession::Window panel = 0;
 };
 
 TEST_P(DesktopLockUnderEachWindowManager, NoShortcutReachesTheWindowManagerUntilTheLockIsLifted)
@@ -256,7 +115,7 @@ TEST_P(DesktopLockUnderEachWindowManager, TheCoverHidesThePanelFromTheMouse)
 {
     ASSERT_TRUE(waitUntil([this] { return x.Stacking().size() == 1; }));
     otherWindow = x.Stacking().first();
-    findPanel();
+    findPanel(GetParam().panel);
     startLocked();
     EXPECT_TRUE(waitUntil([this] { return LockHolds(); })) << Describe();
     if (!panel)
@@ -418,6 +277,223 @@ TEST_P(DesktopLockUnderEachWindowManager, ADialogThatWaitsStaysAboveTheCoverWhat
         });
         dialog.open();
         EXPECT_TRUE(acted);
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+    }
+}
+
+// A drop-down list or a context menu of Kestrum's takes the keyboard while it is open; as it closes, the lock has
+// the keyboard again before any key can reach the window manager. Its shortcuts (another desktop, its menu,
+// switching windows) come right after the Escape that closes the list and, the worst case, at the very moment the
+// list goes, before Kestrum handles anything else: none acts, and what is typed next reaches the password box.
+TEST_P(DesktopLockUnderEachWindowManager, NoShortcutSlipsPastAListOrMenuOfKestrumsAsItCloses)
+{
+    startLocked();
+    auto* desk = form.findChild<DesktopCover*>();
+    ASSERT_NE(desk, nullptr);
+    const quint32 desktop = x.CurrentDesktop();
+    const QStringList shortcuts = {QStringLiteral("key"),         QStringLiteral("--delay"),
+                                   QStringLiteral("0"),           QStringLiteral("ctrl+alt+Right"),
+                                   QStringLiteral("ctrl+Escape"), QStringLiteral("keydown"),
+                                   QStringLiteral("alt"),         QStringLiteral("key"),
+                                   QStringLiteral("Tab"),         QStringLiteral("Tab"),
+                                   QStringLiteral("keyup"),       QStringLiteral("alt")};
+    // Sends the shortcuts while a popup of Kestrum's is hidden, before anything of Kestrum's hears of it.
+    class AtTheMomentItGoes : public QObject {
+    public:
+        explicit AtTheMomentItGoes(std::function<void()> send) : send_(std::move(send))
+        {
+            qApp->installEventFilter(this);
+        }
+        bool sent = false;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && !sent && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->windowType() == Qt::Popup) {
+                sent = true;
+                send_();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> send_;
+    };
+    struct Popup {
+        const char* name;
+        const char* button; // the mouse button that opens it on the widget
+        QWidget* (*widget)(PasswordPrompt&);
+        bool atTheMomentItGoes;
+    };
+    const Popup popups[] = {
+        {"the user name's drop-down list", "1", [](PasswordPrompt& p) -> QWidget* { return p.userNameBox; }, false},
+        {"the user name's drop-down list, keys as it goes", "1",
+         [](PasswordPrompt& p) -> QWidget* { return p.userNameBox; }, true},
+        {"the password box's context menu", "3", [](PasswordPrompt& p) -> QWidget* { return p.passwordEdit; }, false},
+        {"the password box's context menu, keys as it goes", "3",
+         [](PasswordPrompt& p) -> QWidget* { return p.passwordEdit; }, true},
+    };
+    for (const Popup& popup : popups) {
+        SCOPED_TRACE(popup.name);
+        bool tried = false;
+        modal.then([&](QWidget* window) {
+            auto* prompt = qobject_cast<PasswordPrompt*>(window);
+            ASSERT_NE(prompt, nullptr);
+            const auto answered = qScopeGuard([prompt] {
+                if (QWidget* open = QApplication::activePopupWidget())
+                    open->close();
+                prompt->cancelButton->click();
+            });
+            const auto promptWindow = [prompt] { return static_cast<XSession::Window>(prompt->internalWinId()); };
+            QWidget* target = popup.widget(*prompt);
+            // Each click a few pixels from the last, so that no two come as a double click.
+            const QPoint inTarget = target->rect().center() + QPoint(int(&popup - popups) % 2 * 12 - 6, 0);
+            QPoint at;
+            // Clicked once the prompt is on top there, Qt has the size the window manager gave it and, under a
+            // window manager, Qt has made the prompt its active window. fluxbox names the prompt active before the
+            // focus reaches it; a click in between opens the list before Qt hears of the focus, and Qt drops an
+            // activation that comes while a list is open.
+            ASSERT_TRUE(waitUntil([&] {
+                if (!promptWindow() || !x.Viewable(promptWindow()))
+                    return false;
+                at = x.ScreenOrigin(promptWindow()) + target->mapTo(prompt, inTarget);
+                return prompt->size() == x.Size(promptWindow()) && x.TopmostAt(promptWindow(), at) &&
+                       KestrumActive() && (!GetParam().startKeys || prompt->isActiveWindow());
+            })) << Describe();
+            ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                   QStringLiteral("click"), QLatin1String(popup.button)}));
+            QPointer<QWidget> opened;
+            ASSERT_TRUE(waitUntil([&] {
+                opened = QApplication::activePopupWidget();
+                return opened && opened->internalWinId() &&
+                       x.Viewable(static_cast<XSession::Window>(opened->internalWinId()));
+            })) << "no popup opened; "
+                << Describe();
+            std::optional<AtTheMomentItGoes> probe;
+            if (popup.atTheMomentItGoes)
+                probe.emplace([&] { EXPECT_TRUE(x.Xdotool(shortcuts)); });
+            ASSERT_TRUE(x.Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("Escape")} +
+                                  (popup.atTheMomentItGoes ? QStringList() : shortcuts)));
+            ASSERT_TRUE(waitUntil([&] { return !opened || !opened->isVisible(); }));
+            EXPECT_TRUE(!probe || probe->sent);
+            ASSERT_TRUE(x.SyncWithWindowManager());
+            EXPECT_EQ(x.CurrentDesktop(), desktop) << Describe();
+            EXPECT_TRUE(x.WindowManagerChildren().isEmpty()) << Describe();
+            EXPECT_TRUE(x.Launched().isEmpty()) << Describe();
+            // The keyboard is still the lock's: the window manager holds none of it (its menu would), and what is
+            // typed reaches the password box once clicked. (With no window manager, Qt keeps the clock as its
+            // active window under the prompt, and a click does not move the focus into the prompt.)
+            tried = true;
+            if (!GetParam().startKeys)
+                return;
+            prompt->passwordEdit->clear();
+            const QPoint box =
+                x.ScreenOrigin(promptWindow()) +
+                prompt->passwordEdit->mapTo(prompt, prompt->passwordEdit->rect().center() + QPoint(0, 3));
+            ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(box.x()), QString::number(box.y()),
+                                   QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(waitUntil([&] { return prompt->passwordEdit->hasFocus() && KestrumActive(); }))
+                << "focus on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+                << "; " << Describe();
+            ASSERT_TRUE(x.Xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
+            EXPECT_TRUE(waitUntil([&] { return prompt->passwordEdit->text() == QLatin1String("abc"); }))
+                << "typed \"" << prompt->passwordEdit->text().toStdString() << "\"; " << Describe();
+            EXPECT_TRUE(desk->Hold().HoldsKeyboard());
+        });
+        AskAdminPassword(form);
+        EXPECT_TRUE(tried);
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive() && x.KeyboardHeldByAnother(); }))
+            << Describe();
+    }
+}
+
+// The manual's window and the activity log's window are Kestrum's windows that wait for no answer: whatever is done
+// to the cover while one is up (clicks on its edges, its corners and its top row, a quick dozen clicks, the window
+// manager's Alt+right-drag), the cover goes back under it and under the clock.
+TEST_P(DesktopLockUnderEachWindowManager, TheManualAndTheLogStayAboveTheCoverWhateverIsDoneToTheCover)
+{
+    startLocked();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Points of the screen's edges, corners and top row that no window of Kestrum's covers.
+    const auto barePoints = [&] {
+        QList<QPoint> points;
+        const int right = screen.right();
+        const int bottom = screen.bottom();
+        for (const QPoint point :
+             {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom), QPoint(screen.center().x(), 0),
+              QPoint(0, screen.center().y()), QPoint(right, screen.center().y()), QPoint(screen.center().x(), bottom),
+              QPoint(right / 4, 0), QPoint(3 * right / 4, 0), QPoint(right / 4, 1)}) {
+            bool bare = true;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->objectName() != QLatin1String("DesktopCover") &&
+                    x.Geometry(static_cast<XSession::Window>(window->internalWinId())).contains(point))
+                    bare = false;
+            if (bare)
+                points << point;
+        }
+        return points;
+    };
+    const auto at = [](QPoint point) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())};
+    };
+    struct Window {
+        const char* name;
+        const char* action;
+        std::function<void()> answerQuestion;
+        const char* objectName;
+    };
+    const Window windows[] = {
+        {"the manual", "helpContentsAction", [] {}, nullptr},
+        {"the activity log", "activityLogAction", [this] { prompter.answerNext(Prompter::Answer::No); },
+         "ActivityLogWindow"},
+    };
+    for (const Window& shown : windows) {
+        SCOPED_TRACE(shown.name);
+        shown.answerQuestion();
+        trigger(shown.action);
+        QWidget* window = nullptr;
+        for (QWidget* candidate : QApplication::topLevelWidgets())
+            if (candidate->isVisible() && (shown.objectName ? candidate->objectName() == QLatin1String(shown.objectName)
+                                                            : qobject_cast<ManualWindow*>(candidate) != nullptr))
+                window = candidate;
+        ASSERT_NE(window, nullptr);
+        const auto id = [window] { return static_cast<XSession::Window>(window->internalWinId()); };
+        const auto aboveTheCover = [&] {
+            return x.Viewable(id()) && x.IsAbove(id(), cover()) && LockHolds() && KestrumActive();
+        };
+        ASSERT_TRUE(waitUntil(aboveTheCover)) << Describe();
+        const QList<QPoint> points = barePoints();
+        ASSERT_GE(points.size(), 4);
+        QList<QStringList> actions;
+        for (const QPoint point : points)
+            actions << at(point) + QStringList{QStringLiteral("click"), QStringLiteral("1")};
+        actions << at(points.first()) + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"),
+                                                    QStringLiteral("12"),    QStringLiteral("--delay"),
+                                                    QStringLiteral("20"),    QStringLiteral("1")};
+        for (const QPoint point : {points.first(), points.last()})
+            actions << at(point) + QStringList{QStringLiteral("keydown"),
+                                               QStringLiteral("alt"),
+                                               QStringLiteral("mousedown"),
+                                               QStringLiteral("3"),
+                                               QStringLiteral("mousemove_relative"),
+                                               QStringLiteral("--"),
+                                               QStringLiteral("40"),
+                                               QStringLiteral("30"),
+                                               QStringLiteral("mouseup"),
+                                               QStringLiteral("3"),
+                                               QStringLiteral("keyup"),
+                                               QStringLiteral("alt")};
+        for (const QStringList& action : actions) {
+            SCOPED_TRACE(action.join(u' ').toStdString());
+            ASSERT_TRUE(x.Xdotool(action));
+            ASSERT_TRUE(x.SyncWithWindowManager());
+            EXPECT_TRUE(waitUntil(aboveTheCover)) << Describe() << "; window " << id();
+        }
+        window->close();
         ASSERT_TRUE(x.SyncWithWindowManager());
         EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
     }
