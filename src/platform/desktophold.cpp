@@ -361,6 +361,50 @@ void DesktopHold::retake()
         return;
     }
     holdKeyboard();
+    refocusWhenNothingHasFocus(active);
+}
+
+// The window manager may leave no window active (another desktop shown by its mouse bindings, a window it closed):
+// then the keys an employee types reach no passcode box until someone clicks. Once that lasts, the program's top
+// window asks for the focus again; it never takes it from a window that has it.
+void DesktopHold::refocusWhenNothingHasFocus(Active active)
+{
+    constexpr int GraceMs = 500;
+    if (active != Active::None || covers_.isEmpty() || support_ != Support::Holds || letIn_ != LetIn::No) {
+        nothingFocusedSince_.invalidate();
+        return;
+    }
+    if (!nothingFocusedSince_.isValid()) {
+        nothingFocusedSince_.start();
+        return;
+    }
+    if (!nothingFocusedSince_.hasExpired(GraceMs))
+        return;
+    nothingFocusedSince_.invalidate();
+    if (QWidget* window = topWindow())
+        x11::RequestActive(windowId(window));
+}
+
+// The window that waits for an answer, else the program's window highest in the stacking order, the covers aside.
+QWidget* DesktopHold::topWindow() const
+{
+    const auto shown = [](const QWidget* window) {
+        return window && window->isVisible() && !window->isMinimized() && isOwnWindow(window) && windowId(window);
+    };
+    if (QWidget* modal = QApplication::activeModalWidget(); shown(modal))
+        return modal;
+    const QList<x11::Window> stacking = x11::Stacking();
+    QWidget* top = nullptr;
+    qsizetype topAt = -1;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!shown(window) || covers_.contains(window))
+            continue;
+        if (const qsizetype at = stacking.indexOf(windowId(window)); at > topAt) {
+            top = window;
+            topAt = at;
+        }
+    }
+    return top;
 }
 
 void DesktopHold::holdKeyboard()

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArrayList>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -99,6 +100,8 @@ private:
     template <class Body> void soon(bool& pending, Body body);
     enum class Active { None, Own, Sibling, Other };
     Active kindOf(quint32 window) const;
+    void refocusWhenNothingHasFocus(Active active);
+    QWidget* topWindow() const;
     void setLetIn(const std::optional<QList<quint32>>& thereBefore);
     QWidget* grabWindow() const;
 
@@ -124,6 +127,7 @@ private:
     QList<QPointer<QWidget>> keptAbove_;
     QPointer<QWidget> popupKeeper_; // Qt's keyboard grabber while popups are open
     QTimer retry_;
+    QElapsedTimer nothingFocusedSince_;
 };
 
 } // namespace kestrum

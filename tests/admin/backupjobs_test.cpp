@@ -46,6 +46,22 @@ protected:
         }
         main.employees.Open(Table::OpenMode::Exclusive);
     }
+    // The restore of `spoilt` is refused with `message`, and the records, the files and the table stay as they were.
+    void restoreIsRefused(const backupfile::Contents& spoilt, const QString& message)
+    {
+        const Rows before = rows();
+        const QStringList files = filesBesideTheTables();
+        const QByteArray table = fileBytes(main.employees.FileName());
+        try {
+            backup::Restore(main, spoilt);
+            ADD_FAILURE() << "restored";
+        } catch (const backup::Unrestorable& error) {
+            EXPECT_EQ(error.message(), message);
+        }
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(filesBesideTheTables(), files);
+        EXPECT_EQ(fileBytes(main.employees.FileName()), table);
+    }
     // The restart above, after which the password gate lets exactly this password in.
     void restartLetsIn(const QString& password)
     {
@@ -267,18 +283,7 @@ TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
         SCOPED_TRACE(c.name);
         backupfile::Contents spoilt = good;
         c.spoil(spoilt.optionFiles[static_cast<std::size_t>(c.section)]);
-        const Rows before = rows();
-        const QStringList files = filesBesideTheTables();
-        const QByteArray table = fileBytes(main.employees.FileName());
-        try {
-            backup::Restore(main, spoilt);
-            ADD_FAILURE() << "restored";
-        } catch (const backup::Unrestorable& error) {
-            EXPECT_EQ(error.message(), QLatin1String(c.message));
-        }
-        EXPECT_EQ(rows(), before);
-        EXPECT_EQ(filesBesideTheTables(), files);
-        EXPECT_EQ(fileBytes(main.employees.FileName()), table);
+        restoreIsRefused(spoilt, QLatin1String(c.message));
     }
     restartStartsCleanly();
 
@@ -324,18 +329,8 @@ TEST_F(BackupJobs, APasswordLineNoPasswordMatchesIsRefusedByEveryJob)
         const QString why = QStringLiteral("holds an administrator password that no password matches: ") + c.why;
         backupfile::Contents spoilt = good;
         spoilt.optionFiles[0][2] = c.line;
+        restoreIsRefused(spoilt, QStringLiteral("its OPT32 section ") + why);
         const Rows before = rows();
-        const QStringList files = filesBesideTheTables();
-        const QByteArray table = fileBytes(main.employees.FileName());
-        try {
-            backup::Restore(main, spoilt);
-            ADD_FAILURE() << "restored";
-        } catch (const backup::Unrestorable& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("its OPT32 section ") + why);
-        }
-        EXPECT_EQ(rows(), before);
-        EXPECT_EQ(filesBesideTheTables(), files);
-        EXPECT_EQ(fileBytes(main.employees.FileName()), table);
 
         // The installation itself holds such a line: a backup or an archive of it would be refused at its restore.
         writeOptionFiles({textfile::joinLines(spoilt.optionFiles[0]), opt64, compinf, dept});

@@ -99,6 +99,14 @@ protected:
             .arg(coverAt.y())
             .arg(coverAt.width())
             .arg(coverAt.height())
+            .append(QStringLiteral(", layer %1; the keyboard %2; the panel %3; the cover on desktop %4, the clock on %5")
+                        .arg(x.Layer(cover()))
+                        .arg(x.KeyboardHeldByAnother() ? QStringLiteral("held") : QStringLiteral("free"))
+                        .arg(!panel                          ? QStringLiteral("none")
+                             : x.IsAbove(cover(), panel)     ? QStringLiteral("under the cover")
+                                                             : QStringLiteral("above the cover"))
+                        .arg(qint32(x.DesktopOf(cover())))
+                        .arg(qint32(x.DesktopOf(clock()))))
             .toStdString();
     }
     // A corner of the screen that no window of Kestrum's covers: there the cover is bare.
