@@ -55,6 +55,28 @@ void writeBytes(const QString& path, const QByteArray& bytes, QFileDevice::Permi
     }
 }
 
+// A destination and why the check must refuse it; with no reason, it may be written.
+struct Destination {
+    const char* name;
+    QString file;
+    QString why;
+};
+
+// The check lets the destination be written, or refuses it naming the file and saying why.
+void ExpectRefusal(const DestinationCheck& check, const Destination& destination)
+{
+    SCOPED_TRACE(destination.name);
+    const QString refusal = check.Refusal(destination.file);
+    if (destination.why.isEmpty()) {
+        EXPECT_EQ(refusal, QString());
+        return;
+    }
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Kestrum Export does not write to \"%1\": ").arg(destination.file)))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(destination.why)) << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral(". Choose another file."))) << refusal.toStdString();
+}
+
 // The start of a backup as KestrumDesk writes it, a manual one or an archive: an empty line, then the option
 // files' sections, each closed by an empty line.
 const QByteArray kBackup =
@@ -159,17 +181,8 @@ TEST_F(ExportDestination, RefusesTheInstallationsFilesUnderAnyName)
         {"a file that is there", table(), out(QStringLiteral("old.csv")), {}},
         {"a table beside the exported copy", out(QStringLiteral("copy.DB")), out(QStringLiteral("other.db")), {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString refusal = DestinationCheck(c.table).Refusal(c.file);
-        if (c.why.isEmpty()) {
-            EXPECT_EQ(refusal, QString());
-            continue;
-        }
-        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Kestrum Export does not write to \"%1\": ").arg(c.file)))
-            << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
-    }
+    for (const Case& c : cases)
+        ExpectRefusal(DestinationCheck(c.table), {c.name, c.file, c.why});
 }
 
 // Besides its tables and option files the installation keeps its activity log, its archives and its links to the
@@ -206,11 +219,7 @@ TEST_F(ExportDestination, RefusesTheLogTheArchivesBackupsAndProgramsUnderAnyName
     const QString programLink = QStringLiteral("it is a link to a program") + ofInstallation;
     const QString aProgram = QStringLiteral("it is a program");
     const QString aBackup = QStringLiteral("it is a Kestrum backup");
-    const struct Case {
-        const char* name;
-        QString file;
-        QString why; // empty: it may be written
-    } cases[] = {
+    const Destination cases[] = {
         {"the activity log", log(), theLog},
         {"the activity log through a symbolic link", out(QStringLiteral("log.csv")), theLog},
         {"the activity log through a hard link", out(QStringLiteral("hardlog.csv")), theLog},
@@ -239,18 +248,8 @@ TEST_F(ExportDestination, RefusesTheLogTheArchivesBackupsAndProgramsUnderAnyName
         {"a file named admin.txt elsewhere", out(QStringLiteral("admin.txt")), {}},
         {"a file named KestrumExport elsewhere", out(QStringLiteral("KestrumExport")), {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString refusal = DestinationCheck(table()).Refusal(c.file);
-        if (c.why.isEmpty()) {
-            EXPECT_EQ(refusal, QString());
-            continue;
-        }
-        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Kestrum Export does not write to \"%1\": ").arg(c.file)))
-            << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
-        EXPECT_TRUE(refusal.endsWith(QStringLiteral(". Choose another file."))) << refusal.toStdString();
-    }
+    for (const Destination& c : cases)
+        ExpectRefusal(DestinationCheck(table()), c);
     // A name that leads elsewhere is said with the file it leads to.
     EXPECT_EQ(DestinationCheck(table()).Refusal(out(QStringLiteral("archive.csv"))),
               QStringLiteral("Kestrum Export does not write to \"%1\": it is in the Archive folder of the Kestrum "
@@ -536,20 +535,13 @@ TEST_F(ExportDestination, KnowsTheInstallationByItsFilesNotByItsFolderNames)
     ASSERT_TRUE(QFile::remove(installation.registryPath()));
     const QString view = out(QStringLiteral("view"));
     ASSERT_TRUE(QDir().mkpath(view + QStringLiteral("/Tables")));
-    const auto hardLink = [](const QString& from, const QString& to) {
-        return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    };
     ASSERT_TRUE(hardLink(installation.path(QStringLiteral("opt32.dll")), view + QStringLiteral("/opt32.dll")));
     const QString viewedTable = view + QStringLiteral("/Tables/reportData.DB");
     ASSERT_TRUE(hardLink(table(), viewedTable));
 
     const QString aTable = QStringLiteral("it is a table of the Kestrum installation in ");
     const QString anOption = QStringLiteral("it is an option file of the Kestrum installation in ");
-    const struct Case {
-        const char* name;
-        QString file;
-        QString why; // empty: it may be written
-    } cases[] = {
+    const Destination cases[] = {
         {"the employee table by its own name", employeeTable(), aTable},
         {"a new table beside it", installation.employeesDir() + QStringLiteral("/new.db"), aTable},
         {"a new table beside the exported one", view + QStringLiteral("/Tables/trkddx.db"), aTable},
@@ -558,12 +550,8 @@ TEST_F(ExportDestination, KnowsTheInstallationByItsFilesNotByItsFolderNames)
         {"a report beside the exported table", view + QStringLiteral("/Tables/week.csv"), {}},
         {"a table elsewhere", out(QStringLiteral("other.db")), {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString refusal = DestinationCheck(viewedTable).Refusal(c.file);
-        EXPECT_EQ(refusal.isEmpty(), c.why.isEmpty()) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains(c.why)) << refusal.toStdString();
-    }
+    for (const Destination& c : cases)
+        ExpectRefusal(DestinationCheck(viewedTable), c);
 
     // The user's Yes to a question changes nothing: there is no question, only the refusal.
     const QByteArray employeesBefore = bytesOf(employeeTable());
