@@ -38,7 +38,9 @@ ExportLock::ExportLock(const QString& tablePath) : tablePath_(tablePath)
         hold_->SetOn(true);
         // The tool's own window is being shown: once it is mapped, the window manager can keep it above. It was
         // started to be used, so it is given the focus too: a window manager may keep a new window from the focus
-        // that the clock had a moment before (openbox's focus-stealing rules), and leave it under the clock.
+        // that the clock had a moment before (openbox's focus-stealing rules), and leave it under the clock. Only while
+        // it never had the focus: one the window manager gave it at once may since have gone back to the clock (a
+        // punch), and a late request would take it away from there.
         QMetaObject::invokeMethod(
             hold_.get(),
             [hold = hold_.get()] {
@@ -50,7 +52,7 @@ ExportLock::ExportLock(const QString& tablePath) : tablePath_(tablePath)
                     }
                 if (QWidget* modal = QApplication::activeModalWidget())
                     shown = modal;
-                if (shown)
+                if (shown && !hold->OwnWindowWasActive())
                     hold->BringBack(shown);
             },
             Qt::QueuedConnection);

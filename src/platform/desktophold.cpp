@@ -340,6 +340,7 @@ void DesktopHold::retake()
         return;
     const x11::Window activeId = x11::ActiveWindow();
     const Active active = kindOf(activeId);
+    ownWasActive_ = ownWasActive_ || active == Active::Own;
     if (letIn_ != LetIn::No) {
         if (IsLetInWindow(activeId)) {
             letIn_ = LetIn::Used;

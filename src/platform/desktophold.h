@@ -81,6 +81,8 @@ public:
     bool StacksItself() const { return on_ && support_ == Support::NoWindowManager; }
     // True while the keyboard is this program's.
     bool HoldsKeyboard() const { return holding_; }
+    // Whether one of the program's windows has been the active one since the hold was made.
+    bool OwnWindowWasActive() const { return ownWasActive_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +109,7 @@ private:
 
     bool on_ = false;
     bool holding_ = false;
+    bool ownWasActive_ = false;
     quint32 grabbed_ = 0; // the window the grab is on while holding_
     bool retakePending_ = false;
     bool restackPending_ = false;
