@@ -5,6 +5,7 @@
 #include "clock/optionfiles.h"
 #include "deskfixture.h"
 #include "helperprocess.h"
+#include "unmatchablepasswords.h"
 
 #include <QAction>
 #include <QDir>
@@ -207,27 +208,15 @@ TEST_F(BackupWindow, ARestoreNeverLocksTheAdministratorOut)
     const auto parsed = startWithAGoodBackup();
     ASSERT_TRUE(parsed);
 
-    const QString notAHash = QStringLiteral(
-        R"(is not a stored hash, which begins "$pbkdf2-sha256$", and an older scrambled password never holds )");
-    const struct {
-        const char* file;
-        QString line;
-        QString why; // empty: restored
-    } cases[] = {
-        {"notahash", QStringLiteral("NOTAHASH"), QStringLiteral(R"(line 3, "NOTAHASH", )") + notAHash + R"("N")"},
-        {"blank", QStringLiteral(" "), QStringLiteral(R"(line 3, " ", )") + notAHash + R"(" ")"},
-        {"noparts", QStringLiteral("$pbkdf2-sha256$0$$"),
-         QStringLiteral(R"(line 3, "$pbkdf2-sha256$0$$", begins as a stored hash, but its iteration count "0" is not )"
-                        R"(from 1 to 10000000)")},
-        {"cr", QStringLiteral("\r"), QStringLiteral(R"(line 3, "\r", )") + notAHash + R"("\r")"},
-        {"older", adminpassword::LegacyScramble(QStringLiteral("Other1")), QString()},
-    };
+    // The last one restores: an older scrambled password.
+    std::vector<UnmatchablePassword> cases = UnmatchablePasswords();
+    cases.push_back({"older", adminpassword::LegacyScramble(QStringLiteral("Other1")), QString()});
     QStringList files;
     QStringList expected;
     for (const auto& c : cases) {
         backupfile::Contents contents = *parsed;
         contents.optionFiles[0][2] = c.line;
-        files.append(install.root() + QLatin1Char('/') + QLatin1String(c.file) + QStringLiteral(".bck"));
+        files.append(install.root() + QStringLiteral("/case%1.bck").arg(files.size() + 1));
         putBytes(files.last(), backupfile::Bytes(contents, {}));
         expected.append(
             c.why.isEmpty()

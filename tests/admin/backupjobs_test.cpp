@@ -4,6 +4,7 @@
 #include "deskfixture.h"
 #include "faultvfs.h"
 #include "records/employeetable.h"
+#include "unmatchablepasswords.h"
 
 #include <sqlite3.h>
 
@@ -303,27 +304,17 @@ TEST_F(BackupJobs, APasswordLineNoPasswordMatchesIsRefusedByEveryJob)
     main.employees.First();
     main.employees.Delete();
 
-    const QString notAHash =
-        QStringLiteral("is not a stored hash, which begins \"$pbkdf2-sha256$\", and an older scrambled password never "
-                       "holds ");
-    const struct {
-        const char* name;
-        QString line;
-        QString why;
-    } cases[] = {
-        {"no hash", QStringLiteral("NOTAHASH"), QStringLiteral(R"(line 3, "NOTAHASH", )") + notAHash + R"("N")"},
-        {"a blank", QStringLiteral(" "), QStringLiteral(R"(line 3, " ", )") + notAHash + R"(" ")"},
-        {"a hash without iterations, salt or key", QStringLiteral("$pbkdf2-sha256$0$$"),
-         QStringLiteral(R"(line 3, "$pbkdf2-sha256$0$$", begins as a stored hash, but its iteration count "0" is not )"
-                        R"(from 1 to 10000000)")},
-        {"a lone CR", QStringLiteral("\r"), QStringLiteral(R"(line 3, "\r", )") + notAHash + R"("\r")"},
-        {"an older line with a CR after it", adminpassword::LegacyScramble(QStringLiteral("Secret1")) + u'\r',
-         QStringLiteral(R"(line 3, "%1\r", )").arg(adminpassword::LegacyScramble(QStringLiteral("Secret1"))) +
-             notAHash + R"("\r")"},
-        {"a hash whose key is cut short", passwordHash.chopped(4),
-         QStringLiteral(R"(line 3, "%1", begins as a stored hash, but its key "%2" is not Base64 of 32 bytes)")
-             .arg(passwordHash.chopped(4), passwordHash.chopped(4).section(u'$', 4))},
-    };
+    std::vector<UnmatchablePassword> cases = UnmatchablePasswords();
+    cases.insert(
+        cases.end(),
+        {
+            {"an older line with a CR after it", adminpassword::LegacyScramble(QStringLiteral("Secret1")) + u'\r',
+             QStringLiteral(R"(line 3, "%1\r", )").arg(adminpassword::LegacyScramble(QStringLiteral("Secret1"))) +
+                 NotAHash() + R"("\r")"},
+            {"a hash whose key is cut short", passwordHash.chopped(4),
+             QStringLiteral(R"(line 3, "%1", begins as a stored hash, but its key "%2" is not Base64 of 32 bytes)")
+                 .arg(passwordHash.chopped(4), passwordHash.chopped(4).section(u'$', 4))},
+        });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString why = QStringLiteral("holds an administrator password that no password matches: ") + c.why;
