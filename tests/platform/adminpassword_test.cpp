@@ -125,11 +125,14 @@ TEST(AdminPassword, ALineNoPasswordCanMatchIsKnownByTheGatesOwnReading)
         {u"$pbkdf2-sha256$2$c2F*dA==$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Yfc=",
          R"(begins as a stored hash, but its salt "c2F*dA==" is not Base64 of one byte or more)"},
         {u"$pbkdf2-sha256$2$c2FsdA==$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Y",
-         R"(begins as a stored hash, but its key "0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Y" is not Base64 of 32 bytes)"},
+         R"(begins as a stored hash, but its key "0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Y" )"
+         R"(is not Base64 of 32 bytes)"},
         {u"$pbkdf2-sha256$",
-         R"(begins as a stored hash, but what follows is not its three parts, iterations, salt and key, each after a "$")"},
+         R"(begins as a stored hash, but what follows is not its three parts, iterations, salt and key, )"
+         R"(each after a "$")"},
         {u"$pbkdf2-sha256$2$c2FsdA==$0+V9IuRhK/8nns8L2ojhogsUZpt6iFLuKykq9L67Yfc=$",
-         R"(begins as a stored hash, but what follows is not its three parts, iterations, salt and key, each after a "$")"},
+         R"(begins as a stored hash, but what follows is not its three parts, iterations, salt and key, )"
+         R"(each after a "$")"},
     };
     for (const auto& c : cases) {
         const QString line = QString::fromUtf16(c.line);

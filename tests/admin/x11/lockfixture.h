@@ -49,8 +49,9 @@ protected:
         otherWindow = x.Stacking().first();
         start();
         ASSERT_TRUE(form.DesktopLocked);
-        ASSERT_TRUE(waitUntil([this] { return CoverAndClockOnScreen() && KestrumActive() && x.KeyboardHeldByAnother(); }))
-            << Describe();
+        ASSERT_TRUE(waitUntil([this] {
+            return CoverAndClockOnScreen() && KestrumActive() && x.KeyboardHeldByAnother();
+        })) << Describe();
     }
 
     XSession::Window clock() const { return static_cast<XSession::Window>(form.internalWinId()); }
@@ -87,7 +88,9 @@ protected:
     {
         QStringList stacking;
         for (XSession::Window window : x.Stacking())
-            stacking << QString::number(window, 16) + (window == clock() ? "(clock)" : window == cover() ? "(cover)" : "");
+            stacking << QString::number(window, 16) + (window == clock()   ? "(clock)"
+                                                       : window == cover() ? "(cover)"
+                                                                           : "");
         const QRect coverAt = x.Geometry(cover());
         return QStringLiteral("stacking %1; active %2; desktop %3; clock states %4; other's states %5; launched %6; "
                               "cover states %7, shown %8 at %9,%10 %11x%12")
@@ -99,14 +102,15 @@ protected:
             .arg(coverAt.y())
             .arg(coverAt.width())
             .arg(coverAt.height())
-            .append(QStringLiteral(", layer %1; the keyboard %2; the panel %3; the cover on desktop %4, the clock on %5")
-                        .arg(x.Layer(cover()))
-                        .arg(x.KeyboardHeldByAnother() ? QStringLiteral("held") : QStringLiteral("free"))
-                        .arg(!panel                          ? QStringLiteral("none")
-                             : x.IsAbove(cover(), panel)     ? QStringLiteral("under the cover")
-                                                             : QStringLiteral("above the cover"))
-                        .arg(qint32(x.DesktopOf(cover())))
-                        .arg(qint32(x.DesktopOf(clock()))))
+            .append(
+                QStringLiteral(", layer %1; the keyboard %2; the panel %3; the cover on desktop %4, the clock on %5")
+                    .arg(x.Layer(cover()))
+                    .arg(x.KeyboardHeldByAnother() ? QStringLiteral("held") : QStringLiteral("free"))
+                    .arg(!panel                      ? QStringLiteral("none")
+                         : x.IsAbove(cover(), panel) ? QStringLiteral("under the cover")
+                                                     : QStringLiteral("above the cover"))
+                    .arg(qint32(x.DesktopOf(cover())))
+                    .arg(qint32(x.DesktopOf(clock()))))
             .toStdString();
     }
     // A corner of the screen that no window of Kestrum's covers: there the cover is bare.
