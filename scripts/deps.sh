@@ -19,6 +19,8 @@ case "${1:-}" in
     packages+=(clang libclang-rt-dev)
     # unshare makes the export tests a small disk and a bind mount of their own, in a namespace needing no root.
     packages+=(util-linux)
+    # Sticks as Linux mounts them through FUSE drivers: exFAT, NTFS, and FAT through fusefat (no permissions kept).
+    packages+=(exfatprogs exfat-fuse ntfs-3g dosfstools fusefat)
     # The install test checks the launchers and lists the package.
     packages+=(desktop-file-utils dpkg-dev)
     # The desktop lock is tried on a real X server under openbox, icewm, fluxbox and no window manager, keys and

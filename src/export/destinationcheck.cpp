@@ -67,24 +67,16 @@ std::optional<FileId> linkIdOf(const QString& path)
     return FileId{st.st_dev, st.st_ino};
 }
 
-// A file any execute bit is set on, reached by any name: writing it would replace a program.
-bool isProgram(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-           (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-}
-
-// An ordinary file that begins as the backups KestrumDesk writes; one that cannot be read is not known as one.
-bool isBackup(const QString& path)
+// The first bytes of an ordinary file, reached by any name; nothing when it is no ordinary file or cannot be read.
+std::optional<QByteArray> headOf(const QString& path, qsizetype size)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+        return std::nullopt;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    QByteArray head(backupsignature::HeadSize, Qt::Uninitialized);
+        return std::nullopt;
+    QByteArray head(size, Qt::Uninitialized);
     qsizetype got = 0;
     while (got < head.size()) {
         const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
@@ -95,7 +87,28 @@ bool isBackup(const QString& path)
         got += n;
     }
     ::close(fd);
-    return backupsignature::BeginsBackup(QByteArrayView(head).first(got));
+    head.truncate(got);
+    return head;
+}
+
+// A program, reached by any name: a file with an execute bit that begins as one (an ELF executable or a script).
+// On a stick or a share every file shows execute bits, so the bits alone say nothing; one that cannot be read
+// cannot be told from a program and counts as one.
+bool isProgram(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
+        return false;
+    const std::optional<QByteArray> head = headOf(path, 4);
+    return !head || head->startsWith("\177ELF") || head->startsWith("#!");
+}
+
+// An ordinary file that begins as the backups KestrumDesk writes; one that cannot be read is not known as one.
+bool isBackup(const QString& path)
+{
+    const std::optional<QByteArray> head = headOf(path, backupsignature::HeadSize);
+    return head && backupsignature::BeginsBackup(*head);
 }
 
 QString realPath(const QString& path)
@@ -375,6 +388,41 @@ QString DestinationCheck::Refusal(const QString& fileName) const
         return refuse(QStringLiteral("a program"));
     if (isBackup(fileName))
         return refuse(QStringLiteral("a Kestrum backup"));
+    return {};
+}
+
+QString DestinationCheck::SharedFileRefusal(const QStringList& fileNames) const
+{
+    // Where each name is written, by its folder as the kernel knows it, so a bind mount of the folder is the same.
+    struct Place {
+        QString written;
+        std::optional<FileId> folder;
+        bool leadsElsewhere;
+    };
+    QList<Place> places;
+    for (const QString& fileName : fileNames) {
+        const QString written = WrittenFile(fileName);
+        places.append({written, idOf(folderOf(written)), LinkChain(fileName).size() > 1});
+    }
+    for (qsizetype later = 0; later < places.size(); ++later) {
+        for (qsizetype earlier = 0; earlier < later; ++earlier) {
+            const Place& a = places[earlier];
+            const Place& b = places[later];
+            const bool same =
+                a.written == b.written || (a.folder && a.folder == b.folder && nameOf(a.written) == nameOf(b.written));
+            if (!same)
+                continue;
+            // The name that is a link to the other's file is the one said; else the later one.
+            const bool earlierIsTheLink = a.leadsElsewhere && !b.leadsElsewhere;
+            const QString& refused = fileNames[earlierIsTheLink ? earlier : later];
+            const QString& other = fileNames[earlierIsTheLink ? later : earlier];
+            const QString& written = places[earlierIsTheLink ? earlier : later].written;
+            const QString shown = written == refused ? QString() : QStringLiteral(" (%1)").arg(written);
+            return QStringLiteral("Kestrum Export does not write to \"%1\": it is the same file as \"%2\", which "
+                                  "this export writes too%3. Choose another file.")
+                .arg(refused, other, shown);
+        }
+    }
     return {};
 }
 

@@ -6,16 +6,21 @@ namespace kestrum {
 
 // Decides whether the export tool may write a file. Never over the table being exported or its journals, nor over
 // what an installation keeps (the one the table belongs to, the registered one): its tables, option files, activity
-// log, restore journal, anything in its Archive folder, its links to programs; nor over the registry, a program
-// (a file with an execute bit) or a backup KestrumDesk wrote, wherever they are. Any other file that is there is
-// replaced only when the user says so, with the question the save dialog asks. Names are compared by the file they
-// lead to, so another spelling, a symbolic or a hard link is the same file; a link to a program is itself kept.
+// log, restore journal, anything in its Archive folder, its links to programs; nor over the registry, a program (an
+// executable or a script with an execute bit) or a backup KestrumDesk wrote, wherever they are; nor over a file
+// another of the export's own files leads to. Any other file that is there is replaced only when the user says so,
+// with the question the save dialog asks. Names are compared by the file they lead to, so another spelling, a
+// symbolic or a hard link is the same file; a link to a program is itself kept.
 class DestinationCheck {
 public:
     explicit DestinationCheck(const QString& tablePath);
 
     // Why the file must not be written, naming it; empty when it may be.
     QString Refusal(const QString& fileName) const;
+
+    // Why the files one export writes cannot all be written: two of the names lead to the same file, so one would
+    // be written over the other. It names both; empty when every name leads to a file of its own.
+    QString SharedFileRefusal(const QStringList& fileNames) const;
 
     // Whether to go on and write the file: a refusal is shown and answers false; with askToReplace, a file that
     // is there is replaced only on Yes. The save dialog asked already for a name it gave as it is.

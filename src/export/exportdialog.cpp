@@ -440,9 +440,17 @@ void ExportForm::btStartExportClick()
         // A name typed, loaded or changed since the save dialog gave it is asked about here.
         const bool asked = edFileName->text() == chosenDestination_;
         chosenDestination_.clear();
+        const bool styleSheetFile = &writer == &HTMLExp && HTMLExp.UsingCSS == CssPlacement::usExternal;
+        // No file of the export is written over another of its files, whatever links lead from one to the other.
+        const QString shared =
+            check.SharedFileRefusal(styleSheetFile ? files + QStringList{HTMLExp.StyleSheetFileName()} : files);
+        if (!shared.isEmpty()) {
+            Prompter::instance().ShowError(shared);
+            return;
+        }
         if (!check.Approve(files, asked ? writer.FileName() : QString()))
             return;
-        if (&writer == &HTMLExp && HTMLExp.UsingCSS == CssPlacement::usExternal) {
+        if (styleSheetFile) {
             if (!check.Approve(HTMLExp.StyleSheetFileName(), true))
                 return;
             files.append(HTMLExp.StyleSheetFileName());

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/filekind.h"
+#include "platform/filesystemcalls.h"
 #include "platform/textfile.h"
 
 #include <QBuffer>
@@ -128,8 +129,9 @@ public:
             temp_.clear();
             createFailed(fileName, errnoText(error));
         }
-        // The bytes are never readable by more people than the finished file will be.
-        if (::fchmod(fd_, mode) != 0)
+        // The bytes are never readable by more people than the finished file will be, where the file system keeps
+        // permissions at all.
+        if (filesystemcalls::SetNewFileMode(fd_, mode) != 0)
             createFailed(fileName, errnoText(errno));
         // The replaced file's owner and group stay where the system lets them.
         if (replaces && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&

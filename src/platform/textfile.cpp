@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/faultpoint.h"
 #include "platform/filekind.h"
+#include "platform/filesystemcalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,7 +327,7 @@ StagedFile::StagedFile(const QString& path, const QByteArray& bytes, Access acce
         }
         written += n;
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+    if (filesystemcalls::SetNewFileMode(fd, mode) != 0 || ::fsync(fd) != 0)
         discard(errnoText());
     if (::close(fd) != 0) {
         ::unlink(tempName.constData());
@@ -355,13 +356,7 @@ void StagedFile::Commit(Existing existing)
     if (existing == Existing::Replace) {
         rc = ::rename(tempName_.constData(), target.constData());
     } else {
-        rc = ::renameat2(AT_FDCWD, tempName_.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-        // A file system without the flag: a hard link fails just as well when the name is taken.
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            rc = ::link(tempName_.constData(), target.constData());
-            if (rc == 0)
-                ::unlink(tempName_.constData());
-        }
+        rc = filesystemcalls::RenameNoReplace(tempName_.constData(), target.constData());
     }
     if (rc != 0)
         fail(path_, errno == EEXIST ? QStringLiteral("a file of that name already exists") : errnoText());

@@ -3,8 +3,11 @@
 #include "export/exportlock.h"
 #include "export/exportoptionpages.h"
 #include "export/exportshell.h"
+#include "platform/filesystemcalls.h"
 #include "platform/prompter.h"
+#include "platform/systemclock.h"
 #include "platform/textfile.h"
+#include "removablemedia.h"
 #include "tempinstallation.h"
 
 #include <QButtonGroup>
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,6 +134,20 @@ protected:
         ASSERT_TRUE(QFile::link(program(), exportLink()));
     }
 
+    // Rows "Row 1", "Row 2"... added to the report table.
+    void addRows(int count) const
+    {
+        Table filling(table());
+        filling.Open(Table::OpenMode::Exclusive);
+        for (int row = 1; row <= count; ++row) {
+            filling.Append();
+            filling.SetFieldByName(filling.Fields().first().name, QStringLiteral("Row %1").arg(row));
+            filling.Post();
+        }
+    }
+
+    void exportEveryKindIn(const QString& folder, bool soundDriver);
+
     testing::TempInstallation installation;
     QTemporaryDir outDir;
     ScriptedPrompter prompter;
@@ -200,8 +218,15 @@ TEST_F(ExportDestination, RefusesTheLogTheArchivesBackupsAndProgramsUnderAnyName
     ASSERT_TRUE(QFile::link(installation.employeesDir(), out(QStringLiteral("employees"))));
     ASSERT_TRUE(QFile::link(exportLink(), out(QStringLiteral("tool.csv"))));
     ASSERT_TRUE(QFile::link(QStringLiteral("/bin/sh"), out(QStringLiteral("sh.csv"))));
-    writeBytes(out(QStringLiteral("run.csv")), "a,b\r\n",
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+    writeBytes(out(QStringLiteral("run.csv")), "a,b\r\n", everyone);
+    writeBytes(out(QStringLiteral("others.sh")), "#!/bin/sh\n",
                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    writeBytes(out(QStringLiteral("plain.sh")), "#!/bin/sh\n", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), out(QStringLiteral("true.csv"))));
+    ASSERT_TRUE(QFile::setPermissions(out(QStringLiteral("true.csv")), everyone));
     writeBytes(out(QStringLiteral("Kestrum_03312024.bck")), kBackup);
     QByteArray edited = kBackup;
     edited.replace("\r\n", "\n").replace("<*OPT32*", "<*opt32*");
@@ -236,7 +261,10 @@ TEST_F(ExportDestination, RefusesTheLogTheArchivesBackupsAndProgramsUnderAnyName
          programLink},
         {"the link to the export program through a link to it", out(QStringLiteral("tool.csv")), programLink},
         {"the program the link leads to", program(), aProgram},
-        {"a file only others may run", out(QStringLiteral("run.csv")), aProgram},
+        {"a copy of a program", out(QStringLiteral("true.csv")), aProgram},
+        {"a script only others may run", out(QStringLiteral("others.sh")), aProgram},
+        {"a report with every execute bit, as on a stick or a share", out(QStringLiteral("run.csv")), {}},
+        {"a script nobody may run", out(QStringLiteral("plain.sh")), {}},
         {"a system program through a link", out(QStringLiteral("sh.csv")), aProgram},
         {"a backup saved elsewhere", out(QStringLiteral("Kestrum_03312024.bck")), aBackup},
         {"a backup under another name, edited to LF line ends and a lower-case marker",
@@ -572,15 +600,7 @@ TEST_F(ExportDestination, KnowsTheInstallationByItsFilesNotByItsFolderNames)
 // the index, each page is held to the refusals, and nothing is written before all of them may be.
 TEST_F(ExportDestination, AnExportInPagesAsksAboutEveryPageThereAndRefusesAnyProtectedOne)
 {
-    {
-        Table filling(table());
-        filling.Open(Table::OpenMode::Exclusive);
-        for (int row = 1; row <= 3; ++row) {
-            filling.Append();
-            filling.SetFieldByName(filling.Fields().first().name, QStringLiteral("Row %1").arg(row));
-            filling.Post();
-        }
-    }
+    addRows(3);
     const QString index = out(QStringLiteral("rep.html"));
     const QStringList pages{out(QStringLiteral("rep01.html")), out(QStringLiteral("rep02.html")),
                             out(QStringLiteral("rep03.html"))};
@@ -651,6 +671,216 @@ TEST_F(ExportDestination, AnExportInPagesAsksAboutEveryPageThereAndRefusesAnyPro
     }
     EXPECT_EQ(destinationcheck::ReplaceQuestion(pages.mid(0, 2)),
               QStringLiteral("2 files already exist:\n%1\n%2\nDo you want to replace them?").arg(pages[0], pages[1]));
+}
+
+// The names an export in pages writes (its pages, its index, its style sheet) never lead to one file: one would be
+// written over another and its rows lost. Hard links are no such name, as each name gets a file of its own.
+TEST_F(ExportDestination, NamesThatLeadToOneFileAreRefusedTogether)
+{
+    const QString index = out(QStringLiteral("rep.html"));
+    const QString page1 = out(QStringLiteral("rep01.html"));
+    const QString page2 = out(QStringLiteral("rep02.html"));
+    const QString page3 = out(QStringLiteral("rep03.html"));
+    textfile::writeLines(page1, {QStringLiteral("keep")});
+    ASSERT_TRUE(QFile::link(QStringLiteral("rep01.html"), page2));
+    ASSERT_TRUE(QFile::link(index, page3));
+    ASSERT_TRUE(QFile::link(QStringLiteral("rep02.html"), out(QStringLiteral("rep04.html"))));
+    ASSERT_TRUE(hardLink(page1, out(QStringLiteral("hard.html"))));
+    const QString realIndex = WrittenFile(index);
+    const QString realPage1 = WrittenFile(page1);
+    const auto refusal = [](const QString& refused, const QString& other, const QString& written) {
+        return QStringLiteral("Kestrum Export does not write to \"%1\": it is the same file as \"%2\", which this "
+                              "export writes too (%3). Choose another file.")
+            .arg(refused, other, written);
+    };
+    const struct Case {
+        const char* name;
+        QStringList files;
+        QString why; // empty: each name has a file of its own
+    } cases[] = {
+        {"a page that is a link to an earlier page", {page1, page2, index}, refusal(page2, page1, realPage1)},
+        {"a page that is a link to the index after it", {page1, page3, index}, refusal(page3, index, realIndex)},
+        {"a page two links away from another",
+         {page1, out(QStringLiteral("rep04.html"))},
+         refusal(out(QStringLiteral("rep04.html")), page1, realPage1)},
+        {"the style sheet named as the index",
+         {page1, index, index},
+         QStringLiteral("Kestrum Export does not write to \"%1\": it is the same file as \"%1\", which this "
+                        "export writes too. Choose another file.")
+             .arg(index)},
+        {"a hard link of a page", {page1, out(QStringLiteral("hard.html")), index}, {}},
+        {"pages of their own", {page1, out(QStringLiteral("new02.html")), index}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DestinationCheck(table()).SharedFileRefusal(c.files), c.why);
+    }
+}
+
+// Through the real tool: an older export in pages one of whose pages was made a link to another page or to the
+// index. Written over, rows of the new export would be in no file; the export is refused before anything is
+// written, and every page, the index and the link stay as they were.
+TEST_F(ExportDestination, AnExportInPagesIsRefusedWhenTwoOfItsNamesLeadToOneFile)
+{
+    addRows(25);
+    const QString index = out(QStringLiteral("rep.html"));
+    const QStringList pages{out(QStringLiteral("rep01.html")), out(QStringLiteral("rep02.html")),
+                            out(QStringLiteral("rep03.html"))};
+    const struct Case {
+        const char* name;
+        QString link;
+        QString target;
+        bool styleSheet = false;
+    } cases[] = {
+        {"page 2 a link to page 1", pages[1], QStringLiteral("rep01.html")},
+        {"page 3 a link to the index", pages[2], QStringLiteral("rep.html")},
+        {"the style sheet a link to page 1", out(QStringLiteral("rep.css")), QStringLiteral("rep01.html"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList files = pages + QStringList{index, out(QStringLiteral("rep.css"))};
+        for (const QString& file : files)
+            QFile::remove(file);
+        for (const QString& file : files)
+            if (file != c.link)
+                textfile::writeLines(file, {QStringLiteral("earlier ") + QFileInfo(file).fileName()});
+        ASSERT_TRUE(QFile::link(c.target, c.link));
+        QStringList written = pages + QStringList{index};
+        if (c.styleSheet)
+            written.append(out(QStringLiteral("rep.css")));
+        QMap<QString, QByteArray> before;
+        for (const QString& file : files)
+            before[file] = bytesOf(file);
+        prompter.clear();
+        runTool([&](ExportForm& form) {
+            choose(form, aeHTML);
+            form.cbShowFile->setChecked(false);
+            form.edFileName->setText(index);
+            form.tsHTMLOptions->cbHTMLMaxRecords->setChecked(true);
+            form.tsHTMLOptions->seHTMLMaxRecords->setText(QStringLiteral("10"));
+            if (c.styleSheet)
+                form.tsHTMLOptions->rbCSSExternal->setChecked(true);
+            form.btStart->click();
+        });
+        EXPECT_EQ(prompter.messages(), QStringList{DestinationCheck(table()).SharedFileRefusal(written)});
+        EXPECT_TRUE(prompter.messages().value(0).contains(QFileInfo(c.link).fileName()));
+        for (const QString& file : files) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_EQ(bytesOf(file), before[file]);
+        }
+        EXPECT_EQ(QFileInfo(c.link).symLinkTarget(), out(c.target));
+        QFile::remove(c.link);
+    }
+}
+
+// Every kind exported to a file in the folder, as it is written on the disk the tests run on; then again to the same
+// name after Yes over what is there, which it replaces. The export options are saved over their file the same way.
+// Programs there are still refused. A driver that is not sound (fusefat: it loses a write over bytes already
+// written, such as the dBase header's count, and hangs in a rename over a file) has each file written once and
+// only checked to be there.
+void ExportDestination::exportEveryKindIn(const QString& folder, bool soundDriver)
+{
+    const ManualClock clock(QDateTime(QDate(2024, 3, 4), QTime(9, 30)));
+    // What a stick or a share shows for every file; on one it is so already, and FAT through fusefat refuses it.
+    const auto showAsOnAStick = [](const QString& file) {
+        QFile::setPermissions(file, QFileDevice::Permissions(0x7777));
+    };
+    const ExportKind kinds[] = {aeExcel, aeWord, aeRTF,  aeHTML, aeText,  aeXML,
+                                aeDBF,   aeCSV,  aeDIFF, aeSylk, aeLaTeX, aeSQL};
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const ExportKind kind : kinds) {
+        const QString name = QStringLiteral("report%1.out").arg(static_cast<int>(kind));
+        const QString file = folder + QLatin1Char('/') + name;
+        SCOPED_TRACE(file.toStdString());
+        const auto exportTo = [&](const QString& to, std::optional<Prompter::Answer> answer) {
+            prompter.clear();
+            runTool([&](ExportForm& form) {
+                choose(form, kind);
+                form.cbShowFile->setChecked(false);
+                form.edFileName->setText(to);
+                if (answer)
+                    prompter.answerNext(*answer);
+                form.btStart->click();
+            });
+        };
+        const QString reference = out(QStringLiteral("reference-") + name);
+        exportTo(reference, std::nullopt);
+        exportTo(file, std::nullopt);
+        EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("3 record(s) are exported!")});
+        if (!soundDriver) {
+            EXPECT_EQ(QFileInfo(file).size(), QFileInfo(reference).size());
+            continue;
+        }
+        EXPECT_EQ(bytesOf(file), bytesOf(reference));
+        showAsOnAStick(file);
+        {
+            QFile earlier(file);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("an earlier report\r\n");
+        }
+        exportTo(file, Prompter::Answer::Yes);
+        EXPECT_EQ(prompter.messages(),
+                  (QStringList{destinationcheck::ReplaceQuestion(file), QStringLiteral("3 record(s) are exported!")}));
+        EXPECT_EQ(bytesOf(file), bytesOf(reference));
+    }
+
+    const QString options = folder + QStringLiteral("/week.cfg");
+    QStringList destinations{folder + QStringLiteral("/a.csv")};
+    if (soundDriver)
+        destinations.append(folder + QStringLiteral("/b.csv"));
+    for (const QString& destination : destinations) {
+        prompter.clear();
+        runTool([&](ExportForm& form) {
+            choose(form, aeCSV);
+            form.edFileName->setText(destination);
+            prompter.textNext(options);
+            form.btSaveOptions->click();
+        });
+        EXPECT_EQ(prompter.messages(), QStringList{});
+        EXPECT_TRUE(bytesOf(options).contains(QFile::encodeName(destination))) << bytesOf(options).constData();
+        showAsOnAStick(options);
+    }
+
+    const QString script = folder + QStringLiteral("/tool.sh");
+    const QString program = folder + QStringLiteral("/true.csv");
+    writeBytes(script, "#!/bin/sh\nexit 0\n");
+    writeBytes(program, bytesOf(QStringLiteral("/bin/true")));
+    for (const QString& file : {script, program}) {
+        showAsOnAStick(file);
+        ExpectRefusal(DestinationCheck(table()), {"a program", file, QStringLiteral("it is a program")});
+    }
+}
+
+// A file system that keeps no permissions and makes no hard links, where every file shows execute bits: FAT through
+// fusefat, as the calls it refuses are made to fail.
+TEST_F(ExportDestination, AnExportReplacesItsEarlierOneWhereTheFileSystemKeepsNoPermissions)
+{
+    addRows(3);
+    filesystemcalls::ActAsFatForTests(true);
+    const struct Back {
+        ~Back() { filesystemcalls::ActAsFatForTests(false); }
+    } back;
+    exportEveryKindIn(out(QStringLiteral("stick")), true);
+}
+
+// The same on sticks as Linux mounts them through their FUSE drivers.
+TEST_F(ExportDestination, AnExportReplacesItsEarlierOneOnRealSticks)
+{
+    if (!testing::InOwnMountNamespace(QStringLiteral("ExportDestination.AnExportReplacesItsEarlierOneOnRealSticks")))
+        return;
+    addRows(3);
+    QStringList notMounted;
+    for (const testing::Medium medium : testing::AllMedia) {
+        SCOPED_TRACE(testing::NameOf(medium));
+        const testing::MountedMedium stick(medium);
+        if (!stick.failure().isEmpty()) {
+            notMounted << QStringLiteral("%1: %2").arg(QLatin1String(testing::NameOf(medium)), stick.failure());
+            continue;
+        }
+        exportEveryKindIn(stick.path() + QStringLiteral("/reports"), medium != testing::Medium::Fat);
+    }
+    if (!notMounted.isEmpty())
+        GTEST_SKIP() << "not mounted here: " << notMounted.join(QStringLiteral("; ")).toStdString();
 }
 
 // The installation seen through a bind mount of its folder, with no installation registered: a file created through

@@ -1,5 +1,6 @@
 #include "nooverride.h"
 #include "platform/error.h"
+#include "platform/filesystemcalls.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -227,6 +228,34 @@ TEST(TextFile, AFailedWriteThrowsAndLeavesTheOldFile)
     if (!canStillWrite) {
         EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
     }
+}
+
+// A stick's file system that keeps no permissions and makes no hard links (FAT through a FUSE driver): a whole
+// file is still written and replaced, and a commit that must keep a file already there still never replaces it.
+TEST(TextFile, WritesWholeFilesWhereTheFileSystemKeepsNoPermissions)
+{
+    QTemporaryDir dir;
+    kestrum::filesystemcalls::ActAsFatForTests(true);
+    const struct Back {
+        ~Back() { kestrum::filesystemcalls::ActAsFatForTests(false); }
+    } back;
+    const QString backup = dir.path() + QStringLiteral("/m.bck");
+    textfile::writeLines(backup, {"1234"}, textfile::Access::OwnerOnly);
+    textfile::writeLines(backup, {"5678"}, textfile::Access::OwnerOnly);
+    EXPECT_EQ(readAll(backup), QByteArray("5678\r\n"));
+
+    const QString archive = dir.path() + QStringLiteral("/01012024_03312024.bck");
+    textfile::StagedFile(archive, "first").Commit(textfile::StagedFile::Existing::Keep);
+    EXPECT_EQ(readAll(archive), QByteArray("first"));
+    try {
+        textfile::StagedFile(archive, "second").Commit(textfile::StagedFile::Existing::Keep);
+        ADD_FAILURE() << "an archive already there was replaced";
+    } catch (const kestrum::FileError& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Cannot write the file %1: a file of that name already exists").arg(archive));
+    }
+    EXPECT_EQ(readAll(archive), QByteArray("first"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no staged file left over
 }
 
 } // namespace
