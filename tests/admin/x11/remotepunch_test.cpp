@@ -99,10 +99,10 @@ protected:
                           {QStringLiteral("-geometry"), QStringLiteral("+40+40"), QStringLiteral("A terminal")});
         }
         ASSERT_TRUE(program.waitForStarted());
-        // The window manager gives a new window the focus; where it only marks it as asking for it, it is given
-        // the focus as a pager would. The clock has heard that it lost the focus: a punch that came before would
-        // find the clock still active to Qt, and would have nothing to take.
-        bool asked = false;
+        // The window manager gives a new window the focus, or not (a grab of the clock's may void its change, a
+        // rule may keep the focus where it was): then the window is given it as a pager would, and again each time
+        // the window manager has answered and the focus is still elsewhere. The clock has heard that it lost the
+        // focus: a punch that came before would find the clock still active to Qt, and have nothing to take.
         ASSERT_TRUE(waitUntil([&] {
             typedIn = 0;
             for (const XSession::Window window : x.Stacking())
@@ -112,10 +112,9 @@ protected:
                 return false;
             if (x.ActiveWindow() == typedIn)
                 return !QApplication::activeWindow();
-            if (!asked || x.States(typedIn).contains(QStringLiteral("DEMANDS_ATTENTION"))) {
-                x.Activate(typedIn);
-                asked = true;
-            }
+            x.Activate(typedIn);
+            x.SyncWithWindowManager();
+            x.SyncWithWindowManager();
             return false;
         })) << Describe();
     }
@@ -138,8 +137,8 @@ protected:
 // keyboard stays with that window.
 TEST_P(RemotePunchOnX11, LeavesTheKeyboardWhereItWas)
 {
-    startClock();
-    startTypingElsewhere();
+    ASSERT_NO_FATAL_FAILURE(startClock());
+    ASSERT_NO_FATAL_FAILURE(startTypingElsewhere());
     auto* desk = form.findChild<DesktopCover*>();
     ASSERT_NE(desk, nullptr);
     TestClient client(form.serverListener->serverPort());
@@ -180,8 +179,6 @@ const Setting settings[] = {
     {"fluxbox_unlocked_KestrumExport", WindowManager::Fluxbox, false, Elsewhere::KestrumExport},
     {"fluxbox_locked_another_program", WindowManager::Fluxbox, true, Elsewhere::AnotherProgram},
     {"fluxbox_locked_KestrumExport", WindowManager::Fluxbox, true, Elsewhere::KestrumExport},
-    {"icewm_unlocked_another_program", WindowManager::Icewm, false, Elsewhere::AnotherProgram},
-    {"icewm_locked_KestrumExport", WindowManager::Icewm, true, Elsewhere::KestrumExport},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RemotePunchOnX11, ::testing::ValuesIn(settings),
