@@ -586,7 +586,7 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
 
 // KestrumExport, started under the lock, is above the cover and has the keyboard while its window is active; a
 // punch from the network brings the clock up without burying it or taking its keyboard, a punch at the clock takes
-// the keyboard back, and when it ends the clock takes the keyboard back.
+// the keyboard back, and when the tool ends the clock takes the keyboard back.
 TEST_F(DesktopLockOnX11, KestrumExportSharesTheKeyboardAndStaysAboveTheCover)
 {
     startLocked();
