@@ -135,7 +135,12 @@ public:
                 Prompter::instance().Show(Prompter::Icon::Warning, Prompter::applicationTitle(),
                                           DesktopLockLimitation(), Prompter::Buttons::Ok);
         };
-        services.bringWindowsBack = [this] { cover_->BringBack(); };
+        services.bringWindowsBack = [this](bool focus) {
+            if (focus)
+                cover_->BringBack();
+            else
+                cover_->BringBackWithoutFocus();
+        };
         services.showFirstRunForm = [this] { ShowFirstRunForm(form_); };
         services.finishInterruptedJobs = [this] { backup::FinishInterrupted(form_); };
         services.showArchiveForm = [this](const QString& mode) { return ShowBackupWindow(form_, mode); };

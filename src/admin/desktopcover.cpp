@@ -114,6 +114,8 @@ void DesktopCover::BringBack()
 
 void DesktopCover::LetOtherProgramsIn() { hold_.LetOtherProgramsIn(); }
 
+void DesktopCover::BringBackWithoutFocus() { raiseOwnWindows(); }
+
 // What the user must see first goes highest: ordinary windows, then the splash and stay-on-top windows, then modal
 // forms with the active one last; a window just shown goes above the others of its kind.
 int DesktopCover::tierOf(const QWidget* window, const QWidget* newest) const

@@ -37,6 +37,9 @@ public:
     void BringBack();
     // The administrator password let another program start: see DesktopHold::LetOtherProgramsIn.
     void LetOtherProgramsIn();
+    // As BringBack, but the focus stays where it is and programs the password let in stay let in: for what nobody
+    // at the clock did (a punch from the network or the serial device).
+    void BringBackWithoutFocus();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,8 +13,9 @@ class ClockWindow;
 struct DeskServices {
     // Covers or uncovers the desktop; the caller keeps DesktopLocked.
     std::function<void(bool on)> setDesktopLock;
-    // Under the desktop lock: brings the program's windows back above the cover, should one have gone out of sight.
-    std::function<void()> bringWindowsBack;
+    // Under the desktop lock: brings the program's windows back above the cover, should one have gone out of sight;
+    // with `focus` the one to answer first takes the focus, else the focus stays where it is.
+    std::function<void(bool focus)> bringWindowsBack;
     // Shows the first-run form, which leaves the password's stored form in PasswordResult.
     std::function<void()> showFirstRunForm;
     // Completes or undoes a restore stopped midway; throws when it cannot.

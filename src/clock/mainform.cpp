@@ -298,22 +298,31 @@ void ClockWindow::UpdateClockedInList(const PunchOutcome& punch, quint64 postsBe
 
 QString ClockWindow::PunchByPasscode(QString passcode, bool local)
 {
+    return punchFrom(local ? PunchSource::AtTheClock : PunchSource::Network, std::move(passcode));
+}
+
+QString ClockWindow::punchFrom(PunchSource source, QString passcode)
+{
+    const bool local = source != PunchSource::Network;
+    const bool atTheClock = source == PunchSource::AtTheClock;
     const quint64 postsBefore = posts_;
     const PunchOutcome punch = Punch(employees, passcode, SystemClock::Now());
     // Employees must always see the clock: a punch brings it back should it have gone out of sight.
     if (DesktopLocked && deskServices().bringWindowsBack)
-        deskServices().bringWindowsBack();
+        deskServices().bringWindowsBack(atTheClock);
     if (!punch.found) {
         if (local)
             Prompter::instance().ShowMessage(keypad::IncorrectPasscodeMessage);
         keypad::EmptyBox(passcodeEdit);
-        FocusPasscodeBox();
+        if (atTheClock)
+            FocusPasscodeBox();
         LightKey(enterKey(), false);
         return local ? QString() : RemotePunchReply(punch);
     }
     UpdateClockedInList(punch, postsBefore);
     keypad::EmptyBox(passcodeEdit);
-    FocusPasscodeBox();
+    if (atTheClock)
+        FocusPasscodeBox();
     return local ? QString() : RemotePunchReply(punch);
 }
 
@@ -348,10 +357,22 @@ void ClockWindow::onKeyPressed(int key) { LightKey(keys_[key], true); }
 
 void ClockWindow::onKeyReleased(int key) { LightKey(keys_[key], false); }
 
-void ClockWindow::onEnterClicked()
+void ClockWindow::onEnterClicked() { enterPasscode(PunchSource::AtTheClock); }
+
+void ClockWindow::EnterDevicePasscode(const QString& passcode)
 {
-    if (keypad::ChecksPass(passcodeEdit, enterKey(), [this] { FocusPasscodeBox(); }))
-        PunchByPasscode(passcodeEdit->text(), true);
+    passcodeEdit->setText(passcode);
+    enterPasscode(PunchSource::Device);
+}
+
+void ClockWindow::enterPasscode(PunchSource source)
+{
+    const auto focusBox = [this, source] {
+        if (source == PunchSource::AtTheClock)
+            FocusPasscodeBox();
+    };
+    if (keypad::ChecksPass(passcodeEdit, enterKey(), focusBox))
+        punchFrom(source, passcodeEdit->text());
 }
 
 void ClockWindow::onPasscodeKeyDown(int key)

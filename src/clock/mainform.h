@@ -53,8 +53,12 @@ public:
 
     // Punches the employee whose passcode is exactly `passcode`. A local punch shows "Incorrect pass code!" for
     // an unknown passcode and returns nothing; a remote one returns the reply for the client. Table errors are
-    // thrown to the caller, after the edit has been cancelled.
+    // thrown to the caller, after the edit has been cancelled. A local punch is typed at the clock and puts the focus
+    // back in the passcode box; a remote one leaves the focus where it is.
     QString PunchByPasscode(QString passcode, bool local);
+    // The serial device's passcode takes the Enter key's road, checks and messages included, as if typed into the
+    // passcode box; but nobody is typing at the clock, so the focus stays where it is.
+    void EnterDevicePasscode(const QString& passcode);
     static QString FormatTime12(const QString& hhmm);
     static bool IsDigitChar(const QString& text);
 
@@ -127,7 +131,12 @@ protected:
 
 private:
     enum class Phase { NotStarted, Running, Ended };
+    // Only someone at the clock (its keypads, its keyboard) gets the focus with a punch: a punch from the serial
+    // device or the network must not take the keys from whoever is typing in another window.
+    enum class PunchSource { AtTheClock, Device, Network };
 
+    void enterPasscode(PunchSource source);
+    QString punchFrom(PunchSource source, QString passcode);
     void UpdateClockedInList(const PunchOutcome& punch, quint64 postsBefore);
 
     Phase phase_ = Phase::NotStarted;

@@ -126,8 +126,7 @@ void PunchByDeviceLine(ClockWindow& form, const QString& line)
     if (line.isEmpty())
         return;
     if (line.size() == 4) {
-        form.passcodeEdit->setText(line);
-        form.onEnterClicked();
+        form.EnterDevicePasscode(line);
         return;
     }
     Prompter::instance().ShowMessage(DeviceLineMessage(line, form.HidePasscodes == QLatin1String("1")));

@@ -1,7 +1,9 @@
 #include "clock/clocklock.h"
 #include "clock/clockwidgets.h"
+#include "clock/deskservices.h"
 #include "clock/mainform.h"
 #include "clock/punch.h"
+#include "clock/serialreader.h"
 #include "clock/splashform.h"
 #include "filesnapshot.h"
 #include "platform/beeper.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -275,6 +278,38 @@ TEST_F(MainFormPunch, ARemotePunchRepliesAndClearsTheBox)
     EXPECT_EQ(prompter.messages(), QStringList());
     EXPECT_EQ(form.PunchByPasscode(QStringLiteral("9999"), true), QString());
     EXPECT_EQ(prompter.messages(), QStringList{"Incorrect pass code!"});
+}
+
+// Under the desktop lock every punch brings the clock back into sight, but only one made at the clock takes the
+// focus with it: a punch from the network or the scanner leaves it with whoever is typing elsewhere.
+TEST_F(MainFormPunch, UnderTheLockOnlyAPunchAtTheClockTakesTheFocusBack)
+{
+    start({{"Ann Lee", "1234", "", ""}});
+    form.DesktopLocked = true;
+    QList<bool> focusAsked;
+    deskServices().bringWindowsBack = [&](bool focus) { focusAsked << focus; };
+    const auto unset = qScopeGuard([] { deskServices().bringWindowsBack = nullptr; });
+    const struct {
+        const char* name;
+        std::function<void()> punch;
+        bool focus;
+    } cases[] = {
+        {"typed at the clock", [&] { punch("1234"); }, true},
+        {"typed at the clock, unknown", [&] { punch("9999"); }, true},
+        {"the full-screen keypad's", [&] { form.PunchByPasscode(QStringLiteral("1234"), true); }, true},
+        {"from the network", [&] { form.PunchByPasscode(QStringLiteral("1234"), false); }, false},
+        {"from the network, unknown", [&] { form.PunchByPasscode(QStringLiteral("9999"), false); }, false},
+        {"from the scanner", [&] { PunchByDeviceLine(form, QStringLiteral("1234")); }, false},
+        {"from the scanner, unknown", [&] { PunchByDeviceLine(form, QStringLiteral("9999")); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        focusAsked.clear();
+        c.punch();
+        EXPECT_EQ(focusAsked, QList<bool>{c.focus});
+    }
+    EXPECT_EQ(field("1234", "Data"), QStringLiteral("i170412142026\r\no170412142026\r\ni170412142026\r\n"
+                                                    "o170412142026\r\n"));
 }
 
 TEST_F(MainFormPunch, APostThatFailsShowsTheErrorAndLeavesTheCard)

@@ -1,4 +1,5 @@
 #include "scannerform.h"
+#include "windowtypedin.h"
 
 using namespace kestrum;
 using kestrum::testing::MapPorts;
@@ -68,6 +69,33 @@ TEST_F(SerialPunch, LinesThatAreNotPasscodesShowTheirMessages)
     EXPECT_EQ(prompter.messages().size(), 1) << "an empty line is ignored";
     EXPECT_EQ(field("1234", "Data"), QString());
     EXPECT_EQ(listed(), QStringList());
+}
+
+// Someone typing in another window keeps the keyboard through the scanner's punches and the checks of its lines.
+TEST_F(SerialPunch, ADeviceLineLeavesTheKeyboardWhereItIs)
+{
+    startWithEmployees();
+    kestrum::testing::WindowTypedIn elsewhere;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.HasTheKeyboard(); }, 30000));
+    scanner.send("1234\r\n");
+    ASSERT_TRUE(waitForList({"Ann Lee (5:04pm)"}));
+    EXPECT_TRUE(elsewhere.HasTheKeyboard());
+    struct Case {
+        const char* sent;
+        const char* message;
+    } cases[] = {
+        {"ABCD\r\n", "Pass code must be 4 numeric digits!"},
+        {"9999\r\n", "Incorrect pass code!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        prompter.clear();
+        scanner.send(c.sent);
+        ASSERT_TRUE(waitForMessages(1));
+        EXPECT_EQ(prompter.messages(), QStringList{QLatin1String(c.message)});
+        EXPECT_TRUE(elsewhere.HasTheKeyboard());
+    }
+    EXPECT_EQ(form.passcodeEdit->text(), QString());
 }
 
 TEST_F(SerialPunch, HiddenPasscodesAreNotShownInTheMessages)

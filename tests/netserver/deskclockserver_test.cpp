@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "tempinstallation.h"
 #include "testclient.h"
+#include "windowtypedin.h"
 #include "wire.h"
 
 #include <QAction>
@@ -146,6 +147,30 @@ TEST_F(DeskClockServer, ARemotePunchIsAPunchOfTheMainWindow)
 
     form.close(); // the shut-down drops every client
     EXPECT_TRUE(client->waitForDisconnect());
+}
+
+// Someone typing in another window keeps the keyboard through every punch from the network, whatever its outcome:
+// what they type next must not go into the clock's passcode box.
+TEST_F(DeskClockServer, ARemotePunchLeavesTheKeyboardWhereItIs)
+{
+    auto client = connectClient();
+    kestrum::testing::WindowTypedIn elsewhere;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.HasTheKeyboard(); }, TestClient::WaitMs));
+    const struct {
+        const char* reply;
+        const char* request;
+    } punches[] = {
+        {"19:30am#Ann Lee", "PASSCODE1234&ZQ"},
+        {"29:30am#Ann Lee", "PASSCODE1234&ZQ"},
+        {"59:30am#", "PASSCODE9999&ZQ"},
+    };
+    for (const auto& punch : punches) {
+        SCOPED_TRACE(punch.reply);
+        client->send(punch.request);
+        EXPECT_EQ(client->takeLine(), wire({punch.reply}));
+        EXPECT_TRUE(elsewhere.HasTheKeyboard());
+    }
+    EXPECT_EQ(prompter.messages(), QStringList());
 }
 
 TEST_F(DeskClockServer, ChangePort)

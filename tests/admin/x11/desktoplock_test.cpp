@@ -585,7 +585,8 @@ TEST_F(DesktopLockOnX11, AProgramTheAdministratorLetStartComesAboveTheCoverUntil
 }
 
 // KestrumExport, started under the lock, is above the cover and has the keyboard while its window is active; a
-// punch brings the clock up without burying it, and when it ends the clock takes the keyboard back.
+// punch from the network brings the clock up without burying it or taking its keyboard, a punch at the clock takes
+// the keyboard back, and when the tool ends the clock takes the keyboard back.
 TEST_F(DesktopLockOnX11, KestrumExportSharesTheKeyboardAndStaysAboveTheCover)
 {
     startLocked();
@@ -616,6 +617,13 @@ TEST_F(DesktopLockOnX11, KestrumExportSharesTheKeyboardAndStaysAboveTheCover)
     })) << Describe();
 
     form.PunchByPasscode(QStringLiteral("0000"), false);
+    // What the clock asked of the X server and the window manager for the punch, and what that led to, is done.
+    QGuiApplication::sync();
+    ASSERT_TRUE(x.SyncWithWindowManager() && x.SyncWithWindowManager());
+    EXPECT_TRUE(CoverAndClockOnScreen() && x.ActiveWindow() == exportWindow && !desk->Hold().HoldsKeyboard() &&
+                exportAboveCover())
+        << Describe();
+    form.PunchByPasscode(QStringLiteral("0000"), true);
     EXPECT_TRUE(waitUntil([&] {
         return CoverAndClockOnScreen() && KestrumActive() && desk->Hold().HoldsKeyboard() && exportAboveCover();
     })) << Describe();
