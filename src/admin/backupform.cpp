@@ -3,6 +3,7 @@
 #include "admin/backupfile.h"
 #include "admin/backupjobs.h"
 #include "admin/formparts.h"
+#include "admin/passwordgate.h"
 #include "clock/clockwidgets.h"
 #include "clock/mainformstate.h"
 #include "platform/application.h"
@@ -211,8 +212,24 @@ void BackupForm::runRestore()
         prompter.ShowMessage(backupmessages::RestoreRefused(*path, parsed.error));
         return;
     }
+    const auto restore = [&](const QString& password) {
+        backup::Restore(main_, *parsed.contents, password, [this](int done, int total) { showProgress(done, total); });
+    };
     try {
-        backup::Restore(main_, *parsed.contents, [this](int done, int total) { showProgress(done, total); });
+        try {
+            restore(AdminAction::GivenPassword());
+        } catch (const backup::PasswordNotShown&) {
+            // Nothing was written; the backup's own password, typed now, lets it in. A cancel changes nothing.
+            const std::optional<QString> typed = prompter.InputText(
+                backupmessages::BackupPasswordCaption, backupmessages::BackupPasswordAsked, QString(), true);
+            if (!typed)
+                return;
+            restore(*typed);
+        }
+    } catch (const backup::PasswordNotShown& error) {
+        progressBar->setValue(0);
+        prompter.ShowMessage(backupmessages::RestoreRefused(*path, error.message()));
+        return;
     } catch (const backup::Unrestorable& error) {
         progressBar->setValue(0);
         prompter.ShowMessage(backupmessages::RestoreRefused(*path, error.message()));

@@ -24,6 +24,12 @@ inline const QString RestoreCaption = QStringLiteral("Restore...");
 inline const QString Completed = QStringLiteral("Kestrum backup successfully completed.");
 inline const QString Restored =
     QStringLiteral("Restore was successful.  For all changes to take place, \nyou must close and restart Kestrum.");
+// Asked, masked, when the backup's administrator password is not the one typed to get to the restore.
+inline const QString BackupPasswordCaption = QStringLiteral("Backup's Administrator Password");
+inline const QString BackupPasswordAsked =
+    QStringLiteral("The administrator password in this backup is not the one you typed: the password was changed "
+                   "after this backup was made, or the backup is damaged.\n\nTo restore it, type the backup's "
+                   "administrator password:");
 QString BackupFailed(const QString& reason);
 QString ArchiveFailed(const QString& reason);
 QString RestoreRefused(const QString& fileName, const QString& reason);

@@ -463,7 +463,8 @@ QString Archive(MainFormState& main, const QString& fromDate, const Progress& pr
     return path;
 }
 
-void Restore(MainFormState& main, const backupfile::Contents& contents, const Progress& progress)
+void Restore(MainFormState& main, const backupfile::Contents& contents, const QString& password,
+             const Progress& progress)
 {
     const int employees = static_cast<int>(contents.employees.size());
     // Each option file staged, each record, the journal, the commit, each option file in place.
@@ -471,6 +472,10 @@ void Restore(MainFormState& main, const backupfile::Contents& contents, const Pr
     int done = 0;
     if (const auto fault = FindStartFault(contents))
         throw Unrestorable(QStringLiteral("its %1 section %2").arg(sectionName(fault->section), fault->why));
+    // A damaged key, salt or count keeps a hash's form, so only a password that matches it shows the line is sound.
+    const WrittenOptionFile opt32 = writtenOptionFile(contents.optionFiles[Opt32Section], Opt32Section);
+    if (!adminpassword::Matches(password, textfile::decodeLines(opt32.bytes).value(Opt32File::PasswordLine)))
+        throw PasswordNotShown(QStringLiteral("the password typed is not its administrator password"));
     const auto paths = optionPaths(main);
     std::vector<textfile::StagedFile> staged;
     restorejournal::Journal journal;

@@ -66,6 +66,14 @@ public:
     using KestrumError::KestrumError;
 };
 
+// The contents' administrator password (line 3 of the OPT32 section) does not match the password the restore was
+// given, so nobody has shown it is theirs: the password was changed after the backup, or the line is damaged in a
+// way that keeps its form.
+class PasswordNotShown : public KestrumError {
+public:
+    using KestrumError::KestrumError;
+};
+
 // The records were restored, but an option file could not be put in place after them.
 class RestoreIncomplete : public FileError {
 public:
@@ -73,12 +81,15 @@ public:
 };
 
 // Replaces the four option files and every employee record with a parsed backup. Contents with a StartFault are
-// refused first, with Unrestorable, and nothing changes. The option files are staged first and renamed into
-// place after the records are committed in one transaction, so a failure before that commit changes nothing. A journal
-// written before the commit lets FinishInterrupted complete or undo a run that stopped in between. Empty lines are
-// dropped from every option file except opt32.dll, whose lines are addressed by number. Throws Unrestorable, FileError,
+// refused first, with Unrestorable, then contents whose administrator password `password` does not match, with
+// PasswordNotShown: a restore writes only a password line that the one restoring has just shown they know. Either
+// way nothing changes. The option files are staged first and renamed into place after the records are committed in
+// one transaction, so a failure before that commit changes nothing. A journal written before the commit lets
+// FinishInterrupted complete or undo a run that stopped in between. Empty lines are dropped from every option file
+// except opt32.dll, whose lines are addressed by number. Throws Unrestorable, PasswordNotShown, FileError,
 // TableError, and RestoreIncomplete after the commit.
-void Restore(MainFormState& main, const backupfile::Contents& contents, const Progress& progress = {});
+void Restore(MainFormState& main, const backupfile::Contents& contents, const QString& password,
+             const Progress& progress = {});
 
 // For the start-up, before anything reads the option files or opens the employee table: a restore that stopped
 // after its records were committed gets the rest of its option files, one that stopped before gets none, and

@@ -120,10 +120,11 @@ void GettingStartedForm::dropStayOnTop()
         show(); // a change of flags hides the window
 }
 
-// The shortcuts open what the menus open, behind the same passwords.
+// The shortcuts open what the menus open, behind the same passwords, each as one action as a menu item is.
 void GettingStartedForm::onOptionsStepClicked()
 {
     dropStayOnTop();
+    AdminAction action;
     if (AskAdminPassword(form_))
         OpenAdministrativeOptions(form_, false);
 }
@@ -131,6 +132,7 @@ void GettingStartedForm::onOptionsStepClicked()
 void GettingStartedForm::onEmployeeStepClicked()
 {
     dropStayOnTop();
+    AdminAction action;
     if (AskAdminPasswordIf(form_, form_.ProtectAddEmployee))
         OpenEmployeeEditor(form_, false);
 }

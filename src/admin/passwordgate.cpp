@@ -34,6 +34,8 @@ AdminAction::~AdminAction() { runningAction = outer_; }
 
 bool AdminAction::PasswordGiven() { return runningAction && runningAction->passwordGiven_; }
 
+QString AdminAction::GivenPassword() { return runningAction ? runningAction->givenPassword_ : QString(); }
+
 PasswordPrompt::PasswordPrompt(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("passwordPrompt"));
@@ -143,8 +145,10 @@ bool AskAdminPassword(MainFormState& state)
         Prompter::instance().ShowMessage(gatemessages::Incorrect);
         return false;
     }
-    if (runningAction)
+    if (runningAction) {
         runningAction->passwordGiven_ = true;
+        runningAction->givenPassword_ = *answer;
+    }
     return true;
 }
 

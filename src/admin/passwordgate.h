@@ -69,11 +69,15 @@ public:
 
     // True while an action runs for which the right password was given.
     static bool PasswordGiven();
+    // The right password as it was typed during the running action, so that a restore can test the backup's
+    // password line against it; empty when none was. Held in memory only, until the action ends.
+    static QString GivenPassword();
 
 private:
     friend bool AskAdminPassword(MainFormState& state);
     AdminAction* outer_;
     bool passwordGiven_ = false;
+    QString givenPassword_;
 };
 
 // The gate of every file dialog of the clock. A file dialog reaches the whole file system, so under the desktop

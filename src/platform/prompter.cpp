@@ -224,9 +224,10 @@ Prompter::Answer ScriptedPrompter::Show(Icon icon, const QString& caption, const
 
 std::optional<QString> ScriptedPrompter::nextText() { return texts_.isEmpty() ? std::nullopt : texts_.takeFirst(); }
 
-std::optional<QString> ScriptedPrompter::InputText(const QString& caption, const QString& prompt, const QString&, bool)
+std::optional<QString> ScriptedPrompter::InputText(const QString& caption, const QString& prompt, const QString&,
+                                                   bool password)
 {
-    records_.append({Kind::Input, Icon::None, caption, prompt, Buttons::OkCancel, {}});
+    records_.append({Kind::Input, Icon::None, caption, prompt, Buttons::OkCancel, {}, {}, password});
     return nextText();
 }
 

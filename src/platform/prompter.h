@@ -104,6 +104,7 @@ public:
         Buttons buttons = Buttons::Ok;
         std::optional<Answer> defaultButton;
         QFileDialog::Options fileDialogOptions = {}; // a file dialog's: what the real one would get
+        bool masked = false;                         // a text prompt's: it asks for a password
     };
 
     ScriptedPrompter();

@@ -24,6 +24,8 @@ class BackupInstallation {
 public:
     using Rows = std::vector<std::vector<QString>>;
 
+    // The administrator password, which the restore is given.
+    static inline const QString adminPassword = QStringLiteral("Secret1");
     // The administrator password "Secret1" hashed with few iterations, its salt and key holding "/", "+" and "=".
     static inline const QString passwordHash =
         QStringLiteral("$pbkdf2-sha256$1000$+/+/S2VzdHJ1bS1zYWx0IQ==$zHGmzLH+EJeGpskeqaZI3cF6ykUWYUPFHecl+bi4fPA=");

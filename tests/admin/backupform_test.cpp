@@ -1,7 +1,9 @@
 #include "admin/backupfile.h"
 #include "admin/backupform.h"
+#include "admin/gettingstarted.h"
 #include "admin/optionsform.h"
 #include "admin/optionspage.h"
+#include "alteredpasswords.h"
 #include "clock/optionfiles.h"
 #include "deskfixture.h"
 #include "helperprocess.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <optional>
 #include <sqlite3.h>
 
@@ -38,6 +41,14 @@ protected:
     }
     QString card() const { return form.employees.ReadColumns({QStringLiteral("Data")}).at(0).at(0); }
     QStringList opt64() const { return *textfile::readLines(install.path(QStringLiteral("opt64.dll"))); }
+    // How often the backup's password was asked for since the prompter was cleared.
+    qsizetype backupPasswordPrompts() const
+    {
+        qsizetype asked = 0;
+        for (const ScriptedPrompter::Record& record : prompter.records())
+            asked += record.kind == ScriptedPrompter::Kind::Input && record.text == backupmessages::BackupPasswordAsked;
+        return asked;
+    }
 
     // The next backup window: checks its texts, then runs `act` on it.
     void onWindow(const QString& caption, const QString& text, std::function<void(BackupForm&)> act)
@@ -92,7 +103,7 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
     EXPECT_EQ(prompter.messages(), QStringList{backupmessages::Completed});
     EXPECT_TRUE(ownerOnly(file + QStringLiteral(".bck")));
 
-    // Later the card grows and the password changes; the restore brings both back.
+    // Later the card grows and the password changes; the restore, given the backup's password, brings both back.
     form.employees.First();
     form.employees.Edit();
     form.employees.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
@@ -107,6 +118,7 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
         window.startButton->click();
         EXPECT_TRUE(window.isVisible()) << "a refused file leaves the window open";
         prompter.textNext(file + QStringLiteral(".bck"));
+        prompter.textNext(password);
         window.startButton->click();
         EXPECT_FALSE(window.isVisible());
     });
@@ -115,6 +127,7 @@ TEST_F(BackupWindow, BackupAndRestoreFromTheFileMenu)
     EXPECT_EQ(prompter.messages(),
               (QStringList{backupmessages::RestoreRefused(junk, QStringLiteral("line 1 should be \"<*OPT32*\"")),
                            backupmessages::Restored}));
+    EXPECT_EQ(backupPasswordPrompts(), 1);
     EXPECT_EQ(fileBytes(opt32Path()), opt32);
     EXPECT_EQ(card(), QStringLiteral("i080003072005\r\n"));
 }
@@ -201,8 +214,9 @@ TEST_F(BackupWindow, ARestoreTheClockCouldNotStartWithChangesNothing)
 }
 
 // A password line no password matches would lock the administrator out of Backup, Restore and the options for
-// good. File > Restore refuses each, naming the section and the line, and leaves the window open with everything
-// as it was; a backup whose password line is an older scrambled one restores, and that password lets in.
+// good. File > Restore refuses each, naming the section and the line, without asking for the backup's password,
+// and leaves the window open with everything as it was; a backup whose password line is an older scrambled one
+// restores, given that password, and it lets in.
 TEST_F(BackupWindow, ARestoreNeverLocksTheAdministratorOut)
 {
     const auto parsed = startWithAGoodBackup();
@@ -238,9 +252,11 @@ TEST_F(BackupWindow, ARestoreNeverLocksTheAdministratorOut)
     answerPrompt(password);
     onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](BackupForm& window) {
         for (qsizetype i = 0; i < files.size(); ++i) {
-            prompter.textNext(files[i]);
-            window.startButton->click();
             const bool restored = i == files.size() - 1;
+            prompter.textNext(files[i]);
+            if (restored)
+                prompter.textNext(QStringLiteral("Other1"));
+            window.startButton->click();
             EXPECT_EQ(window.isVisible(), !restored) << "a refused file leaves the window open";
             if (!restored) {
                 EXPECT_EQ(snapshot(install.dir()).filter(QRegularExpression(QStringLiteral("^/(?!Employees/)"))),
@@ -252,12 +268,202 @@ TEST_F(BackupWindow, ARestoreNeverLocksTheAdministratorOut)
     trigger("restoreAction");
     EXPECT_EQ(modal.pending(), 0);
     EXPECT_EQ(prompter.messages(), expected);
+    EXPECT_EQ(backupPasswordPrompts(), 1) << "only the restorable backup asks for its password";
     EXPECT_EQ(card(), QStringLiteral("i080003072005\r\n"));
 
     // The restored password is the one the gate asks for now.
     for (const QString& answer : {password, QStringLiteral("other1")}) {
         answerPrompt(answer);
         EXPECT_EQ(AskAdminPassword(form), answer != password) << answer;
+    }
+}
+
+// The password line of a backup, made from the backed-up line (the hash of the password typed at the gate) and
+// that password.
+using PasswordLine = std::function<QString(const QString& backedUp, const QString& typed)>;
+
+struct BackupPasswordCase {
+    const char* name;
+    PasswordLine line;
+    // Whose password the line is when it is not the one typed at the gate and anybody knows it.
+    std::optional<QString> owner;
+    bool asked; // the restore asks for the backup's password
+};
+
+void PrintTo(const BackupPasswordCase& c, std::ostream* out) { *out << c.name; }
+
+class BackupPassword : public BackupWindow, public ::testing::WithParamInterface<BackupPasswordCase> {};
+
+// A restore writes only a password line that the one restoring has just shown they know. One that the password typed
+// at the gate matches restores without a word more. Any other asks, masked, for the backup's password, saying why;
+// a cancel changes nothing and says nothing, a wrong password is refused with nothing changed, and only the line's
+// own password restores. After a restart, the gate lets in with the restored line's password and no other.
+TEST_P(BackupPassword, ARestoreWritesOnlyAPasswordLineSomebodyHasJustShownTheyKnow)
+{
+    const BackupPasswordCase& c = GetParam();
+    const auto parsed = startWithAGoodBackup();
+    ASSERT_TRUE(parsed);
+    const QString backedUp = opt32().at(2);
+    backupfile::Contents contents = *parsed;
+    const QString line = c.line(backedUp, password);
+    contents.optionFiles[0][2] = line;
+    const QString file = install.root() + QStringLiteral("/other.bck");
+    putBytes(file, backupfile::Bytes(contents, {}));
+    // The card grows after the backup: a restore that went through would take the new line away.
+    const QString grown = QStringLiteral("i080003072005\r\no170003072005\r\n");
+    form.employees.First();
+    form.employees.Edit();
+    form.employees.SetFieldByName(QStringLiteral("Data"), grown);
+    form.employees.Post();
+    const auto installationFiles = [this] {
+        return snapshot(install.dir()).filter(QRegularExpression(QStringLiteral("^/(?!Employees/)")));
+    };
+    const QStringList installation = installationFiles();
+
+    // Asked, the backup's password prompt is cancelled, then answered with the gate's password, then with the
+    // line's own when anybody knows it.
+    std::vector<std::optional<QString>> answers{std::nullopt};
+    if (c.asked) {
+        answers = {std::nullopt, password};
+        if (c.owner)
+            answers.push_back(c.owner);
+    }
+    bool restored = false;
+    prompter.clear();
+    answerPrompt(password);
+    onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](BackupForm& window) {
+        for (const std::optional<QString>& answer : answers) {
+            SCOPED_TRACE(!c.asked ? "(not asked)" : answer.value_or(QStringLiteral("(cancelled)")).toStdString());
+            prompter.clear();
+            prompter.textNext(file);
+            if (c.asked)
+                prompter.textNext(answer);
+            window.startButton->click();
+            const QList<ScriptedPrompter::Record>& records = prompter.records();
+            ASSERT_GE(records.size(), 1);
+            EXPECT_EQ(records[0].kind, ScriptedPrompter::Kind::OpenFile);
+            EXPECT_EQ(backupPasswordPrompts(), c.asked ? 1 : 0);
+            if (c.asked) {
+                ASSERT_GE(records.size(), 2);
+                EXPECT_EQ(records[1].kind, ScriptedPrompter::Kind::Input);
+                EXPECT_EQ(records[1].caption, backupmessages::BackupPasswordCaption);
+                EXPECT_EQ(records[1].text, backupmessages::BackupPasswordAsked);
+                EXPECT_TRUE(records[1].masked);
+            }
+            restored = !c.asked || (answer && answer == c.owner);
+            if (restored) {
+                EXPECT_EQ(prompter.messages(), QStringList{backupmessages::Restored});
+            } else if (!answer) {
+                EXPECT_EQ(prompter.messages(), QStringList());
+            } else {
+                EXPECT_EQ(prompter.messages(),
+                          QStringList{backupmessages::RestoreRefused(
+                              file, QStringLiteral("the password typed is not its administrator password"))});
+            }
+            EXPECT_EQ(window.isVisible(), !restored);
+            if (!restored) {
+                EXPECT_EQ(window.progressBar->value(), 0);
+                EXPECT_EQ(installationFiles(), installation);
+                EXPECT_EQ(card(), grown);
+            }
+        }
+    });
+    trigger("restoreAction");
+    EXPECT_EQ(modal.pending(), 0);
+    EXPECT_EQ(restored, !c.asked || c.owner.has_value());
+    EXPECT_EQ(opt32().at(2), restored ? line : backedUp);
+    EXPECT_EQ(card(), restored ? QStringLiteral("i080003072005\r\n") : grown);
+
+    // A restart reads the password line from the file, as the gate does at every check.
+    const QString lettingIn = restored && c.owner ? *c.owner : password;
+    MainFormState restarted;
+    SetInstallPaths(restarted, install.dir());
+    for (const QString& tried : {password, QStringLiteral("Other1"), QStringLiteral("Secret2")})
+        EXPECT_EQ(CheckAdminPassword(restarted, tried), tried == lettingIn) << tried;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, BackupPassword,
+    ::testing::Values(
+        BackupPasswordCase{"TheBackedUpLine", [](const QString& backedUp, const QString&) { return backedUp; },
+                           std::nullopt, false},
+        BackupPasswordCase{
+            "AnotherHashOfTheTypedPassword",
+            [](const QString&, const QString& typed) { return adminpassword::Hash(adminpassword::Fold(typed), 1000); },
+            std::nullopt, false},
+        BackupPasswordCase{"AnOlderScrambledLineOfTheTypedPassword",
+                           [](const QString&, const QString& typed) { return adminpassword::LegacyScramble(typed); },
+                           std::nullopt, false},
+        BackupPasswordCase{"AHashOfAPasswordSetAfterTheBackup",
+                           [](const QString&, const QString&) {
+                               return adminpassword::Hash(adminpassword::Fold(QStringLiteral("Other1")), 1000);
+                           },
+                           QStringLiteral("Other1"), true},
+        BackupPasswordCase{
+            "AnOlderScrambledLineOfAPasswordSetAfterTheBackup",
+            [](const QString&, const QString&) { return adminpassword::LegacyScramble(QStringLiteral("Other1")); },
+            QStringLiteral("Other1"), true},
+        BackupPasswordCase{"AnIterationCountOneHigher",
+                           [](const QString& backedUp, const QString&) {
+                               return WithOneCharacterChanged(backedUp, HashPart::Iterations);
+                           },
+                           std::nullopt, true},
+        BackupPasswordCase{
+            "ASaltWithOneCharacterChanged",
+            [](const QString& backedUp, const QString&) { return WithOneCharacterChanged(backedUp, HashPart::Salt); },
+            std::nullopt, true},
+        BackupPasswordCase{
+            "AKeyWithOneCharacterChanged",
+            [](const QString& backedUp, const QString&) { return WithOneCharacterChanged(backedUp, HashPart::Key); },
+            std::nullopt, true},
+        BackupPasswordCase{"AnOlderScrambledLineWithOneCharacterChanged",
+                           [](const QString&, const QString& typed) {
+                               return ScrambledWithOneCharacterChanged(adminpassword::LegacyScramble(typed));
+                           },
+                           std::nullopt, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every way to the restore hands it the password typed at its gate, held until that action ends: a backup whose
+// password line that password matches restores without asking for it again.
+TEST_F(BackupWindow, EveryWayToTheRestoreHandsItThePasswordTypedAtTheGate)
+{
+    ASSERT_TRUE(startWithAGoodBackup());
+    const QString good = install.root() + QStringLiteral("/good.bck");
+    const auto restoreOnTheBackupPage = [](QWidget* window) {
+        auto* options = qobject_cast<AdminOptionsForm*>(window);
+        ASSERT_NE(options, nullptr) << "expected the options form";
+        options->Backup->findChild<QPushButton*>(QStringLiteral("restoreButton"))->click();
+        options->close();
+    };
+    const struct {
+        const char* name;
+        bool throughOptions;
+        std::function<void()> open;
+    } routes[] = {
+        {"File > Restore", false, [this] { trigger("restoreAction"); }},
+        {"Edit > Administrative Options", true, [this] { trigger("adminOptionsAction"); }},
+        {"the getting-started screen's options step", true, [] { gettingStartedForm->optionsStepButton->click(); }},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        // The card grows after the backup; the restore takes the new line away.
+        form.employees.First();
+        form.employees.Edit();
+        form.employees.SetFieldByName(QStringLiteral("Data"), QStringLiteral("i080003072005\r\no170003072005\r\n"));
+        form.employees.Post();
+        prompter.clear();
+        answerPrompt(password);
+        if (route.throughOptions)
+            modal.then(restoreOnTheBackupPage);
+        onWindow(backupmessages::RestoreCaption, backupmessages::RestoreText, [&](BackupForm& window) {
+            prompter.textNext(good);
+            window.startButton->click();
+        });
+        route.open();
+        EXPECT_EQ(modal.pending(), 0);
+        EXPECT_EQ(backupPasswordPrompts(), 0);
+        EXPECT_EQ(prompter.messages(), QStringList{backupmessages::Restored});
+        EXPECT_EQ(card(), QStringLiteral("i080003072005\r\n"));
     }
 }
 
@@ -276,7 +482,7 @@ TEST_F(BackupWindow, TheStartUpFinishesARestoreStoppedAfterItsCommit)
     {
         // Four option files staged, one record, the journal, the commit.
         HelperProcess restore(QStringLiteral(KESTRUM_ADMIN_HELPER),
-                              {QStringLiteral("restore"), install.dir(), file, QStringLiteral("7")});
+                              {QStringLiteral("restore"), install.dir(), file, password, QStringLiteral("7")});
         ASSERT_EQ(restore.firstLine, QStringLiteral("paused"));
         restore.killHard();
     }

@@ -1,4 +1,5 @@
 #include "../clock/recordinghost.h"
+#include "alteredpasswords.h"
 #include "backupfixture.h"
 #include "clock/startupsequence.h"
 #include "deskfixture.h"
@@ -47,16 +48,19 @@ protected:
         }
         main.employees.Open(Table::OpenMode::Exclusive);
     }
-    // The restore of `spoilt` is refused with `message`, and the records, the files and the table stay as they were.
-    void restoreIsRefused(const backupfile::Contents& spoilt, const QString& message)
+    // The restore of `spoilt`, given `password`, is refused with `message`, and the records, the files and the table
+    // stay as they were.
+    template <class Refusal = backup::Unrestorable>
+    void restoreIsRefused(const backupfile::Contents& spoilt, const QString& message,
+                          const QString& password = adminPassword)
     {
         const Rows before = rows();
         const QStringList files = filesBesideTheTables();
         const QByteArray table = fileBytes(main.employees.FileName());
         try {
-            backup::Restore(main, spoilt);
+            backup::Restore(main, spoilt, password);
             ADD_FAILURE() << "restored";
-        } catch (const backup::Unrestorable& error) {
+        } catch (const Refusal& error) {
             EXPECT_EQ(error.message(), message);
         }
         EXPECT_EQ(rows(), before);
@@ -108,7 +112,8 @@ TEST_F(BackupJobs, RestoringABackupGivesBackTheFilesAndRecords)
     add(QStringLiteral("Di  Ross"), QStringLiteral("3456"), QStringLiteral("i090003072005\r\n"));
 
     std::vector<int> steps;
-    backup::Restore(main, parse(bytes), [&](int done, int total) { steps.push_back(done * 100 + total); });
+    backup::Restore(main, parse(bytes), adminPassword,
+                    [&](int done, int total) { steps.push_back(done * 100 + total); });
     EXPECT_EQ(optionBytes(), files);
     EXPECT_EQ(rows(), backedUp);
     // Four option files staged, three records, the journal, the commit, four option files in place.
@@ -131,7 +136,7 @@ TEST_F(BackupJobs, ABackupRestoresIntoAFreshInstallation)
 
     BackupInstallation fresh;
     fresh.add(QStringLiteral("Di  Ross"), QStringLiteral("3456"), QStringLiteral("i090003072005\r\n"));
-    backup::Restore(fresh.main, parse(fileBytes(backupPath())));
+    backup::Restore(fresh.main, parse(fileBytes(backupPath())), adminPassword);
     EXPECT_EQ(fresh.rows(), rows());
     EXPECT_EQ(fresh.optionBytes(), optionBytes());
 }
@@ -288,7 +293,7 @@ TEST_F(BackupJobs, ARestoreTheClockCouldNotStartWithIsRefused)
     }
     restartStartsCleanly();
 
-    backup::Restore(main, good);
+    backup::Restore(main, good, adminPassword);
     EXPECT_EQ(rows().size(), 3u);
     restartStartsCleanly();
 }
@@ -345,9 +350,52 @@ TEST_F(BackupJobs, APasswordLineNoPasswordMatchesIsRefusedByEveryJob)
         writeOptionFiles({opt32, opt64, compinf, dept});
     }
 
-    backup::Restore(main, good);
+    backup::Restore(main, good, adminPassword);
     EXPECT_EQ(rows().size(), 3u);
     restartLetsIn(QStringLiteral("Secret1"));
+}
+
+// A password line of the right form that the password given does not match: one damaged where its form does not
+// show it, or another password's. The restore refuses it and changes nothing; given the backup's own password, it
+// restores, and after a restart that password lets the administrator in.
+TEST_F(BackupJobs, ARestoreWritesOnlyAPasswordLineThePasswordGivenMatches)
+{
+    addStaff();
+    const backupfile::Contents good = backup::Collect(main);
+    // Since the backup, one employee has gone: a restore that went through would bring him back.
+    main.employees.First();
+    main.employees.Delete();
+
+    const QString other = QStringLiteral("Other1");
+    struct Case {
+        const char* name;
+        QString line;
+        std::optional<QString> owner; // whose password the line is, when anybody knows it
+    };
+    std::vector<Case> cases;
+    for (const AlteredPassword& altered : AlteredPasswords(passwordHash, adminPassword))
+        cases.push_back({altered.name, altered.line, std::nullopt});
+    cases.push_back(
+        {"a hash of a password set after the backup", adminpassword::Hash(adminpassword::Fold(other), 1000), other});
+    cases.push_back(
+        {"an older scrambled line of a password set after the backup", adminpassword::LegacyScramble(other), other});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backupfile::Contents spoilt = good;
+        spoilt.optionFiles[0][2] = c.line;
+        for (const QString& given : {adminPassword, QString()}) {
+            restoreIsRefused<backup::PasswordNotShown>(
+                spoilt, QStringLiteral("the password typed is not its administrator password"), given);
+        }
+        if (!c.owner)
+            continue;
+        backup::Restore(main, spoilt, *c.owner);
+        EXPECT_EQ(rows().size(), 3u);
+        EXPECT_EQ(ReadLinesOrFail(main.Opt32Path).value(2), c.line);
+        restartLetsIn(*c.owner);
+        main.employees.First();
+        main.employees.Delete();
+    }
 }
 
 // Every form a password line can have today goes through each job, and after the restart the password it holds
@@ -374,7 +422,7 @@ TEST_F(BackupJobs, EveryPasswordLineInUseIsBackedUpAndRestored)
         ASSERT_TRUE(QFile::remove(archive));
         // The password changes after the backup; the restore brings the backed-up one back.
         writeOptionFiles({opt32, opt64, compinf, dept});
-        backup::Restore(main, parse(fileBytes(backupPath())));
+        backup::Restore(main, parse(fileBytes(backupPath())), adminPassword);
         EXPECT_EQ(fileBytes(main.Opt32Path), withLine);
         restartLetsIn(QStringLiteral("Secret1"));
     }
@@ -454,7 +502,7 @@ TEST_F(BackupJobs, RestoreDropsEmptyLinesExceptInTheNumberedOptionFile)
     const QByteArray numbered = "0\r\n\r\n" + passwordHash.toLatin1() + "\r\n\r\n";
     writeOptionFiles({numbered, "alcked=0\r\n\r\nhdpscd=0\r\n", "\r\nname=Acme\r\n", "Kitchen\r\n\r\nFront\r\n"});
     const QByteArray bytes = backupfile::Bytes(backup::Collect(main), main.employees.Fields());
-    backup::Restore(main, parse(bytes));
+    backup::Restore(main, parse(bytes), adminPassword);
     EXPECT_EQ(optionBytes(), (std::array<QByteArray, 4>{numbered, "alcked=0\r\nhdpscd=0\r\n", "name=Acme\r\n",
                                                         "Kitchen\r\nFront\r\n"}));
 }
@@ -638,7 +686,7 @@ TEST(BackupFaults, ACommitThatFailsChangesNothing)
         if (archive)
             EXPECT_THROW(backup::Archive(in.main, QStringLiteral("01012004")), TableError);
         else
-            EXPECT_THROW(backup::Restore(in.main, contents), TableError);
+            EXPECT_THROW(backup::Restore(in.main, contents, BackupInstallation::adminPassword), TableError);
         vfs.disarm();
         EXPECT_TRUE(vfs.fired());
         EXPECT_EQ(in.rows(), before);

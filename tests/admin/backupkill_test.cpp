@@ -71,7 +71,7 @@ TEST_F(KilledJobs, ARestoreKilledAtAnyStepIsFinishedOrUndoneAtTheNextStart)
     for (int step = 1; step <= committedAt + 4; ++step) {
         SCOPED_TRACE(step);
         putBack(saved);
-        killAt({QStringLiteral("restore"), install.dir(), file}, step);
+        killAt({QStringLiteral("restore"), install.dir(), file, adminPassword}, step);
         backup::FinishInterrupted(main);
         EXPECT_EQ(leftovers(), QStringList());
         reopen();

@@ -80,21 +80,22 @@ int main(int argc, char** argv)
             return 0;
         }
 #ifdef KESTRUM_HELPER_ADMIN
-        // restore APPDIR FILE STEP, archive APPDIR FROMDATE STEP: reports "paused" when the job reaches the
-        // step and waits there.
+        // restore APPDIR FILE PASSWORD STEP, archive APPDIR FROMDATE STEP: reports "paused" when the job reaches
+        // the step and waits there.
         if (command == QLatin1String("restore") || command == QLatin1String("archive")) {
             kestrum::MainFormState state;
             kestrum::SetInstallPaths(state, args.value(2));
             state.employees.SetFileName(state.EmployeesDir + QStringLiteral("/trkddx.db"));
             state.employees.Open(kestrum::Table::OpenMode::Exclusive);
-            const int pauseAt = args.value(4).toInt();
+            const bool restore = command == QLatin1String("restore");
+            const int pauseAt = args.value(restore ? 5 : 4).toInt();
             const auto progress = [pauseAt](int done, int) {
                 if (done == pauseAt) {
                     report("paused");
                     waitForInputToClose();
                 }
             };
-            if (command == QLatin1String("archive")) {
+            if (!restore) {
                 kestrum::backup::Archive(state, args.value(3), progress);
             } else {
                 QFile file(args.value(3));
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
                 const auto parsed = kestrum::backupfile::Parse(file.readAll(), state.employees.Fields());
                 if (!parsed.contents)
                     throw kestrum::FileError(parsed.error);
-                kestrum::backup::Restore(state, *parsed.contents, progress);
+                kestrum::backup::Restore(state, *parsed.contents, args.value(4), progress);
             }
             report("done");
             waitForInputToClose();
