@@ -104,6 +104,7 @@ void DesktopCover::update()
     hold_.SetCovers(Covers());
     qApp->installEventFilter(this);
     raiseOwnWindows();
+    keepOnScreenSoon();
 }
 
 void DesktopCover::BringBack()
@@ -327,6 +328,56 @@ void DesktopCover::restoreOrderSoon()
         Qt::QueuedConnection);
 }
 
+// Dragged by its face or by the window manager, a window of the program's could be left off the screen, where
+// nothing brings it back: one that is, even in part, is moved back the least distance that puts it wholly on the
+// screen it is most on (a window larger than the screen, with its top left corner on it).
+void DesktopCover::keepOnScreenSoon()
+{
+    if (onScreenPending_)
+        return;
+    onScreenPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            onScreenPending_ = false;
+            keepOnScreen();
+        },
+        Qt::QueuedConnection);
+}
+
+void DesktopCover::keepOnScreen()
+{
+    if (!Covering() || !hold_.IsOn() || !x11::Connected())
+        return;
+    const QList<QWidget*> covers = Covers();
+    const bool stacksItself = hold_.StacksItself();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto id = static_cast<x11::Window>(window->internalWinId());
+        if (!window->isVisible() || !id || covers.contains(window) || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip || (!stacksItself && !x11::Managed(id)))
+            continue;
+        const QRect frame = x11::FrameGeometry(id);
+        if (frame.isEmpty())
+            continue;
+        QRect screen;
+        qint64 mostShown = -1;
+        for (const QScreen* candidate : QGuiApplication::screens()) {
+            const QRect shown = candidate->geometry() & frame;
+            const qint64 area = shown.isEmpty() ? 0 : qint64(shown.width()) * shown.height();
+            if (area > mostShown) {
+                mostShown = area;
+                screen = candidate->geometry();
+            }
+        }
+        if (screen.isEmpty())
+            continue;
+        const QPoint onScreen(std::max(screen.left(), std::min(frame.left(), screen.right() + 1 - frame.width())),
+                              std::max(screen.top(), std::min(frame.top(), screen.bottom() + 1 - frame.height())));
+        if (onScreen != frame.topLeft())
+            x11::MoveFrame(id, onScreen);
+    }
+}
+
 bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWidgetType())
@@ -352,6 +403,8 @@ bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowStateChange:
         if (isCover && widget->isVisible())
             QMetaObject::invokeMethod(this, [this] { mendWindows(); }, Qt::QueuedConnection);
+        else if (!isCover && widget->isWindow() && event->type() != QEvent::WindowStateChange)
+            keepOnScreenSoon();
         break;
     // A dialog with no owner is made the main window's: window managers keep a window's dialogs above it and
     // raise them with it, and some raise a window that has not the focus only when it is of the focused one's

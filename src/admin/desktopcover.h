@@ -48,6 +48,8 @@ private:
     void onStackingChanged();
     void mendWindows();
     void restoreOrderSoon();
+    void keepOnScreenSoon();
+    void keepOnScreen();
     int tierOf(const QWidget* window, const QWidget* newest = nullptr) const;
     void raiseOwnWindows(const QWidget* newest = nullptr, bool focusTop = false);
 
@@ -62,6 +64,7 @@ private:
     QTimer mendAgain_;             // one more try, a moment after the mendings stopped
     bool fullScreenCovers_ = true; // as the window manager that ran when the covers were made wants them
     bool restorePending_ = false;
+    bool onScreenPending_ = false;
 };
 
 // Applies (true) or lifts (false) the desktop lock; changes no member, the caller keeps DesktopLocked.
