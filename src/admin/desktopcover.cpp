@@ -77,6 +77,7 @@ void DesktopCover::update()
         for (const QPointer<QWidget>& cover : covers_)
             delete cover.data();
         covers_.clear();
+        letOtherWindowsAboveAgain();
         return;
     }
     if (!covers_.isEmpty())
@@ -216,6 +217,8 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
     // Windows that already stand in order are not raised again: raised one by one from the bottom, a window below
     // the top one would stand above it for a moment, and a click meant for a dialog could reach the clock.
     const bool restack = focusTop || orderOf(x11::Stacking(), newest) != Order::Holds;
+    if (restack && !hold_.OtherProgramsLetIn())
+        putOtherWindowsUnder();
     // The covers first, above every other program's windows, so that the program's windows land above them.
     for (QWidget* cover : covers) {
         hold_.KeepAbove(cover);
@@ -326,6 +329,42 @@ void DesktopCover::restoreOrderSoon()
                 raiseOwnWindows(nullptr, hold_.StacksItself());
         },
         Qt::QueuedConnection);
+}
+
+// Another program's window that asked the window manager to keep it above others shares the covers' layer, and a
+// window manager may not let the program raise a cover above it (fluxbox grants a raise only to the window with the
+// focus, which a cover never takes): while the lock holds, the window is no longer kept above, and once the lock is
+// lifted it is again.
+void DesktopCover::putOtherWindowsUnder()
+{
+    const QList<x11::Window> stacking = x11::Stacking();
+    QSet<x11::Window> own;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->internalWinId())
+            own.insert(static_cast<x11::Window>(window->internalWinId()));
+    const QList<QWidget*> covers = Covers();
+    qsizetype lowestCover = -1;
+    for (qsizetype i = 0; i < stacking.size() && lowestCover < 0; ++i)
+        for (QWidget* cover : covers)
+            if (static_cast<x11::Window>(cover->internalWinId()) == stacking[i])
+                lowestCover = i;
+    if (lowestCover < 0)
+        return;
+    for (qsizetype i = lowestCover + 1; i < stacking.size(); ++i) {
+        const x11::Window window = stacking[i];
+        if (own.contains(window) || hold_.IsSiblingWindow(window) || !x11::MissingStates(window, {"ABOVE"}).isEmpty())
+            continue;
+        x11::RequestStates(window, false, "ABOVE");
+        if (!keptUnder_.contains(window))
+            keptUnder_ << window;
+    }
+}
+
+void DesktopCover::letOtherWindowsAboveAgain()
+{
+    for (x11::Window window : std::as_const(keptUnder_))
+        x11::RequestStates(window, true, "ABOVE");
+    keptUnder_.clear();
 }
 
 // Dragged by its face or by the window manager, a window of the program's could be left off the screen, where

@@ -585,6 +585,30 @@ TEST_P(DesktopLockUnderEachWindowManager, TheClockDraggedAgainstTheTopComesBackW
     }
 }
 
+// Another program's window that asks the window manager to keep it above others (a sticky note, a video player, an
+// on-screen keyboard) goes under the cover all the same, and is kept above again once the lock is lifted.
+TEST_P(DesktopLockUnderEachWindowManager, AnotherProgramsWindowKeptAboveGoesUnderTheCover)
+{
+    startLocked();
+    x.AskForState(otherWindow, "ABOVE");
+    ASSERT_TRUE(x.SyncWithWindowManager());
+    EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+    // Whatever the window manager does next (a click on the clock, the mendings that follow it) keeps it under.
+    const QPoint onClock = x.ScreenOrigin(clock()) + QPoint(6, form.height() - 6);
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(onClock.x()), QString::number(onClock.y()),
+                           QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(x.SyncWithWindowManager());
+    EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+
+    form.DesktopLocked = false;
+    deskServices().setDesktopLock(false);
+    ASSERT_TRUE(waitUntil([this] { return !x.KeyboardHeldByAnother(); }));
+    if (x.WindowManagerRuns()) {
+        EXPECT_TRUE(waitUntil([this] { return x.States(otherWindow).contains(QStringLiteral("ABOVE")); }))
+            << x.States(otherWindow).join(u',').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, DesktopLockUnderEachWindowManager, ::testing::ValuesIn(desktops),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
