@@ -77,6 +77,7 @@ void DesktopCover::update()
         for (const QPointer<QWidget>& cover : covers_)
             delete cover.data();
         covers_.clear();
+        letOtherWindowsAboveAgain();
         return;
     }
     if (!covers_.isEmpty())
@@ -104,6 +105,7 @@ void DesktopCover::update()
     hold_.SetCovers(Covers());
     qApp->installEventFilter(this);
     raiseOwnWindows();
+    keepOnScreenSoon();
 }
 
 void DesktopCover::BringBack()
@@ -217,6 +219,8 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
     // Windows that already stand in order are not raised again: raised one by one from the bottom, a window below
     // the top one would stand above it for a moment, and a click meant for a dialog could reach the clock.
     const bool restack = focusTop || orderOf(x11::Stacking(), newest) != Order::Holds;
+    if (restack && !hold_.OtherProgramsLetIn())
+        putOtherWindowsUnder();
     // The covers first, above every other program's windows, so that the program's windows land above them.
     for (QWidget* cover : covers) {
         hold_.KeepAbove(cover);
@@ -329,6 +333,92 @@ void DesktopCover::restoreOrderSoon()
         Qt::QueuedConnection);
 }
 
+// Another program's window that asked the window manager to keep it above others shares the covers' layer, and a
+// window manager may not let the program raise a cover above it (fluxbox grants a raise only to the window with the
+// focus, which a cover never takes): while the lock holds, the window is no longer kept above, and once the lock is
+// lifted it is again.
+void DesktopCover::putOtherWindowsUnder()
+{
+    const QList<x11::Window> stacking = x11::Stacking();
+    QSet<x11::Window> own;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->internalWinId())
+            own.insert(static_cast<x11::Window>(window->internalWinId()));
+    const QList<QWidget*> covers = Covers();
+    qsizetype lowestCover = -1;
+    for (qsizetype i = 0; i < stacking.size() && lowestCover < 0; ++i)
+        for (QWidget* cover : covers)
+            if (static_cast<x11::Window>(cover->internalWinId()) == stacking[i])
+                lowestCover = i;
+    if (lowestCover < 0)
+        return;
+    for (qsizetype i = lowestCover + 1; i < stacking.size(); ++i) {
+        const x11::Window window = stacking[i];
+        if (own.contains(window) || hold_.IsSiblingWindow(window) || !x11::MissingStates(window, {"ABOVE"}).isEmpty())
+            continue;
+        x11::RequestStates(window, false, "ABOVE");
+        if (!keptUnder_.contains(window))
+            keptUnder_ << window;
+    }
+}
+
+void DesktopCover::letOtherWindowsAboveAgain()
+{
+    for (x11::Window window : std::as_const(keptUnder_))
+        x11::RequestStates(window, true, "ABOVE");
+    keptUnder_.clear();
+}
+
+// Dragged by its face or by the window manager, a window of the program's could be left off the screen, where
+// nothing brings it back: one that is, even in part, is moved back the least distance that puts it wholly on the
+// screen it is most on (a window larger than the screen, with its top left corner on it).
+void DesktopCover::keepOnScreenSoon()
+{
+    if (onScreenPending_)
+        return;
+    onScreenPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            onScreenPending_ = false;
+            keepOnScreen();
+        },
+        Qt::QueuedConnection);
+}
+
+void DesktopCover::keepOnScreen()
+{
+    if (!Covering() || !hold_.IsOn() || !x11::Connected())
+        return;
+    const QList<QWidget*> covers = Covers();
+    const bool stacksItself = hold_.StacksItself();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const auto id = static_cast<x11::Window>(window->internalWinId());
+        if (!window->isVisible() || !id || covers.contains(window) || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip || (!stacksItself && !x11::Managed(id)))
+            continue;
+        const QRect frame = x11::FrameGeometry(id);
+        if (frame.isEmpty())
+            continue;
+        QRect screen;
+        qint64 mostShown = -1;
+        for (const QScreen* candidate : QGuiApplication::screens()) {
+            const QRect shown = candidate->geometry() & frame;
+            const qint64 area = shown.isEmpty() ? 0 : qint64(shown.width()) * shown.height();
+            if (area > mostShown) {
+                mostShown = area;
+                screen = candidate->geometry();
+            }
+        }
+        if (screen.isEmpty())
+            continue;
+        const QPoint onScreen(std::max(screen.left(), std::min(frame.left(), screen.right() + 1 - frame.width())),
+                              std::max(screen.top(), std::min(frame.top(), screen.bottom() + 1 - frame.height())));
+        if (onScreen != frame.topLeft())
+            x11::MoveFrame(id, onScreen);
+    }
+}
+
 bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
 {
     if (!watched->isWidgetType())
@@ -354,6 +444,8 @@ bool DesktopCover::eventFilter(QObject* watched, QEvent* event)
     case QEvent::WindowStateChange:
         if (isCover && widget->isVisible())
             QMetaObject::invokeMethod(this, [this] { mendWindows(); }, Qt::QueuedConnection);
+        else if (!isCover && widget->isWindow() && event->type() != QEvent::WindowStateChange)
+            keepOnScreenSoon();
         break;
     // A dialog with no owner is made the main window's: window managers keep a window's dialogs above it and
     // raise them with it, and some raise a window that has not the focus only when it is of the focused one's

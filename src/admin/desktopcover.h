@@ -51,6 +51,10 @@ private:
     void onStackingChanged();
     void mendWindows();
     void restoreOrderSoon();
+    void keepOnScreenSoon();
+    void keepOnScreen();
+    void putOtherWindowsUnder();
+    void letOtherWindowsAboveAgain();
     int tierOf(const QWidget* window, const QWidget* newest = nullptr) const;
     void raiseOwnWindows(const QWidget* newest = nullptr, bool focusTop = false);
 
@@ -65,6 +69,8 @@ private:
     QTimer mendAgain_;             // one more try, a moment after the mendings stopped
     bool fullScreenCovers_ = true; // as the window manager that ran when the covers were made wants them
     bool restorePending_ = false;
+    bool onScreenPending_ = false;
+    QList<quint32> keptUnder_; // other programs' windows whose wish to be kept above the lock set aside
 };
 
 // Applies (true) or lifts (false) the desktop lock; changes no member, the caller keeps DesktopLocked.

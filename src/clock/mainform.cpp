@@ -422,16 +422,20 @@ void ClockWindow::onClockFacePressed(QPoint globalPos, Qt::MouseButtons)
 {
     dragFrom_ = globalPos;
     dragWindowFrom_ = pos();
+    movedBySystem_ = false;
 }
 
 // The window has no title bar: the window system moves it as if its caption were dragged; where it cannot,
-// the window follows the mouse.
+// the window follows the mouse. It is asked once per drag: motions queued before it took over would ask it again,
+// and a window manager may start the move over from wherever the pointer is by then (fluxbox).
 void ClockWindow::onClockFaceDragged(QPoint globalPos, Qt::MouseButtons buttons)
 {
-    if (!(buttons & Qt::LeftButton))
+    if (!(buttons & Qt::LeftButton) || movedBySystem_)
         return;
-    if (QWindow* window = windowHandle(); window && window->startSystemMove())
+    if (QWindow* window = windowHandle(); window && window->startSystemMove()) {
+        movedBySystem_ = true;
         return;
+    }
     move(dragWindowFrom_ + (globalPos - dragFrom_));
 }
 

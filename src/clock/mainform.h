@@ -145,6 +145,7 @@ private:
     ClockLock clockLock_;
     QPoint dragFrom_;
     QPoint dragWindowFrom_;
+    bool movedBySystem_ = false; // the window system took over the drag since the face was pressed
 
     // The list as last shown, and what the table was then: a punch that is the only post since, on a table of
     // the same size, moves one line instead of rebuilding the whole list.

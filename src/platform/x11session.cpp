@@ -288,6 +288,37 @@ bool StackedAbove(Window upper, Window lower)
     return upperTop && lowerTop && lowerAt >= 0 && upperAt > lowerAt;
 }
 
+QRect FrameGeometry(Window window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return {};
+    const xcb_window_t topLevel = topLevelOf(c, window);
+    if (!topLevel)
+        return {};
+    const auto r = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, topLevel), nullptr));
+    return r ? QRect(r->x, r->y, r->width + 2 * r->border_width, r->height + 2 * r->border_width) : QRect();
+}
+
+void MoveFrame(Window window, QPoint position)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    if (WindowManagerRuns()) {
+        // North-west gravity: the position is that of the frame's corner. Only x and y are given.
+        constexpr quint32 NorthWest = 1;
+        constexpr quint32 XAndY = (1u << 8) | (1u << 9);
+        SendToWindowManager(c, window, "_NET_MOVERESIZE_WINDOW",
+                            {NorthWest | XAndY | (SourcePager << 12), static_cast<quint32>(position.x()),
+                             static_cast<quint32>(position.y()), 0, 0});
+        return;
+    }
+    const quint32 values[] = {static_cast<quint32>(position.x()), static_cast<quint32>(position.y())};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
+}
+
 void Map(Window window)
 {
     if (xcb_connection_t* c = connection(); c && window) {

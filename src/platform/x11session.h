@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QtGlobal>
 #include <initializer_list>
 #include <optional>
@@ -68,6 +69,12 @@ bool Managed(Window window);
 // True when the X server stacks the frame of `upper` (or the window itself, with no frame) above that of `lower`.
 // Some window managers' own list of the stacking order leaves their layers out (fluxbox).
 bool StackedAbove(Window upper, Window lower);
+// Where the window's frame (or the window itself, with no frame) is on the screen, as the X server has it now; an
+// empty rectangle when it is not known.
+QRect FrameGeometry(Window window);
+// Moves the window so that the top left corner of its frame (or of the window itself, with no frame) is at
+// `position`: asked of the window manager as a pager asks it, or done directly with no window manager.
+void MoveFrame(Window window, QPoint position);
 // Maps the window again: how a program asks the window manager to take it out of the minimised state.
 void Map(Window window);
 // Asks the window manager to put the window on a desktop, or on all of them with AllDesktops.

@@ -770,6 +770,15 @@ void XSession::RequestState(Window window, bool add, const char* state) const
                             {add ? 1u : 0u, connection_->atom((QByteArray("_NET_WM_STATE_") + state).constData()), 0, 2});
 }
 
+void XSession::AskForState(Window window, const char* state) const
+{
+    constexpr quint32 Add = 1;
+    constexpr quint32 FromApplication = 1;
+    if (connection_)
+        sendToWindowManager(window, "_NET_WM_STATE",
+                            {Add, connection_->atom((QByteArray("_NET_WM_STATE_") + state).constData()), 0, FromApplication});
+}
+
 void XSession::sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const
 {
     if (connection_)

@@ -113,6 +113,8 @@ public:
     void Close(Window window) const;
     void MoveResize(Window window, QRect geometry) const;
     void RequestState(Window window, bool add, const char* state) const;
+    // As the program that owns the window asks for one of its states once (its "always on top" item, wmctrl).
+    void AskForState(Window window, const char* state) const;
 
 private:
     void sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const;

@@ -2,6 +2,7 @@
 #include "admin/desktopcover.h"
 #include "admin/manualwindow.h"
 #include "admin/passwordgate.h"
+#include "clock/clockwidgets.h"
 #include "lockfixture.h"
 #include "platform/textfile.h"
 #include "xsession.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 
 using namespace kestrum;
@@ -32,13 +34,16 @@ struct Desktop {
     const char* startKeys;   // nullptr: no window manager, no shortcuts
     const char* started;     // what the launchers record for it
     const char* desktopKeys;
+    // Whether a window can be dragged while the lock holds the keyboard: openbox and icewm want the keyboard for a
+    // move too, and move nothing without it.
+    bool movesUnderTheLock;
 };
 
 const Desktop desktops[] = {
-    {"openbox", WindowManager::Openbox, false, "super+e", "kfmclient ", "ctrl+alt+Right"},
-    {"icewm", WindowManager::Icewm, true, "ctrl+alt+t", "x-terminal-emulator", "ctrl+alt+Right"},
-    {"fluxbox", WindowManager::Fluxbox, true, "alt+F1", "x-terminal-emulator", "ctrl+alt+Right"},
-    {"none", WindowManager::None, false, nullptr, nullptr, nullptr},
+    {"openbox", WindowManager::Openbox, false, "super+e", "kfmclient ", "ctrl+alt+Right", false},
+    {"icewm", WindowManager::Icewm, true, "ctrl+alt+t", "x-terminal-emulator", "ctrl+alt+Right", false},
+    {"fluxbox", WindowManager::Fluxbox, true, "alt+F1", "x-terminal-emulator", "ctrl+alt+Right", true},
+    {"none", WindowManager::None, false, nullptr, nullptr, nullptr, true},
 };
 
 void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
@@ -523,6 +528,81 @@ TEST_P(DesktopLockUnderEachWindowManager, AClockSentOutOfSightComesBack)
         EXPECT_TRUE(waitUntil([this] {
             return CoverAndClockOnScreen() && KestrumActive() && !x.States(clock()).contains(QStringLiteral("BELOW"));
         })) << Describe();
+    }
+}
+
+// The clock dragged by its face, or by the window manager's Alt+drag, against the top of the screen comes back
+// wholly on the screen: nothing else would bring back a clock dragged out of sight.
+TEST_P(DesktopLockUnderEachWindowManager, TheClockDraggedAgainstTheTopComesBackWhollyOnTheScreen)
+{
+    startLocked();
+    const auto letGo = qScopeGuard([this] { x.ReleaseAll(); });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint home = x.Geometry(clock()).topLeft();
+    // A point of the clock's face low on the window: dragged to the top of the screen, it takes nearly all of the
+    // clock off the screen.
+    QPoint face;
+    for (int y = form.height() - 4; y > 0 && face.isNull(); y -= 2)
+        for (int left = 4; left < form.width() && face.isNull(); left += 2)
+            if (form.childAt(left, y) == form.clockFace)
+                face = QPoint(left, y);
+    ASSERT_FALSE(face.isNull());
+    for (const bool alt : {false, true}) {
+        SCOPED_TRACE(alt ? "with Alt held" : "plain");
+        form.move(home);
+        ASSERT_TRUE(waitUntil([&] { return x.Geometry(clock()).topLeft() == home; })) << Describe();
+        const QPoint grab = x.ScreenOrigin(clock()) + face;
+        ASSERT_TRUE(x.MovePointer(grab));
+        if (alt) {
+            ASSERT_TRUE(x.KeyDown(QStringLiteral("alt")));
+        }
+        ASSERT_TRUE(x.ButtonDown(1));
+        // The window manager takes the move over at the clock's first motion (with Alt, at the press); the pointer
+        // goes on to the top once the clock follows it.
+        int jiggle = 0;
+        if (GetParam().movesUnderTheLock) {
+            ASSERT_TRUE(waitUntil([&] {
+                x.MovePointer(grab + QPoint(jiggle++ % 2, -30));
+                return x.Geometry(clock()).topLeft() != home;
+            })) << Describe();
+        }
+        for (int y = grab.y() - 60; y > -60; y -= 30)
+            ASSERT_TRUE(x.MovePointer(QPoint(grab.x(), std::max(y, 0))));
+        ASSERT_TRUE(x.ButtonUp(1));
+        if (alt) {
+            ASSERT_TRUE(x.KeyUp(QStringLiteral("alt")));
+        }
+        // Kestrum has had the motions (with no window manager, it moves the clock itself), and the window manager
+        // has had them too.
+        ASSERT_TRUE(x.SettleInput(clock()));
+        ASSERT_TRUE(x.SyncWithWindowManager());
+        EXPECT_TRUE(waitUntil([&] { return screen.contains(x.Geometry(clock())) && LockHolds() && KestrumActive(); }))
+            << "the clock's frame is at " << x.Geometry(clock()).x() << "," << x.Geometry(clock()).y() << "; "
+            << Describe();
+    }
+}
+
+// Another program's window that asks the window manager to keep it above others (a sticky note, a video player, an
+// on-screen keyboard) goes under the cover all the same, and is kept above again once the lock is lifted.
+TEST_P(DesktopLockUnderEachWindowManager, AnotherProgramsWindowKeptAboveGoesUnderTheCover)
+{
+    startLocked();
+    x.AskForState(otherWindow, "ABOVE");
+    ASSERT_TRUE(x.SyncWithWindowManager());
+    EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+    // Whatever the window manager does next (a click on the clock, the mendings that follow it) keeps it under.
+    const QPoint onClock = x.ScreenOrigin(clock()) + QPoint(6, form.height() - 6);
+    ASSERT_TRUE(x.Xdotool({QStringLiteral("mousemove"), QString::number(onClock.x()), QString::number(onClock.y()),
+                           QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(x.SyncWithWindowManager());
+    EXPECT_TRUE(waitUntil([this] { return LockHolds() && KestrumActive(); })) << Describe();
+
+    form.DesktopLocked = false;
+    deskServices().setDesktopLock(false);
+    ASSERT_TRUE(waitUntil([this] { return !x.KeyboardHeldByAnother(); }));
+    if (x.WindowManagerRuns()) {
+        EXPECT_TRUE(waitUntil([this] { return x.States(otherWindow).contains(QStringLiteral("ABOVE")); }))
+            << x.States(otherWindow).join(u',').toStdString();
     }
 }
 
