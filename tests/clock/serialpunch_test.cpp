@@ -41,9 +41,12 @@ TEST_F(SerialPunch, ADeviceLinePunchesAsTheKeypadDoes)
     EXPECT_TRUE(SerialPort::CanOpen(QStringLiteral("COM3")));
 }
 
+// Each line that is no passcode of an employee shows its message; the clock takes no keyboard from another window.
 TEST_F(SerialPunch, LinesThatAreNotPasscodesShowTheirMessages)
 {
     startWithEmployees();
+    kestrum::testing::WindowTypedIn elsewhere;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.HasTheKeyboard(); }, 30000));
     struct Case {
         const char* sent;
         const char* message;
@@ -63,6 +66,7 @@ TEST_F(SerialPunch, LinesThatAreNotPasscodesShowTheirMessages)
         QTest::qWait(50);
         EXPECT_EQ(prompter.messages(), QStringList{QLatin1String(c.message)});
         EXPECT_EQ(form.passcodeEdit->text(), QString());
+        EXPECT_TRUE(elsewhere.HasTheKeyboard());
     }
     scanner.send("\r\n");
     QTest::qWait(300);
@@ -71,8 +75,8 @@ TEST_F(SerialPunch, LinesThatAreNotPasscodesShowTheirMessages)
     EXPECT_EQ(listed(), QStringList());
 }
 
-// Someone typing in another window keeps the keyboard through the scanner's punches and the checks of its lines.
-TEST_F(SerialPunch, ADeviceLineLeavesTheKeyboardWhereItIs)
+// Someone typing in another window keeps the keyboard through the scanner's punches.
+TEST_F(SerialPunch, ADevicePunchLeavesTheKeyboardWhereItIs)
 {
     startWithEmployees();
     kestrum::testing::WindowTypedIn elsewhere;
@@ -80,21 +84,6 @@ TEST_F(SerialPunch, ADeviceLineLeavesTheKeyboardWhereItIs)
     scanner.send("1234\r\n");
     ASSERT_TRUE(waitForList({"Ann Lee (5:04pm)"}));
     EXPECT_TRUE(elsewhere.HasTheKeyboard());
-    struct Case {
-        const char* sent;
-        const char* message;
-    } cases[] = {
-        {"ABCD\r\n", "Pass code must be 4 numeric digits!"},
-        {"9999\r\n", "Incorrect pass code!"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sent);
-        prompter.clear();
-        scanner.send(c.sent);
-        ASSERT_TRUE(waitForMessages(1));
-        EXPECT_EQ(prompter.messages(), QStringList{QLatin1String(c.message)});
-        EXPECT_TRUE(elsewhere.HasTheKeyboard());
-    }
     EXPECT_EQ(form.passcodeEdit->text(), QString());
 }
 

@@ -7,8 +7,8 @@
 #include "platform/descriptorlimit.h"
 #include "platform/prompter.h"
 #include "platform/systemclock.h"
-#include "platform/table.h"
 #include "platform/textfile.h"
+#include "tablefiles.h"
 #include "tempinstallation.h"
 #include "testclient.h"
 #include "windowtypedin.h"
@@ -43,14 +43,8 @@ protected:
         lines[11] = QString::number(kestrum::testing::PortToTry());
         lines[13] = QStringLiteral("1");
         textfile::writeLines(opt32(), lines);
-        {
-            Table table(install.employeesDir() + QStringLiteral("/trkddx.db"));
-            table.Open(Table::OpenMode::Exclusive);
-            table.Append();
-            table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
-            table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("1234"));
-            table.Post();
-        }
+        kestrum::testing::addEmployee(install.employeesDir() + QStringLiteral("/trkddx.db"), QStringLiteral("Ann Lee"),
+                                      QStringLiteral("1234"));
         form.SetStartupPause([](int) {});
         InstallClockServer(form);
         splashForm = new SplashForm;

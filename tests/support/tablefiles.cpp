@@ -68,4 +68,14 @@ QStringList folderSnapshot(const QString& dir)
     return files;
 }
 
+void addEmployee(const QString& tablePath, const QString& name, const QString& passcode)
+{
+    Table table(tablePath);
+    table.Open(Table::OpenMode::Exclusive);
+    table.Append();
+    table.SetFieldByName(QStringLiteral("Name"), name);
+    table.SetFieldByName(QStringLiteral("Passcode"), passcode);
+    table.Post();
+}
+
 } // namespace kestrum::testing

@@ -11,6 +11,9 @@ namespace kestrum::testing {
 enum class TableFile { Ours, RollbackJournal, Empty, Text, OtherDatabase };
 void makeTableFile(TableFile kind, const QString& path);
 
+// Adds an employee with only a name and a passcode to the employee table at the path.
+void addEmployee(const QString& tablePath, const QString& name, const QString& passcode);
+
 // Every file of the folder (not below it) with a digest of its bytes, so a test can prove nothing changed,
 // journal files included.
 QStringList folderSnapshot(const QString& dir);

@@ -1,8 +1,8 @@
 #include "../../netserver/testclient.h"
 #include "admin/desktopcover.h"
 #include "lockfixture.h"
-#include "platform/table.h"
 #include "platform/textfile.h"
+#include "tablefiles.h"
 #include "xsession.h"
 
 #include <QGuiApplication>
@@ -36,12 +36,8 @@ protected:
     {
         if (!GetParam().locked)
             putBytes(install.path(QStringLiteral("opt64.dll")), "alcked=0\r\n");
-        Table table(install.employeesDir() + QStringLiteral("/trkddx.db"));
-        table.Open(Table::OpenMode::Exclusive);
-        table.Append();
-        table.SetFieldByName(QStringLiteral("Name"), QStringLiteral("Ann Lee"));
-        table.SetFieldByName(QStringLiteral("Passcode"), QStringLiteral("1234"));
-        table.Post();
+        kestrum::testing::addEmployee(install.employeesDir() + QStringLiteral("/trkddx.db"), QStringLiteral("Ann Lee"),
+                                      QStringLiteral("1234"));
     }
     ~RemotePunchOnX11() override
     {
