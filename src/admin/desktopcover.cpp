@@ -218,9 +218,10 @@ void DesktopCover::raiseOwnWindows(const QWidget* newest, bool focusTop)
                      [&](const QWidget* a, const QWidget* b) { return tier(a) < tier(b); });
     // Windows that already stand in order are not raised again: raised one by one from the bottom, a window below
     // the top one would stand above it for a moment, and a click meant for a dialog could reach the clock.
-    const bool restack = focusTop || orderOf(x11::Stacking(), newest) != Order::Holds;
+    const QList<x11::Window> stacking = x11::Stacking();
+    const bool restack = focusTop || orderOf(stacking, newest) != Order::Holds;
     if (restack && !hold_.OtherProgramsLetIn())
-        putOtherWindowsUnder();
+        putOtherWindowsUnder(stacking);
     // The covers first, above every other program's windows, so that the program's windows land above them.
     for (QWidget* cover : covers) {
         hold_.KeepAbove(cover);
@@ -315,31 +316,38 @@ void DesktopCover::mendWindows()
     raiseOwnWindows(nullptr, ownMinimised);
 }
 
-// The window manager may drop a window's states when a dialog of the program's closes: all are asserted again.
-void DesktopCover::restoreOrderSoon()
+// Runs the job once from the event loop, however often it is asked for before then.
+void DesktopCover::runSoon(bool& pending, void (DesktopCover::*job)())
 {
-    if (restorePending_)
+    if (pending)
         return;
-    restorePending_ = true;
+    pending = true;
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            restorePending_ = false;
-            // With no window manager, nothing else gives the focus back to the window under a closed dialog. Qt
-            // may still count the dialog, or the window it activated itself at its own (older) time, as active.
-            if (Covering() && hold_.IsOn())
-                raiseOwnWindows(nullptr, hold_.StacksItself());
+        [this, &pending, job] {
+            pending = false;
+            (this->*job)();
         },
         Qt::QueuedConnection);
+}
+
+// The window manager may drop a window's states when a dialog of the program's closes: all are asserted again.
+void DesktopCover::restoreOrderSoon() { runSoon(restorePending_, &DesktopCover::restoreOrder); }
+
+void DesktopCover::restoreOrder()
+{
+    // With no window manager, nothing else gives the focus back to the window under a closed dialog. Qt may still
+    // count the dialog, or the window it activated itself at its own (older) time, as active.
+    if (Covering() && hold_.IsOn())
+        raiseOwnWindows(nullptr, hold_.StacksItself());
 }
 
 // Another program's window that asked the window manager to keep it above others shares the covers' layer, and a
 // window manager may not let the program raise a cover above it (fluxbox grants a raise only to the window with the
 // focus, which a cover never takes): while the lock holds, the window is no longer kept above, and once the lock is
 // lifted it is again.
-void DesktopCover::putOtherWindowsUnder()
+void DesktopCover::putOtherWindowsUnder(const QList<x11::Window>& stacking)
 {
-    const QList<x11::Window> stacking = x11::Stacking();
     QSet<x11::Window> own;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->internalWinId())
@@ -372,19 +380,7 @@ void DesktopCover::letOtherWindowsAboveAgain()
 // Dragged by its face or by the window manager, a window of the program's could be left off the screen, where
 // nothing brings it back: one that is, even in part, is moved back the least distance that puts it wholly on the
 // screen it is most on (a window larger than the screen, with its top left corner on it).
-void DesktopCover::keepOnScreenSoon()
-{
-    if (onScreenPending_)
-        return;
-    onScreenPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            onScreenPending_ = false;
-            keepOnScreen();
-        },
-        Qt::QueuedConnection);
-}
+void DesktopCover::keepOnScreenSoon() { runSoon(onScreenPending_, &DesktopCover::keepOnScreen); }
 
 void DesktopCover::keepOnScreen()
 {

@@ -50,10 +50,12 @@ private:
     Order orderOf(const QList<quint32>& stacking, const QWidget* newest = nullptr) const;
     void onStackingChanged();
     void mendWindows();
+    void runSoon(bool& pending, void (DesktopCover::*job)());
     void restoreOrderSoon();
+    void restoreOrder();
     void keepOnScreenSoon();
     void keepOnScreen();
-    void putOtherWindowsUnder();
+    void putOtherWindowsUnder(const QList<quint32>& stacking);
     void letOtherWindowsAboveAgain();
     int tierOf(const QWidget* window, const QWidget* newest = nullptr) const;
     void raiseOwnWindows(const QWidget* newest = nullptr, bool focusTop = false);

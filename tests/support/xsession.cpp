@@ -765,19 +765,22 @@ void XSession::MoveResize(Window window, QRect geometry) const
 
 void XSession::RequestState(Window window, bool add, const char* state) const
 {
-    if (connection_)
-        sendToWindowManager(window, "_NET_WM_STATE",
-                            {add ? 1u : 0u, connection_->atom((QByteArray("_NET_WM_STATE_") + state).constData()), 0, 2});
+    requestState(window, add, state, RequestSource::Pager);
 }
 
 void XSession::AskForState(Window window, const char* state) const
 {
-    constexpr quint32 Add = 1;
-    constexpr quint32 FromApplication = 1;
+    requestState(window, true, state, RequestSource::Application);
+}
+
+void XSession::requestState(Window window, bool add, const char* state, RequestSource source) const
+{
     if (connection_)
         sendToWindowManager(window, "_NET_WM_STATE",
-                            {Add, connection_->atom((QByteArray("_NET_WM_STATE_") + state).constData()), 0, FromApplication});
+                            {add ? 1u : 0u, connection_->atom((QByteArray("_NET_WM_STATE_") + state).constData()), 0,
+                             static_cast<quint32>(source)});
 }
+
 
 void XSession::sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const
 {

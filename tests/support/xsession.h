@@ -117,6 +117,9 @@ public:
     void AskForState(Window window, const char* state) const;
 
 private:
+    // Who a request says it comes from: window managers may grant a pager what they refuse a program.
+    enum class RequestSource : quint32 { Application = 1, Pager = 2 };
+    void requestState(Window window, bool add, const char* state, RequestSource source) const;
     void sendToWindowManager(Window window, const char* type, std::initializer_list<quint32> data) const;
     bool fakeInput(quint8 type, quint8 detail, QPoint point = {});
     // The key code and whether Shift is needed for a key's X name or a character; nothing when unmapped.
